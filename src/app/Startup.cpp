@@ -1,0 +1,15 @@
+#include "app/Startup.h"
+#include "app/MENU.h"
+#include "data/DM.h"
+
+StartedApplication::~StartedApplication() {
+    mainWindow.reset();
+    dataModule.reset();
+}
+
+std::unique_ptr<StartedApplication> startApplication() {
+    auto app = std::make_unique<StartedApplication>();
+    app->mainWindow = std::make_unique<TForm5>();
+    app->dataModule = std::make_unique<TDataModule1>();
+    return app;
+}

@@ -1,0 +1,4 @@
+list(APPEND GUI_SOURCES
+  app/TolveApplication.cpp
+  app/MENU.cpp
+  app/Startup.cpp)

@@ -1,0 +1,22 @@
+#pragma once
+#include <QMap>
+#include <QStringList>
+#include <QTextStream>
+
+// tolve-cli: the program's command-line companion. Returns the exit code;
+// errors are one line on the error stream.
+int runCli(const QStringList& args, QTextStream& out, QTextStream& err);
+
+// Shared by the subcommands.
+namespace CliSupport {
+// "--name value" options after the positional arguments; throws std::invalid_argument.
+struct Options {
+    QStringList positional;
+    QMap<QString, QString> named;
+    QStringList flags;
+    QString value(const QString& name, const QString& fallback = QString()) const { return named.value(name, fallback); }
+    bool has(const QString& name) const { return named.contains(name) || flags.contains(name); }
+};
+Options parse(const QStringList& args, const QStringList& valueOptions, const QStringList& flagOptions);
+int intOption(const Options& o, const QString& name, int fallback, int min, int max);
+}

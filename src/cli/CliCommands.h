@@ -1,0 +1,17 @@
+#pragma once
+#include <QStringList>
+#include <QTextStream>
+#include <functional>
+
+// One subcommand; run() throws DbError or std::invalid_argument for one-line errors.
+struct CliCommand {
+    QString name;
+    QString synopsis;
+    std::function<int(const QStringList& args, QTextStream& out)> run;
+};
+
+const QList<CliCommand>& cliCommands();
+
+// The subcommands, one file each.
+int cliInit(const QStringList& args, QTextStream& out);
+int cliQuery(const QStringList& args, QTextStream& out);

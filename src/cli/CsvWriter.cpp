@@ -1,0 +1,32 @@
+#include "cli/CsvWriter.h"
+#include "data/SqlValue.h"
+
+namespace CsvWriter {
+
+static QString quoted(const QString& s) {
+    if (!s.contains(u',') && !s.contains(u'"') && !s.contains(u'\n') && !s.contains(u'\r')) return s;
+    QString q = s;
+    q.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return u'"' + q + u'"';
+}
+
+QString field(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return QString();
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) return SqlValue::shortestNumber(v.toDouble());
+    if (v.typeId() == QMetaType::Bool) return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    return quoted(v.toString());
+}
+
+void writeRow(QTextStream& out, const QVariantList& values) {
+    QStringList f;
+    for (const QVariant& v : values) f << field(v);
+    out << f.join(u',') << '\n';
+}
+
+void writeHeader(QTextStream& out, const QStringList& names) {
+    QStringList f;
+    for (const QString& n : names) f << quoted(n);
+    out << f.join(u',') << '\n';
+}
+
+} // namespace CsvWriter

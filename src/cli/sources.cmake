@@ -1,0 +1,7 @@
+list(APPEND CLI_SOURCES
+  cli/Cli.cpp
+  cli/CliCommands.cpp
+  cli/CsvWriter.cpp
+  cli/CliInit.cpp
+  cli/CliQuery.cpp
+  cli/DemoData.cpp)

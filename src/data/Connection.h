@@ -1,0 +1,52 @@
+#pragma once
+#include <QString>
+
+struct sqlite3;
+
+// One SQLite connection with the program's SQL functions and collation registered.
+// Never creates a missing database file, except through createNew().
+class Connection {
+public:
+    Connection() = default;
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // The database file the next open() uses.
+    void setDatabase(const QString& path) { m_path = path; }
+    const QString& database() const { return m_path; }
+
+    // Opens the existing file read-write and reads from it, so a file that is not
+    // a database fails here. Throws DbError.
+    void open();
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+
+    // Creates a new empty database file (refused when the path exists). Throws DbError.
+    void createNew(const QString& path);
+
+    // Runs one or more statements without results. Throws DbError.
+    void exec(const QString& sql);
+    qint64 lastInsertRowId() const;
+    int changes() const;
+
+    sqlite3* handle() const { return m_db; }
+
+private:
+    void openWithFlags(int flags);
+    QString m_path;
+    sqlite3* m_db = nullptr;
+};
+
+// Runs fn inside one transaction: committed when fn returns, rolled back when it throws.
+template <typename Fn>
+void inTransaction(Connection& c, Fn&& fn) {
+    c.exec("BEGIN IMMEDIATE");
+    try {
+        fn();
+    } catch (...) {
+        try { c.exec("ROLLBACK"); } catch (...) {}
+        throw;
+    }
+    c.exec("COMMIT");
+}

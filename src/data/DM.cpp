@@ -1,0 +1,136 @@
+#include "data/DM.h"
+#include "data/AppPaths.h"
+#include "data/DbError.h"
+#include "widgets/MessageService.h"
+#include <QFileInfo>
+
+TDataModule1* DataModule1 = nullptr;
+
+QString TDataModule1::absenceListSql() {
+    return QStringLiteral(
+        "SELECT SALARIES.MATRICULE, SALARIES.NOM, SALARIES.PRENOM, ABSSENCES.[DATE], ABSSENCES.CODE_NA, "
+        "ABSSENCES.ABS, NATURE_ABS.LIBELLE_NA "
+        "FROM NATURE_ABS INNER JOIN (SALARIES INNER JOIN ABSSENCES ON SALARIES.MATRICULE = ABSSENCES.MATRICULE_SA) "
+        "ON NATURE_ABS.CODE_NA = ABSSENCES.CODE_NA "
+        "ORDER BY ABSSENCES.[DATE] DESC");
+}
+
+QString TDataModule1::globalAbsencesSql() {
+    return QStringLiteral(
+        "SELECT NATURE_ABS.CODE_NA, NATURE_ABS.LIBELLE_NA, SUM(ABSSENCES.Abs) AS Total_Absences, NATURE_ABS.UNITE "
+        "FROM ABSSENCES INNER JOIN NATURE_ABS ON ABSSENCES.CODE_NA = NATURE_ABS.CODE_NA "
+        "WHERE MONTH(ABSSENCES.[DATE]) = :Month AND YEAR(ABSSENCES.[DATE]) = :Year "
+        "GROUP BY NATURE_ABS.CODE_NA, NATURE_ABS.LIBELLE_NA, NATURE_ABS.UNITE "
+        "ORDER BY NATURE_ABS.CODE_NA");
+}
+
+QString TDataModule1::missionPrintSql() {
+    return QStringLiteral(
+        "SELECT S.MATRICULE, S.NOM, S.PRENOM, S.NOM_A, S.PRENOM_A, S.DATE_DE_NAISSANCE, S.LIEU_DE_NAISSANCE, "
+        "S.SEXE, S.ADRESSE, S.VILLE, S.DATE_ENTREE, S.DATE_SORTIE, S.SIT_FAM, S.REGIME, S.NBR_ENF_SCOLARISE, "
+        "S.BLOCK, S.CATEGORIE, S.GROUPE_SANGUIN, S.TYPE_CONTRAT, "
+        "C.CODE_CF, C.LIBELLE_CF, C.LIBELLE_CF_A, F.CODE_FO, F.LIBELLE_FO, F.LIBELLE_FO_A, "
+        "T.CODE AS CODE_CONTRAT, T.LIBELLE AS LIBELLE_CONTRAT, T.LIBELLE_A AS LIBELLE_CONTRAT_A, T.DESCRIPTION, "
+        "M.N_MISSION, M.DATE_CREATION, M.DATE_DB, M.DATE_FN, M.heure_DB, M.MOYENS_DISPOSTION, M.HEURE_FN, "
+        "M.LIEU_MISSION, M.OBJET_MISSION "
+        "FROM (((SALARIES S LEFT JOIN CENTRE_DE_FRAIS C ON S.CENTRE_DE_FRAIS = C.CODE_CF) "
+        "LEFT JOIN FONCTIONS F ON S.FONCTION = F.CODE_FO) "
+        "LEFT JOIN TYPES_CONTRATS T ON S.TYPE_CONTRAT = T.CODE) "
+        "LEFT JOIN MISSION_ORDERS M ON S.MATRICULE = M.MATRICULE_SA "
+        "WHERE M.N_MISSION = :N_MISSION "
+        "ORDER BY S.MATRICULE");
+}
+
+TableDataset* TDataModule1::table(const QString& name, const QString& tableName) {
+    auto* t = new TableDataset(&FDConnection1, name, tableName, this);
+    m_components << t;
+    return t;
+}
+
+QueryDataset* TDataModule1::query(const QString& name, const QString& sql) {
+    auto* q = new QueryDataset(&FDConnection1, name, sql, this);
+    m_components << q;
+    return q;
+}
+
+TDataModule1::TDataModule1(QObject* parent) : QObject(parent) {
+    setObjectName(QStringLiteral("DataModule1"));
+    FDTableSALARIES = table("FDTableSALARIES", "SALARIES");
+    FDTableABSSENCE = table("FDTableABSSENCE", "ABSSENCES");
+    FDQueryAbsence = query("FDQueryAbsence", absenceListSql());
+    FDQueryPCPAIE = query("FDQueryPCPAIE", QString());
+    FDQuery1 = query("FDQuery1", QStringLiteral("SELECT COUNT(*) AS NB FROM MISSION_ORDERS"));
+    FDQuery_ETAT_MONSIEUL = query("FDQuery_ETAT_MONSIEUL",
+        QStringLiteral("SELECT * FROM SALARIES WHERE :Month > 0 AND :Year > 0 AND :P_T IS NOT NULL AND 0"));
+    FDQuery_ETAT_MONSIEUL->setParam("Month", "1");
+    FDQuery_ETAT_MONSIEUL->setParam("Year", "2026");
+    FDQuery_ETAT_MONSIEUL->setParam("P_T", "22");
+    FDQueryQ_Global_Absences = query("FDQueryQ_Global_Absences", globalAbsencesSql());
+    FDQueryQ_Global_Absences->setParam("Month", "8");
+    FDQueryQ_Global_Absences->setParam("Year", "2026");
+    FDTableMISSION = table("FDTableMISSION", "MISSION_ORDERS");
+    FDTable_TypesContrats = table("FDTable_TypesContrats", "TYPES_CONTRATS");
+    FDTQuerySALARIES = query("FDTQuerySALARIES", QStringLiteral("SELECT * FROM SALARIES ORDER BY Val(MATRICULE)"));
+    FDQueryCF = query("FDQueryCF", QStringLiteral("SELECT * FROM CENTRE_DE_FRAIS ORDER BY Val(CODE_CF)"));
+    FDQueryFON = query("FDQueryFON", QStringLiteral("SELECT * FROM FONCTIONS ORDER BY Val(CODE_FO)"));
+    FDQueryMISSION = query("FDQueryMISSION", missionPrintSql());
+    FDQueryMISSION->setParam("N_MISSION", "MISSION/2026/4/12/001");
+    FDQueryNatureAbsPourExportpcpaie = query("FDQueryNatureAbsPourExportpcpaie",
+        QStringLiteral("SELECT DISTINCT RUB_NA FROM NATURE_ABS WHERE RUB_NA IS NOT NULL AND RUB_NA <> '' ORDER BY RUB_NA"));
+    FDTablenatureabsence = table("FDTablenatureabsence", "NATURE_ABS");
+    FDTableconfig = table("FDTableconfig", "configuration");
+
+    DataModule1 = this;
+    DataModuleCreate();
+}
+
+TDataModule1::~TDataModule1() {
+    CloseAllData();
+    if (DataModule1 == this) DataModule1 = nullptr;
+}
+
+void TDataModule1::DataModuleCreate() {
+    const QString path = AppPaths::databasePath();
+    // QFileInfo::exists follows links to their target.
+    if (!QFileInfo::exists(path) || !QFileInfo(path).isFile()) {
+        Msg::show(QStringLiteral("Base de données non trouvée : ") + path + QLatin1Char('\n') +
+                  QStringLiteral("Veuillez placer le fichier TOLVE.mdb dans le même dossier que l'application."));
+        return;
+    }
+    if (FDConnection1.isOpen()) FDConnection1.close();
+    FDConnection1.setDatabase(path);
+    try {
+        FDConnection1.open();
+    } catch (const DbError& e) {
+        Msg::show(QStringLiteral("Erreur de connexion à la base de données : ") + e.text());
+        return;
+    }
+    ActivateAllTables();
+}
+
+void TDataModule1::ActivateAllTables() {
+    if (!FDConnection1.isOpen()) {
+        try {
+            FDConnection1.open();
+        } catch (const DbError& e) {
+            Msg::show(QStringLiteral("Impossible de se connecter à la base de données: ") + e.text());
+            return;
+        }
+    }
+    for (Dataset* ds : m_components) {
+        if (ds->active()) continue;
+        auto* q = qobject_cast<QueryDataset*>(ds);
+        if (q && q->sql().trimmed().isEmpty()) continue;
+        try {
+            ds->open();
+        } catch (const DbError& e) {
+            Msg::show((q ? QStringLiteral("Erreur ouverture query ") : QStringLiteral("Erreur ouverture table ")) +
+                      ds->name() + QStringLiteral(" : ") + e.text());
+        }
+    }
+}
+
+void TDataModule1::CloseAllData() {
+    for (Dataset* ds : m_components) ds->close();
+    FDConnection1.close();
+}

@@ -1,0 +1,66 @@
+#include "data/DatasetModel.h"
+#include "data/Dataset.h"
+#include "data/Regional.h"
+#include "data/SqlValue.h"
+
+DatasetModel::DatasetModel(Dataset* ds, QObject* parent) : QAbstractTableModel(parent), m_ds(ds) {
+    connect(ds, &Dataset::layoutReset, this, &DatasetModel::reset);
+    connect(ds, &Dataset::rowUpdated, this, [this](int row) {
+        if (row >= 0 && row < rowCount()) Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
+    });
+}
+
+void DatasetModel::setColumns(const QList<Column>& columns) {
+    beginResetModel();
+    m_columns = columns;
+    endResetModel();
+    reset();
+}
+
+void DatasetModel::reset() {
+    beginResetModel();
+    m_fieldIndex.clear();
+    for (const Column& c : m_columns) m_fieldIndex << (m_ds ? m_ds->fieldIndex(c.field) : -1);
+    endResetModel();
+}
+
+int DatasetModel::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid() || !m_ds || !m_ds->active()) return 0;
+    return m_ds->recordCount();
+}
+
+int DatasetModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_columns.size()); }
+
+QString DatasetModel::defaultText(const QVariant& v, int fieldType) {
+    if (!v.isValid() || v.isNull()) return QString();
+    switch (FieldType(fieldType)) {
+    case FieldType::DateTime: {
+        QDateTime dt = SqlValue::toDateTime(v);
+        return dt.isValid() ? Regional::locale().toString(dt.date(), QLocale::ShortFormat) : v.toString();
+    }
+    case FieldType::Boolean: return v.toLongLong() ? QStringLiteral("True") : QStringLiteral("False");
+    default: break;
+    }
+    if (v.typeId() == QMetaType::Double) return SqlValue::shortestNumber(v.toDouble(), Regional::decimalSeparator());
+    return v.toString();
+}
+
+QVariant DatasetModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || !m_ds || index.column() >= m_fieldIndex.size()) return {};
+    const int col = m_fieldIndex[index.column()];
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
+        if (col < 0) return {};
+        const QVariant& v = m_ds->visibleValue(index.row(), col);
+        if (m_formatter) return m_formatter(v, index.row(), index.column());
+        return defaultText(v, int(m_ds->fieldDefs()[col].type));
+    }
+    if (role == Qt::BackgroundRole && m_rowBackground) return m_rowBackground(index.row());
+    return {};
+}
+
+QVariant DatasetModel::headerData(int section, Qt::Orientation o, int role) const {
+    if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_columns.size())
+        return m_columns[section].title;
+    if (o == Qt::Vertical && role == Qt::DisplayRole) return section + 1;
+    return {};
+}

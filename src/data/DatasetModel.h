@@ -1,0 +1,45 @@
+#pragma once
+#include <QAbstractTableModel>
+#include <QPointer>
+#include "data/Dataset.h"
+#include <functional>
+
+class Dataset;
+
+// Shows a dataset in a grid: the window chooses the columns, their titles and widths.
+class DatasetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    struct Column {
+        QString field;
+        QString title;
+        int width = 100;
+    };
+    // Display text of a value; the default writes dates in the regional short format
+    // and reals with the regional decimal separator.
+    using Formatter = std::function<QString(const QVariant& value, int row, int column)>;
+    using RowBrush = std::function<QVariant(int row)>;   // background of a whole row, or null
+
+    explicit DatasetModel(Dataset* ds, QObject* parent = nullptr);
+
+    void setColumns(const QList<Column>& columns);
+    const QList<Column>& columns() const { return m_columns; }
+    void setFormatter(Formatter f) { m_formatter = std::move(f); }
+    void setRowBackground(RowBrush f) { m_rowBackground = std::move(f); }
+    Dataset* dataset() const { return m_ds; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
+
+    static QString defaultText(const QVariant& value, int fieldType);
+
+private:
+    void reset();
+    QPointer<Dataset> m_ds;
+    QList<Column> m_columns;
+    QList<int> m_fieldIndex;
+    Formatter m_formatter;
+    RowBrush m_rowBackground;
+};

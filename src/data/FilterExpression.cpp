@@ -1,0 +1,291 @@
+#include "data/FilterExpression.h"
+#include "data/DbError.h"
+#include "data/SqlValue.h"
+#include <optional>
+#include <vector>
+
+struct FilterExpression::Node {
+    enum Kind { Or, And, Not, Compare, IsNull, Like, Field, Literal } kind;
+    QString op;              // comparison operator
+    bool negate = false;     // IS NOT NULL / NOT LIKE
+    int column = -1;
+    QVariant literal;
+    std::vector<std::unique_ptr<Node>> kids;
+};
+
+namespace {
+
+using Node = FilterExpression::Node;
+using NodeP = std::unique_ptr<Node>;
+
+struct Token {
+    enum Type { Ident, String, Number, Op, LParen, RParen, End } type;
+    QString text;
+    int pos;
+};
+
+class Parser {
+public:
+    Parser(const QString& text, const FilterExpression::FieldLookup& lookup) : m_text(text), m_lookup(lookup) {
+        tokenize();
+    }
+
+    NodeP parse() {
+        NodeP n = parseOr();
+        if (peek().type != Token::End) fail(QStringLiteral("élément inattendu « %1 »").arg(peek().text), peek().pos);
+        return n;
+    }
+
+private:
+    [[noreturn]] void fail(const QString& why, int pos) const {
+        throw DbError(QStringLiteral("Filtre illisible (%1, position %2) : %3").arg(why).arg(pos + 1).arg(m_text));
+    }
+
+    void tokenize() {
+        int i = 0, n = int(m_text.size());
+        while (i < n) {
+            QChar c = m_text[i];
+            if (c.isSpace()) { ++i; continue; }
+            int start = i;
+            if (c == u'\'') {
+                QString s;
+                ++i;
+                for (;;) {
+                    if (i >= n) fail(QStringLiteral("texte entre apostrophes non terminé"), start);
+                    if (m_text[i] == u'\'') {
+                        if (i + 1 < n && m_text[i + 1] == u'\'') { s += u'\''; i += 2; continue; }
+                        ++i;
+                        break;
+                    }
+                    s += m_text[i++];
+                }
+                m_tokens.push_back({Token::String, s, start});
+            } else if (c == u'[') {
+                int close = m_text.indexOf(u']', i);
+                if (close < 0) fail(QStringLiteral("crochet non fermé"), start);
+                m_tokens.push_back({Token::Ident, m_text.mid(i + 1, close - i - 1), start});
+                i = close + 1;
+            } else if (c.isDigit() || (c == u'-' && i + 1 < n && m_text[i + 1].isDigit())) {
+                ++i;
+                while (i < n && (m_text[i].isDigit() || m_text[i] == u'.')) ++i;
+                m_tokens.push_back({Token::Number, m_text.mid(start, i - start), start});
+            } else if (c.isLetter() || c == u'_') {
+                while (i < n && (m_text[i].isLetterOrNumber() || m_text[i] == u'_')) ++i;
+                m_tokens.push_back({Token::Ident, m_text.mid(start, i - start), start});
+            } else if (c == u'(') { m_tokens.push_back({Token::LParen, "(", start}); ++i; }
+            else if (c == u')') { m_tokens.push_back({Token::RParen, ")", start}); ++i; }
+            else if (c == u'<' || c == u'>' || c == u'=') {
+                ++i;
+                if (i < n && (m_text[i] == u'=' || (c == u'<' && m_text[i] == u'>'))) ++i;
+                m_tokens.push_back({Token::Op, m_text.mid(start, i - start), start});
+            } else {
+                fail(QStringLiteral("caractère inattendu « %1 »").arg(c), start);
+            }
+        }
+        m_tokens.push_back({Token::End, QStringLiteral("fin"), int(n)});
+    }
+
+    const Token& peek() const { return m_tokens[m_pos]; }
+    Token take() { return m_tokens[m_pos++]; }
+    bool isWord(const Token& t, const char* w) const {
+        return t.type == Token::Ident && t.text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
+    }
+    bool acceptWord(const char* w) {
+        if (isWord(peek(), w)) { ++m_pos; return true; }
+        return false;
+    }
+
+    NodeP binary(Node::Kind kind, NodeP a, NodeP b) {
+        auto n = std::make_unique<Node>();
+        n->kind = kind;
+        n->kids.push_back(std::move(a));
+        n->kids.push_back(std::move(b));
+        return n;
+    }
+
+    NodeP parseOr() {
+        NodeP left = parseAnd();
+        while (acceptWord("OR")) left = binary(Node::Or, std::move(left), parseAnd());
+        return left;
+    }
+    NodeP parseAnd() {
+        NodeP left = parseNot();
+        while (acceptWord("AND")) left = binary(Node::And, std::move(left), parseNot());
+        return left;
+    }
+    NodeP parseNot() {
+        if (acceptWord("NOT")) {
+            auto n = std::make_unique<Node>();
+            n->kind = Node::Not;
+            n->kids.push_back(parseNot());
+            return n;
+        }
+        return parseComparison();
+    }
+    NodeP parseComparison() {
+        NodeP left = parseOperand();
+        if (acceptWord("IS")) {
+            auto n = std::make_unique<Node>();
+            n->kind = Node::IsNull;
+            n->negate = acceptWord("NOT");
+            if (!acceptWord("NULL")) fail(QStringLiteral("NULL attendu après IS"), peek().pos);
+            n->kids.push_back(std::move(left));
+            return n;
+        }
+        bool notLike = false;
+        if (isWord(peek(), "NOT") && m_pos + 1 < int(m_tokens.size()) && isWord(m_tokens[m_pos + 1], "LIKE")) {
+            m_pos += 1;
+            notLike = true;
+        }
+        if (acceptWord("LIKE")) {
+            NodeP n = binary(Node::Like, std::move(left), parseOperand());
+            n->negate = notLike;
+            return n;
+        }
+        if (peek().type == Token::Op) {
+            QString op = take().text;
+            if (op == u"=<") op = QStringLiteral("<=");
+            if (op == u"=>") op = QStringLiteral(">=");
+            NodeP n = binary(Node::Compare, std::move(left), parseOperand());
+            n->op = op;
+            return n;
+        }
+        // A bare operand stands for itself being true (e.g. a boolean field).
+        if (left->kind == Node::Or || left->kind == Node::And || left->kind == Node::Not ||
+            left->kind == Node::Compare || left->kind == Node::IsNull || left->kind == Node::Like)
+            return left;
+        auto lit = std::make_unique<Node>();
+        lit->kind = Node::Literal;
+        lit->literal = qlonglong(0);
+        NodeP n = binary(Node::Compare, std::move(left), std::move(lit));
+        n->op = QStringLiteral("<>");
+        return n;
+    }
+    NodeP parseOperand() {
+        Token t = take();
+        auto n = std::make_unique<Node>();
+        switch (t.type) {
+        case Token::LParen: {
+            NodeP inner = parseOr();
+            if (take().type != Token::RParen) fail(QStringLiteral("parenthèse fermante attendue"), t.pos);
+            return inner;
+        }
+        case Token::String: n->kind = Node::Literal; n->literal = t.text; return n;
+        case Token::Number: {
+            n->kind = Node::Literal;
+            bool ok = false;
+            if (t.text.contains(u'.')) n->literal = t.text.toDouble(&ok);
+            else n->literal = t.text.toLongLong(&ok);
+            if (!ok) fail(QStringLiteral("nombre illisible « %1 »").arg(t.text), t.pos);
+            return n;
+        }
+        case Token::Ident:
+            if (isWord(t, "TRUE")) { n->kind = Node::Literal; n->literal = qlonglong(1); return n; }
+            if (isWord(t, "FALSE")) { n->kind = Node::Literal; n->literal = qlonglong(0); return n; }
+            if (isWord(t, "NULL")) { n->kind = Node::Literal; n->literal = QVariant(); return n; }
+            n->kind = Node::Field;
+            n->column = m_lookup(t.text);
+            if (n->column < 0) fail(QStringLiteral("champ inconnu « %1 »").arg(t.text), t.pos);
+            return n;
+        default:
+            fail(QStringLiteral("valeur attendue au lieu de « %1 »").arg(t.text), t.pos);
+        }
+    }
+
+    QString m_text;
+    const FilterExpression::FieldLookup& m_lookup;
+    std::vector<Token> m_tokens;
+    int m_pos = 0;
+};
+
+using Tri = std::optional<bool>;   // SQL three-valued logic: nullopt is unknown
+
+QVariant operandValue(const Node& n, const FilterExpression::RowValue& row) {
+    return n.kind == Node::Field ? row(n.column) : n.literal;
+}
+
+bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
+
+// Text that reads as a number compares as a number with a number.
+bool asNumber(const QVariant& v, double* out) {
+    if (SqlValue::isNumeric(v)) { *out = v.toDouble(); return true; }
+    bool ok = false;
+    *out = v.toString().trimmed().toDouble(&ok);
+    return ok;
+}
+
+Tri eval(const Node& n, const FilterExpression::RowValue& row) {
+    switch (n.kind) {
+    case Node::Or: {
+        Tri a = eval(*n.kids[0], row), b = eval(*n.kids[1], row);
+        if ((a && *a) || (b && *b)) return true;
+        if (!a || !b) return std::nullopt;
+        return false;
+    }
+    case Node::And: {
+        Tri a = eval(*n.kids[0], row), b = eval(*n.kids[1], row);
+        if ((a && !*a) || (b && !*b)) return false;
+        if (!a || !b) return std::nullopt;
+        return true;
+    }
+    case Node::Not: {
+        Tri a = eval(*n.kids[0], row);
+        if (!a) return std::nullopt;
+        return !*a;
+    }
+    case Node::IsNull: return isNull(operandValue(*n.kids[0], row)) != n.negate;
+    case Node::Like: {
+        QVariant a = operandValue(*n.kids[0], row), b = operandValue(*n.kids[1], row);
+        if (isNull(a) || isNull(b)) return std::nullopt;
+        QString text = SqlValue::isNumeric(a) && a.typeId() == QMetaType::Double
+                           ? SqlValue::shortestNumber(a.toDouble()) : a.toString();
+        return SqlValue::like(text, b.toString()) != n.negate;
+    }
+    case Node::Compare: {
+        QVariant a = operandValue(*n.kids[0], row), b = operandValue(*n.kids[1], row);
+        if (isNull(a) || isNull(b)) return std::nullopt;
+        int c;
+        double x, y;
+        if ((SqlValue::isNumeric(a) || SqlValue::isNumeric(b)) && asNumber(a, &x) && asNumber(b, &y))
+            c = x < y ? -1 : (x > y ? 1 : 0);
+        else
+            c = SqlValue::compareText(a.toString(), b.toString());
+        const QString& op = n.op;
+        if (op == u"=") return c == 0;
+        if (op == u"<>") return c != 0;
+        if (op == u"<") return c < 0;
+        if (op == u">") return c > 0;
+        if (op == u"<=") return c <= 0;
+        return c >= 0;
+    }
+    case Node::Field: case Node::Literal: break;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+FilterExpression::FilterExpression() = default;
+FilterExpression::~FilterExpression() = default;
+FilterExpression::FilterExpression(FilterExpression&&) noexcept = default;
+FilterExpression& FilterExpression::operator=(FilterExpression&&) noexcept = default;
+
+FilterExpression FilterExpression::parse(const QString& text, const FieldLookup& lookup) {
+    FilterExpression e;
+    if (text.trimmed().isEmpty()) return e;
+    Parser p(text, lookup);
+    e.m_root = p.parse();
+    return e;
+}
+
+bool FilterExpression::matches(const RowValue& row) const {
+    if (!m_root) return true;
+    Tri r = eval(*m_root, row);
+    return r.value_or(false);
+}
+
+QString FilterExpression::quote(const QString& text) {
+    QString s = text;
+    s.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + s + QLatin1Char('\'');
+}

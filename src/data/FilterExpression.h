@@ -1,0 +1,34 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+// A dataset filter such as "(NOM LIKE '%o''neil%') OR (CODE = 'A') AND NOT X IS NULL".
+// Grammar: OR of ANDs of [NOT] comparisons; comparisons are =, <>, <, >, <=, >=, LIKE,
+// IS [NOT] NULL between field names ([bracketed] or plain), quoted texts ('' is a quote),
+// numbers, True/False and NULL. Text compares ignoring letter case.
+class FilterExpression {
+public:
+    struct Node;
+    using FieldLookup = std::function<int(const QString& name)>;          // column index or -1
+    using RowValue = std::function<const QVariant&(int column)>;
+
+    // Throws DbError with a readable reason when the text cannot be read or names an unknown field.
+    static FilterExpression parse(const QString& text, const FieldLookup& lookup);
+
+    FilterExpression();
+    ~FilterExpression();
+    FilterExpression(FilterExpression&&) noexcept;
+    FilterExpression& operator=(FilterExpression&&) noexcept;
+
+    bool matches(const RowValue& row) const;
+    bool isEmpty() const { return !m_root; }
+
+    // Quotes a text for use inside a filter: O'Neil -> 'O''Neil'.
+    static QString quote(const QString& text);
+
+private:
+    std::unique_ptr<Node> m_root;
+};

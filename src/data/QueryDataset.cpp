@@ -1,0 +1,95 @@
+#include "data/QueryDataset.h"
+#include "data/DbError.h"
+#include "data/SqlQuery.h"
+#include <QRegularExpression>
+
+QueryDataset::QueryDataset(Connection* c, const QString& name, const QString& sql, QObject* parent)
+    : Dataset(c, name, parent) {
+    setSql(sql);
+}
+
+QStringList QueryDataset::scanParams(const QString& sql) {
+    // :Name outside quoted texts and bracketed names.
+    QStringList names;
+    const int n = int(sql.size());
+    for (int i = 0; i < n; ++i) {
+        const QChar c = sql[i];
+        if (c == u'\'' || c == u'"') {
+            for (++i; i < n && sql[i] != c; ++i) {}
+        } else if (c == u'[') {
+            for (++i; i < n && sql[i] != u']'; ++i) {}
+        } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+            for (; i < n && sql[i] != u'\n'; ++i) {}
+        } else if (c == u':' && i + 1 < n && (sql[i + 1].isLetter() || sql[i + 1] == u'_')) {
+            int j = i + 1;
+            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == u'_')) ++j;
+            const QString name = sql.mid(i + 1, j - i - 1);
+            bool seen = false;
+            for (const QString& s : names) seen = seen || s.compare(name, Qt::CaseInsensitive) == 0;
+            if (!seen) names << name;
+            i = j - 1;
+        }
+    }
+    return names;
+}
+
+void QueryDataset::setSql(const QString& sql) {
+    close();
+    m_sql = sql;
+    m_paramNames = scanParams(sql);
+    QVariantMap kept;
+    for (const QString& n : m_paramNames) {
+        for (auto it = m_params.begin(); it != m_params.end(); ++it)
+            if (it.key().compare(n, Qt::CaseInsensitive) == 0) kept.insert(n, it.value());
+        if (!kept.contains(n)) kept.insert(n, QVariant());
+    }
+    m_params = kept;
+    static const QRegularExpression single(
+        QStringLiteral("^\\s*SELECT\\s+\\*\\s+FROM\\s+\\[?([A-Za-z_][A-Za-z0-9_]*)\\]?(\\s+(WHERE|ORDER)\\b.*)?\\s*;?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const auto m = single.match(sql);
+    if (m.hasMatch()) m_store.emplace(m_conn, m.captured(1));
+    else m_store.reset();
+}
+
+void QueryDataset::setParam(const QString& name, const QVariant& value) {
+    for (auto it = m_params.begin(); it != m_params.end(); ++it) {
+        if (it.key().compare(name, Qt::CaseInsensitive) == 0) {
+            it.value() = value;
+            return;
+        }
+    }
+    throw DbError(QStringLiteral("%1 : paramètre '%2' introuvable").arg(this->name(), name));
+}
+
+QVariant QueryDataset::param(const QString& name) const {
+    for (auto it = m_params.begin(); it != m_params.end(); ++it)
+        if (it.key().compare(name, Qt::CaseInsensitive) == 0) return it.value();
+    return QVariant();
+}
+
+void QueryDataset::loadRows(QList<FieldDef>& fields, std::vector<Row>& rows) {
+    if (!m_conn) throw DbError(QStringLiteral("%1 : aucune connexion").arg(name()));
+    if (m_loader) {
+        ResultSet r = m_loader(*m_conn, m_params);
+        fields = std::move(r.fields);
+        rows = std::move(r.rows);
+        return;
+    }
+    if (m_sql.trimmed().isEmpty()) throw DbError(QStringLiteral("%1 : texte de requête vide").arg(name()));
+    SqlQuery q(*m_conn, m_sql);
+    q.bindAll(m_params);
+    const int n = q.columnCount();
+    QList<FieldDef> declared = m_store ? m_store->describe() : QList<FieldDef>();
+    for (int i = 0; i < n; ++i) {
+        FieldDef f{q.columnName(i), fieldTypeFromDeclared(q.declaredType(i), false), false};
+        for (const FieldDef& d : declared)
+            if (d.name.compare(f.name, Qt::CaseInsensitive) == 0) f = d;
+        fields.push_back(f);
+    }
+    while (q.next()) {
+        Row r(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) r[size_t(i)] = q.value(i);
+        rows.push_back(std::move(r));
+    }
+}

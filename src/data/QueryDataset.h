@@ -1,0 +1,50 @@
+#pragma once
+#include "data/Dataset.h"
+#include "data/TableStore.h"
+#include <QVariantMap>
+#include <functional>
+#include <optional>
+
+struct ResultSet {
+    QList<FieldDef> fields;
+    std::vector<Row> rows;
+};
+
+// An SQL text with named parameters. Parameter values persist between openings
+// (the stored defaults are the first ones). "SELECT * FROM <one table> ..." queries
+// are writable through the table's key.
+class QueryDataset : public Dataset {
+    Q_OBJECT
+public:
+    // Computes the rows in code instead of running the SQL text (the SQL text then
+    // only documents the query); receives the current parameter values.
+    using Loader = std::function<ResultSet(Connection&, const QVariantMap& params)>;
+
+    QueryDataset(Connection* c, const QString& name, const QString& sql = QString(), QObject* parent = nullptr);
+
+    const QString& sql() const { return m_sql; }
+    void setSql(const QString& sql);   // closes the query; keeps values of parameters still named
+    void setLoader(Loader loader) { m_loader = std::move(loader); }
+
+    // Parameters named in the SQL text, in order of first appearance.
+    QStringList paramNames() const { return m_paramNames; }
+    void setParam(const QString& name, const QVariant& value);   // throws DbError for an unknown name
+    QVariant param(const QString& name) const;
+    const QVariantMap& params() const { return m_params; }
+
+    bool canModify() const override { return m_store.has_value(); }
+
+protected:
+    void loadRows(QList<FieldDef>& fields, std::vector<Row>& rows) override;
+    Row insertRow(const Row& values) override { return m_store->insert(m_fields, values); }
+    Row updateRow(const Row& before, const Row& after) override { return m_store->update(m_fields, before, after); }
+    void deleteRow(const Row& row) override { m_store->remove(m_fields, row); }
+
+private:
+    static QStringList scanParams(const QString& sql);
+    QString m_sql;
+    QStringList m_paramNames;
+    QVariantMap m_params;   // keyed by the name as written in the SQL text
+    Loader m_loader;
+    std::optional<TableStore> m_store;
+};

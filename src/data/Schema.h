@@ -1,0 +1,16 @@
+#pragma once
+#include <QStringList>
+
+class Connection;
+
+// The nine tables of TOLVE.mdb. Text columns use NOCASE (the program registers a
+// Unicode-aware NOCASE on its connections; plain sqlite3 tools still open the file).
+namespace Schema {
+
+QString createSql();
+QStringList tableNames();
+void create(Connection& c);               // throws DbError
+// True when every table exists (used to recognise a TOLVE database before a restore).
+bool hasAllTables(Connection& c);
+
+} // namespace Schema

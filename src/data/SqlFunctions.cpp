@@ -1,0 +1,170 @@
+#include "data/SqlFunctions.h"
+#include "data/DbError.h"
+#include "data/Regional.h"
+#include "data/SqlValue.h"
+#include <QString>
+#include <cmath>
+#include <sqlite3.h>
+
+namespace SqlFunctions {
+
+int weekday(const QDate& d) { return d.dayOfWeek() % 7 + 1; }   // Qt: Monday 1 .. Sunday 7
+
+QDate dateSerial(int year, int month, int day) {
+    // Months carry into years first, then days count from the 1st of that month.
+    int m0 = month - 1;
+    int y = year + (m0 >= 0 ? m0 / 12 : -((11 - m0) / 12));
+    int m = ((m0 % 12) + 12) % 12 + 1;
+    return QDate(y, m, 1).addDays(day - 1);
+}
+
+namespace {
+
+QString argText(sqlite3_value* v) {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return p ? QString::fromUtf8(p, sqlite3_value_bytes(v)) : QString();
+}
+
+void resultText(sqlite3_context* ctx, const QString& s) {
+    QByteArray b = s.toUtf8();
+    sqlite3_result_text(ctx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+}
+
+void resultValue(sqlite3_context* ctx, sqlite3_value* v) { sqlite3_result_value(ctx, v); }
+
+// A date argument: stored text, or a number of days since 1899-12-30 as Access counts.
+bool argDate(sqlite3_value* v, QDateTime* out) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL: return false;
+    case SQLITE_INTEGER: case SQLITE_FLOAT: {
+        double d = sqlite3_value_double(v);
+        qint64 days = qint64(std::floor(d));
+        *out = QDateTime(QDate(1899, 12, 30).addDays(days), QTime(0, 0)).addMSecs(qint64((d - days) * 86400000.0));
+        return out->isValid();
+    }
+    default:
+        *out = SqlValue::parseDateTime(argText(v));
+        return out->isValid();
+    }
+}
+
+void fnVal(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER) { sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0])); return; }
+    if (sqlite3_value_type(argv[0]) == SQLITE_FLOAT) { sqlite3_result_double(ctx, sqlite3_value_double(argv[0])); return; }
+    sqlite3_result_double(ctx, SqlValue::val(argText(argv[0])));
+}
+
+void fnDatePart(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    QDateTime dt;
+    if (!argDate(argv[1], &dt)) { sqlite3_result_null(ctx); return; }
+    const QString part = argText(argv[0]).toLower();
+    const QDate d = dt.date();
+    int r;
+    if (part == u"w") r = weekday(d);
+    else if (part == u"d") r = d.day();
+    else if (part == u"m") r = d.month();
+    else if (part == u"yyyy") r = d.year();
+    else if (part == u"y") r = d.dayOfYear();
+    else if (part == u"q") r = (d.month() - 1) / 3 + 1;
+    else if (part == u"h") r = dt.time().hour();
+    else if (part == u"n") r = dt.time().minute();
+    else if (part == u"s") r = dt.time().second();
+    else { sqlite3_result_error(ctx, "DATEPART: intervalle inconnu", -1); return; }
+    sqlite3_result_int(ctx, r);
+}
+
+template <int Which>
+void fnDateField(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    QDateTime dt;
+    if (!argDate(argv[0], &dt)) { sqlite3_result_null(ctx); return; }
+    const QDate d = dt.date();
+    sqlite3_result_int(ctx, Which == 0 ? d.day() : Which == 1 ? d.month() : d.year());
+}
+
+void fnDateSerial(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    for (int i = 0; i < 3; ++i)
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    QDate d = dateSerial(int(sqlite3_value_int64(argv[0])), int(sqlite3_value_int64(argv[1])),
+                         int(sqlite3_value_int64(argv[2])));
+    if (!d.isValid()) { sqlite3_result_null(ctx); return; }
+    resultText(ctx, SqlValue::dateTimeText(QDateTime(d, QTime(0, 0))));
+}
+
+void fnChoose(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (argc < 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    // Access truncates a fractional index.
+    const qint64 i = qint64(std::trunc(sqlite3_value_double(argv[0])));
+    if (i < 1 || i >= argc) { sqlite3_result_null(ctx); return; }
+    resultValue(ctx, argv[i]);
+}
+
+bool truthy(sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL: return false;
+    case SQLITE_INTEGER: return sqlite3_value_int64(v) != 0;
+    case SQLITE_FLOAT: return sqlite3_value_double(v) != 0.0;
+    default: {
+        const QString t = argText(v).trimmed();
+        if (t.compare(u"true", Qt::CaseInsensitive) == 0) return true;
+        return SqlValue::val(t) != 0.0;
+    }
+    }
+}
+
+void fnIif(sqlite3_context* ctx, int, sqlite3_value** argv) { resultValue(ctx, truthy(argv[0]) ? argv[1] : argv[2]); }
+
+void fnConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    const QChar sep = Regional::decimalSeparator();
+    QString out;
+    for (int i = 0; i < argc; ++i) {
+        switch (sqlite3_value_type(argv[i])) {
+        case SQLITE_NULL: break;
+        case SQLITE_INTEGER: out += QString::number(sqlite3_value_int64(argv[i])); break;
+        case SQLITE_FLOAT: out += SqlValue::shortestNumber(sqlite3_value_double(argv[i]), sep); break;
+        default: out += argText(argv[i]); break;
+        }
+    }
+    resultText(ctx, out);
+}
+
+void fnLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    // like(pattern, text[, escape]) as SQLite calls it for "text LIKE pattern".
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (argc == 3) { sqlite3_result_error(ctx, "LIKE ... ESCAPE n'est pas pris en charge", -1); return; }
+    const QString pattern = argText(argv[0]), text = argText(argv[1]);
+    sqlite3_result_int(ctx, SqlValue::like(text, pattern) ? 1 : 0);
+}
+
+int collateNoCase(void*, int n1, const void* s1, int n2, const void* s2) {
+    return SqlValue::compareUtf8(static_cast<const char*>(s1), n1, static_cast<const char*>(s2), n2);
+}
+
+void check(sqlite3* db, int rc, const char* what) {
+    if (rc != SQLITE_OK)
+        throw DbError(QStringLiteral("Enregistrement de %1 : %2").arg(QString::fromLatin1(what), QString::fromUtf8(sqlite3_errmsg(db))));
+}
+
+} // namespace
+
+void registerAll(sqlite3* db) {
+    const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    check(db, sqlite3_create_function(db, "Val", 1, det, nullptr, fnVal, nullptr, nullptr), "Val");
+    check(db, sqlite3_create_function(db, "DATEPART", 2, det, nullptr, fnDatePart, nullptr, nullptr), "DATEPART");
+    check(db, sqlite3_create_function(db, "DATESERIAL", 3, det, nullptr, fnDateSerial, nullptr, nullptr), "DATESERIAL");
+    check(db, sqlite3_create_function(db, "DAY", 1, det, nullptr, fnDateField<0>, nullptr, nullptr), "DAY");
+    check(db, sqlite3_create_function(db, "MONTH", 1, det, nullptr, fnDateField<1>, nullptr, nullptr), "MONTH");
+    check(db, sqlite3_create_function(db, "YEAR", 1, det, nullptr, fnDateField<2>, nullptr, nullptr), "YEAR");
+    check(db, sqlite3_create_function(db, "CHOOSE", -1, det, nullptr, fnChoose, nullptr, nullptr), "CHOOSE");
+    check(db, sqlite3_create_function(db, "IIF", 3, det, nullptr, fnIif, nullptr, nullptr), "IIF");
+    // Depends on the regional decimal separator, so not deterministic.
+    check(db, sqlite3_create_function(db, "CONCAT", -1, SQLITE_UTF8, nullptr, fnConcat, nullptr, nullptr), "CONCAT");
+    check(db, sqlite3_create_function(db, "like", 2, det, nullptr, fnLike, nullptr, nullptr), "LIKE");
+    check(db, sqlite3_create_function(db, "like", 3, det, nullptr, fnLike, nullptr, nullptr), "LIKE");
+    check(db, sqlite3_create_collation(db, "NOCASE", SQLITE_UTF8, nullptr, collateNoCase), "NOCASE");
+}
+
+} // namespace SqlFunctions

@@ -1,0 +1,125 @@
+#include "data/SqlQuery.h"
+#include "data/Connection.h"
+#include "data/DbError.h"
+#include "data/SqlValue.h"
+#include <QDateTime>
+#include <QRegularExpression>
+#include <sqlite3.h>
+
+SqlQuery::SqlQuery(Connection& c, const QString& sql) : m_conn(c) {
+    if (!c.isOpen()) throw DbError(QStringLiteral("La connexion à la base de données est fermée"));
+    QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(c.handle(), text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK)
+        fail();
+    if (!m_stmt) throw DbError(QStringLiteral("Requête vide"));
+}
+
+SqlQuery::~SqlQuery() { sqlite3_finalize(m_stmt); }
+
+void SqlQuery::fail() const { throw DbError(QString::fromUtf8(sqlite3_errmsg(m_conn.handle()))); }
+
+static bool isCanonicalInteger(const QString& s) {
+    static const QRegularExpression re(QStringLiteral("^(0|-?[1-9][0-9]{0,17})$"));
+    return re.match(s).hasMatch();
+}
+
+void SqlQuery::bindValue(sqlite3_stmt* stmt, int index, const QVariant& v) {
+    if (v.isNull() || !v.isValid()) { sqlite3_bind_null(stmt, index); return; }
+    switch (v.typeId()) {
+    case QMetaType::Bool: sqlite3_bind_int(stmt, index, v.toBool() ? 1 : 0); return;
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Short: case QMetaType::UShort:
+        sqlite3_bind_int64(stmt, index, v.toLongLong()); return;
+    case QMetaType::Double: case QMetaType::Float:
+        sqlite3_bind_double(stmt, index, v.toDouble()); return;
+    case QMetaType::QDateTime: case QMetaType::QDate: {
+        QByteArray t = SqlValue::dateTimeText(v).toUtf8();
+        sqlite3_bind_text(stmt, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    default: break;
+    }
+    QString s = v.toString();
+    if (isCanonicalInteger(s)) { sqlite3_bind_int64(stmt, index, s.toLongLong()); return; }
+    QByteArray t = s.toUtf8();
+    sqlite3_bind_text(stmt, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+}
+
+QStringList SqlQuery::parameterNames() const {
+    QStringList names;
+    int n = sqlite3_bind_parameter_count(m_stmt);
+    for (int i = 1; i <= n; ++i) {
+        const char* name = sqlite3_bind_parameter_name(m_stmt, i);
+        names << (name ? QString::fromUtf8(name + 1) : QString());
+    }
+    return names;
+}
+
+void SqlQuery::bind(const QString& name, const QVariant& value) {
+    bool found = false;
+    const QStringList names = parameterNames();
+    for (int i = 0; i < names.size(); ++i) {
+        if (names[i].compare(name, Qt::CaseInsensitive) == 0) {
+            bindValue(m_stmt, i + 1, value);
+            found = true;
+        }
+    }
+    if (!found) throw DbError(QStringLiteral("Paramètre inconnu : %1").arg(name));
+}
+
+void SqlQuery::bind(int index1, const QVariant& value) { bindValue(m_stmt, index1, value); }
+
+void SqlQuery::bindAll(const QVariantMap& params) {
+    const QStringList names = parameterNames();
+    for (int i = 0; i < names.size(); ++i) {
+        for (auto it = params.begin(); it != params.end(); ++it) {
+            if (it.key().compare(names[i], Qt::CaseInsensitive) == 0) {
+                bindValue(m_stmt, i + 1, it.value());
+                break;
+            }
+        }
+    }
+}
+
+bool SqlQuery::next() {
+    int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    fail();
+}
+
+void SqlQuery::exec() { while (next()) {} }
+void SqlQuery::reset() { sqlite3_reset(m_stmt); }
+
+int SqlQuery::columnCount() const { return sqlite3_column_count(m_stmt); }
+QString SqlQuery::columnName(int i) const { return QString::fromUtf8(sqlite3_column_name(m_stmt, i)); }
+QString SqlQuery::declaredType(int i) const {
+    const char* t = sqlite3_column_decltype(m_stmt, i);
+    return t ? QString::fromUtf8(t) : QString();
+}
+bool SqlQuery::isNull(int i) const { return sqlite3_column_type(m_stmt, i) == SQLITE_NULL; }
+double SqlQuery::doubleValue(int i) const { return sqlite3_column_double(m_stmt, i); }
+qint64 SqlQuery::intValue(int i) const { return sqlite3_column_int64(m_stmt, i); }
+QString SqlQuery::textValue(int i) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
+    return p ? QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, i)) : QString();
+}
+
+QVariant SqlQuery::value(int i) const {
+    switch (sqlite3_column_type(m_stmt, i)) {
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(m_stmt, i)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(m_stmt, i));
+    case SQLITE_TEXT: return QVariant(textValue(i));
+    case SQLITE_BLOB: {
+        const void* p = sqlite3_column_blob(m_stmt, i);
+        return QVariant(QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(m_stmt, i)));
+    }
+    default: return QVariant();
+    }
+}
+
+QVariant SqlQuery::scalar(Connection& c, const QString& sql, const QVariantMap& params) {
+    SqlQuery q(c, sql);
+    q.bindAll(params);
+    return q.next() ? q.value(0) : QVariant();
+}

@@ -1,0 +1,47 @@
+#pragma once
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+class Connection;
+struct sqlite3_stmt;
+
+// One prepared statement. Named parameters (:Name) are matched ignoring case;
+// a name used several times in the text takes one value.
+class SqlQuery {
+public:
+    SqlQuery(Connection& c, const QString& sql);   // throws DbError
+    ~SqlQuery();
+    SqlQuery(const SqlQuery&) = delete;
+    SqlQuery& operator=(const SqlQuery&) = delete;
+
+    void bind(const QString& name, const QVariant& value);   // throws DbError for an unknown name
+    void bind(int index1, const QVariant& value);             // positional, from 1
+    void bindAll(const QVariantMap& params);                  // names missing from the text are ignored
+    QStringList parameterNames() const;
+
+    bool next();          // steps to the next row; false at the end. Throws DbError.
+    void exec();          // runs to completion
+    void reset();         // ready to run again with the same bindings
+
+    int columnCount() const;
+    QString columnName(int i) const;
+    QString declaredType(int i) const;  // empty for computed columns
+    QVariant value(int i) const;
+    bool isNull(int i) const;
+    double doubleValue(int i) const;
+    qint64 intValue(int i) const;
+    QString textValue(int i) const;
+
+    // Runs a one-value query (COUNT, MAX...) and returns its first column.
+    static QVariant scalar(Connection& c, const QString& sql, const QVariantMap& params = {});
+
+    // A text parameter written as a canonical integer binds as a number, the way the
+    // program's stored parameter values (all text) compare with computed numbers.
+    static void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value);
+
+private:
+    [[noreturn]] void fail() const;
+    Connection& m_conn;
+    sqlite3_stmt* m_stmt = nullptr;
+};

@@ -1,0 +1,182 @@
+#include "data/SqlValue.h"
+#include <QCollator>
+#include <QStringView>
+#include <cmath>
+#include <cstdio>
+
+namespace SqlValue {
+
+QString dateTimeText(const QDateTime& dt) {
+    if (!dt.isValid()) return QString();
+    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString dateTimeText(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::QDate: return dateTimeText(QDateTime(v.toDate(), QTime(0, 0)));
+    case QMetaType::QDateTime: return dateTimeText(v.toDateTime());
+    default: return dateTimeText(parseDateTime(v.toString()));
+    }
+}
+
+static int digits(QStringView s, int from, int count, bool* ok) {
+    int v = 0;
+    for (int i = from; i < from + count; ++i) {
+        if (i >= s.size() || !s[i].isDigit()) { *ok = false; return 0; }
+        v = v * 10 + s[i].digitValue();
+    }
+    return v;
+}
+
+QDateTime parseDateTime(const QString& text) {
+    QStringView s(text);
+    s = s.trimmed();
+    if (s.size() < 10 || s[4] != u'-' || s[7] != u'-') return {};
+    bool ok = true;
+    int y = digits(s, 0, 4, &ok), mo = digits(s, 5, 2, &ok), d = digits(s, 8, 2, &ok);
+    int h = 0, mi = 0, se = 0, ms = 0;
+    if (s.size() > 10) {
+        if ((s[10] != u' ' && s[10] != u'T') || s.size() < 16) return {};
+        h = digits(s, 11, 2, &ok);
+        mi = digits(s, 14, 2, &ok);
+        if (s.size() >= 19) se = digits(s, 17, 2, &ok);
+        if (s.size() >= 23 && s[19] == u'.') ms = digits(s, 20, 3, &ok);
+    }
+    if (!ok) return {};
+    QDate date(y, mo, d);
+    QTime time(h, mi, se, ms);
+    if (!date.isValid() || !time.isValid()) return {};
+    return QDateTime(date, time);
+}
+
+QDateTime toDateTime(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::QDate: return QDateTime(v.toDate(), QTime(0, 0));
+    case QMetaType::QDateTime: return v.toDateTime();
+    default: return v.isNull() ? QDateTime() : parseDateTime(v.toString());
+    }
+}
+
+double val(const QString& text) {
+    // Blanks, tabs and line feeds are ignored wherever they stand.
+    std::string s;
+    s.reserve(text.size());
+    for (QChar c : text) {
+        if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r') continue;
+        if (c.unicode() > 127) break;
+        s.push_back(char(c.unicode()));
+    }
+    size_t i = 0;
+    std::string num;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) num.push_back(s[i++]);
+    bool any = false;
+    while (i < s.size() && isdigit((unsigned char)s[i])) { num.push_back(s[i++]); any = true; }
+    if (i < s.size() && s[i] == '.') {
+        num.push_back(s[i++]);
+        while (i < s.size() && isdigit((unsigned char)s[i])) { num.push_back(s[i++]); any = true; }
+    }
+    if (!any) return 0.0;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        size_t j = i + 1;
+        std::string exp = "e";
+        if (j < s.size() && (s[j] == '+' || s[j] == '-')) exp.push_back(s[j++]);
+        bool expDigits = false;
+        while (j < s.size() && isdigit((unsigned char)s[j])) { exp.push_back(s[j++]); expDigits = true; }
+        if (expDigits) num += exp;
+    }
+    return std::strtod(num.c_str(), nullptr);
+}
+
+QString shortestNumber(double d, QChar sep) {
+    if (std::isnan(d)) return QStringLiteral("NaN");
+    if (d == std::floor(d) && std::fabs(d) < 1e15) return QString::number(qint64(d));
+    QString s = QString::number(d, 'g', QLocale::FloatingPointShortest);
+    if (sep != u'.') s.replace(QLatin1Char('.'), sep);
+    return s;
+}
+
+namespace {
+// Letters, digits and blanks: ICU's order for these is the plain ASCII order once
+// letters are folded, so this shortcut agrees with the collator below.
+template <typename Ch>
+bool plainAscii(const Ch* s, qsizetype n) {
+    for (qsizetype i = 0; i < n; ++i) {
+        const unsigned c = unsigned(s[i]);
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ')) return false;
+    }
+    return true;
+}
+template <typename Ch>
+int foldedAscii(const Ch* a, qsizetype na, const Ch* b, qsizetype nb) {
+    const qsizetype n = na < nb ? na : nb;
+    for (qsizetype i = 0; i < n; ++i) {
+        unsigned x = unsigned(a[i]), y = unsigned(b[i]);
+        if (x >= 'A' && x <= 'Z') x += 32;
+        if (y >= 'A' && y <= 'Z') y += 32;
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return na == nb ? 0 : (na < nb ? -1 : 1);
+}
+QCollator& collator() {
+    // French order, letter case ignored, accents significant: 'é' = 'É', e < é < f.
+    static QCollator c = [] {
+        QCollator col(QLocale(QLocale::French, QLocale::France));
+        col.setCaseSensitivity(Qt::CaseInsensitive);
+        col.setNumericMode(false);
+        col.setIgnorePunctuation(false);
+        return col;
+    }();
+    return c;
+}
+}
+
+int compareText(QStringView a, QStringView b) {
+    if (plainAscii(a.utf16(), a.size()) && plainAscii(b.utf16(), b.size()))
+        return foldedAscii(a.utf16(), a.size(), b.utf16(), b.size());
+    const int c = collator().compare(a, b);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+int compareText(const QString& a, const QString& b) { return compareText(QStringView(a), QStringView(b)); }
+
+int compareUtf8(const char* a, int na, const char* b, int nb) {
+    if (plainAscii(a, na) && plainAscii(b, nb)) return foldedAscii(a, na, b, nb);
+    return compareText(QString::fromUtf8(a, na), QString::fromUtf8(b, nb));
+}
+
+static inline QChar fold(QChar c) { return c.toCaseFolded(); }
+
+bool like(QStringView text, QStringView pattern) {
+    // Iterative matcher with back-tracking on the last %.
+    qsizetype t = 0, p = 0, starP = -1, starT = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && pattern[p] == u'%') { starP = p++; starT = t; continue; }
+        if (p < pattern.size() && (pattern[p] == u'_' || fold(pattern[p]) == fold(text[t]))) { ++p; ++t; continue; }
+        if (starP >= 0) { p = starP + 1; t = ++starT; continue; }
+        return false;
+    }
+    while (p < pattern.size() && pattern[p] == u'%') ++p;
+    return p == pattern.size();
+}
+
+bool isNumeric(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Double: case QMetaType::Float: case QMetaType::Bool:
+        return true;
+    default: return false;
+    }
+}
+
+int compareValues(const QVariant& a, const QVariant& b) {
+    bool an = a.isNull() || !a.isValid(), bn = b.isNull() || !b.isValid();
+    if (an || bn) return an == bn ? 0 : (an ? -1 : 1);
+    if (isNumeric(a) && isNumeric(b)) {
+        double x = a.toDouble(), y = b.toDouble();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    if (isNumeric(a) != isNumeric(b)) return isNumeric(a) ? -1 : 1;   // numbers before text, as SQLite
+    return compareText(a.toString(), b.toString());
+}
+
+} // namespace SqlValue

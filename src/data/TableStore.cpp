@@ -1,0 +1,93 @@
+#include "data/TableStore.h"
+#include "data/Connection.h"
+#include "data/DbError.h"
+#include "data/SqlQuery.h"
+#include "data/SqlValue.h"
+
+TableStore::TableStore(Connection* c, const QString& table) : m_conn(c), m_table(table) {}
+
+QString TableStore::quoteName(const QString& name) {
+    QString n = name;
+    n.replace(QLatin1Char(']'), QLatin1String("]]"));
+    return QLatin1Char('[') + n + QLatin1Char(']');
+}
+
+QList<FieldDef> TableStore::describe() const {
+    SqlQuery q(*m_conn, QStringLiteral("SELECT name, type, pk FROM pragma_table_info(:t)"));
+    q.bind(QStringLiteral("t"), m_table);
+    QList<FieldDef> fields;
+    while (q.next()) {
+        const bool pk = q.intValue(2) > 0;
+        fields.push_back({q.textValue(0), fieldTypeFromDeclared(q.textValue(1), pk), pk});
+    }
+    if (fields.isEmpty()) throw DbError(QStringLiteral("no such table: %1").arg(m_table));
+    return fields;
+}
+
+int TableStore::keyColumn(const QList<FieldDef>& fields) const {
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields[i].isKey) return i;
+    throw DbError(QStringLiteral("La table %1 n'a pas de clé").arg(m_table));
+}
+
+Row TableStore::reread(const QList<FieldDef>& fields, const QString& where, const QVariantList& args) const {
+    QStringList cols;
+    for (const FieldDef& f : fields) cols << quoteName(f.name);
+    SqlQuery q(*m_conn, QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(cols.join(u','), quoteName(m_table), where));
+    for (int i = 0; i < args.size(); ++i) q.bind(i + 1, args[i]);
+    if (!q.next()) throw DbError(QStringLiteral("Enregistrement introuvable dans %1 après écriture").arg(m_table));
+    Row r(static_cast<size_t>(fields.size()));
+    for (int i = 0; i < fields.size(); ++i) r[size_t(i)] = q.value(i);
+    return r;
+}
+
+static bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
+
+Row TableStore::insert(const QList<FieldDef>& fields, const Row& values) const {
+    // Null columns are left out so that the table's defaults and counters apply.
+    QStringList cols, marks;
+    QVariantList args;
+    for (int i = 0; i < fields.size(); ++i) {
+        if (isNull(values[size_t(i)])) continue;
+        cols << quoteName(fields[i].name);
+        marks << QStringLiteral("?");
+        args << values[size_t(i)];
+    }
+    const QString sql = cols.isEmpty()
+        ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteName(m_table))
+        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quoteName(m_table), cols.join(u','), marks.join(u','));
+    SqlQuery q(*m_conn, sql);
+    for (int i = 0; i < args.size(); ++i) q.bind(i + 1, args[i]);
+    q.exec();
+    return reread(fields, QStringLiteral("rowid = ?"), {QVariant(qlonglong(m_conn->lastInsertRowId()))});
+}
+
+Row TableStore::update(const QList<FieldDef>& fields, const Row& before, const Row& after) const {
+    const int key = keyColumn(fields);
+    QStringList sets;
+    QVariantList args;
+    for (int i = 0; i < fields.size(); ++i) {
+        const QVariant& a = before[size_t(i)];
+        const QVariant& b = after[size_t(i)];
+        if (isNull(a) == isNull(b) && (isNull(a) || (a == b && a.typeId() == b.typeId()))) continue;
+        sets << quoteName(fields[i].name) + QStringLiteral(" = ?");
+        args << b;
+    }
+    if (!sets.isEmpty()) {
+        SqlQuery q(*m_conn, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                                .arg(quoteName(m_table), sets.join(u','), quoteName(fields[key].name)));
+        for (int i = 0; i < args.size(); ++i) q.bind(i + 1, args[i]);
+        q.bind(int(args.size()) + 1, before[size_t(key)]);
+        q.exec();
+        if (m_conn->changes() == 0)
+            throw DbError(QStringLiteral("L'enregistrement a été supprimé entre-temps (%1)").arg(before[size_t(key)].toString()));
+    }
+    return reread(fields, quoteName(fields[key].name) + QStringLiteral(" = ?"), {after[size_t(key)]});
+}
+
+void TableStore::remove(const QList<FieldDef>& fields, const Row& row) const {
+    const int key = keyColumn(fields);
+    SqlQuery q(*m_conn, QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quoteName(m_table), quoteName(fields[key].name)));
+    q.bind(1, row[size_t(key)]);
+    q.exec();
+}

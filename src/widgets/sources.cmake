@@ -1,0 +1,3 @@
+list(APPEND GUI_SOURCES
+  widgets/QtMessageService.cpp
+  widgets/DatasetGrid.cpp)

@@ -1,0 +1,127 @@
+#include "data/Regional.h"
+#include "data/SqlQuery.h"
+#include "support/TestDatabase.h"
+#include <gtest/gtest.h>
+
+namespace {
+
+class SqlDialect : public ::testing::Test {
+protected:
+    QVariant one(const QString& sql, const QVariantMap& params = {}) { return SqlQuery::scalar(db.connection(), sql, params); }
+    TestDatabase db;
+};
+
+struct Case {
+    const char* sql;
+    QVariant expected;   // invalid = SQL null
+};
+
+TEST_F(SqlDialect, FunctionsGiveTheAccessResults) {
+    const Case cases[] = {
+        {"SELECT Val('0012')", 12.0},
+        {"SELECT Val('12A')", 12.0},
+        {"SELECT Val('A12')", 0.0},
+        {"SELECT Val(' 1 2 . 5x')", 12.5},
+        {"SELECT Val('3,5')", 3.0},
+        {"SELECT Val('')", 0.0},
+        {"SELECT Val('-4.25')", -4.25},
+        {"SELECT Val(NULL)", QVariant()},
+        {"SELECT DATEPART('w', '2026-01-02 00:00:00')", 6},
+        {"SELECT DATEPART('w', '2026-01-03 00:00:00')", 7},
+        {"SELECT DATEPART('w', '2026-01-04 10:00:00')", 1},
+        {"SELECT DATEPART('w', DATESERIAL(2026, 2, 29))", 1},
+        {"SELECT DATESERIAL(2026, 2, 30)", "2026-03-02 00:00:00"},
+        {"SELECT DATESERIAL(2026, 13, 1)", "2027-01-01 00:00:00"},
+        {"SELECT DATESERIAL(2026, 4, 31)", "2026-05-01 00:00:00"},
+        {"SELECT DATESERIAL(2026, 0, 1)", "2025-12-01 00:00:00"},
+        {"SELECT DATESERIAL(2024, 2, 29)", "2024-02-29 00:00:00"},
+        {"SELECT DAY('2026-03-09 08:30:00')", 9},
+        {"SELECT MONTH('2026-03-09 08:30:00')", 3},
+        {"SELECT YEAR('2026-03-09')", 2026},
+        {"SELECT DAY(NULL)", QVariant()},
+        {"SELECT CHOOSE(2, 'a', 'b', 'c')", "b"},
+        {"SELECT CHOOSE(0, 'a', 'b')", QVariant()},
+        {"SELECT CHOOSE(3, 'a', 'b')", QVariant()},
+        {"SELECT CHOOSE(NULL, 'a')", QVariant()},
+        {"SELECT IIF(1 = 1, 'a', 'b')", "a"},
+        {"SELECT IIF(1 = 2, 'a', 'b')", "b"},
+        {"SELECT IIF(NULL, 'a', 'b')", "b"},
+        {"SELECT CONCAT('CP', ' (', 1.0, ')')", "CP (1)"},
+        {"SELECT CONCAT('x', NULL, 'y')", "xy"},
+        {"SELECT CONCAT(0.5)", "0,5"},
+        {"SELECT CONCAT(8 - 3)", "5"},
+        {"SELECT 'abc' LIKE 'A%'", 1},
+        {"SELECT 'abc' LIKE '_b_'", 1},
+        {"SELECT 'abc' LIKE '_b'", 0},
+        {"SELECT 'Élodie' LIKE '%élo%'", 1},
+        {"SELECT '50%' LIKE '%0%'", 1},
+        {"SELECT NULL LIKE '%'", QVariant()},
+        {"SELECT SUM(ABS) FROM ABSSENCES", QVariant()},
+        {"SELECT COUNT(*) FROM ABSSENCES", 0},
+    };
+    Regional::setLocaleOverride(QLocale(QLocale::French, QLocale::France));
+    for (const Case& c : cases) {
+        const QVariant got = one(QString::fromUtf8(c.sql));
+        if (!c.expected.isValid()) {
+            EXPECT_TRUE(got.isNull()) << c.sql << " gave " << got.toString().toStdString();
+        } else if (c.expected.typeId() == QMetaType::Double) {
+            EXPECT_DOUBLE_EQ(got.toDouble(), c.expected.toDouble()) << c.sql;
+        } else {
+            EXPECT_EQ(got.toString(), c.expected.toString()) << c.sql;
+        }
+    }
+    Regional::clearLocaleOverride();
+}
+
+TEST_F(SqlDialect, ConcatUsesTheRegionalDecimalSeparator) {
+    Regional::setLocaleOverride(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(one("SELECT CONCAT(0.5)").toString(), "0.5");
+    Regional::setLocaleOverride(QLocale(QLocale::French, QLocale::France));
+    EXPECT_EQ(one("SELECT CONCAT(0.5)").toString(), "0,5");
+    Regional::clearLocaleOverride();
+}
+
+TEST_F(SqlDialect, TextComparisonIgnoresCaseAndAccentsCase) {
+    db.exec("INSERT INTO SALARIES (MATRICULE, NOM, SEXE, CENTRE_DE_FRAIS) VALUES "
+            "('1', 'élise', 'm', 'stc'), ('2', 'ÉMILE', 'F', '100'), ('3', 'Zoé', 'M', NULL), ('4', 'abel', 'M', '')");
+    EXPECT_EQ(one("SELECT COUNT(*) FROM SALARIES WHERE SEXE = 'M'").toInt(), 3);
+    EXPECT_EQ(one("SELECT COUNT(*) FROM SALARIES WHERE NOM = 'ÉLISE'").toInt(), 1);
+    EXPECT_EQ(one("SELECT COUNT(*) FROM SALARIES WHERE NOM IN ('émile')").toInt(), 1);
+    // Null is not selected by NOT IN; an empty code is.
+    EXPECT_EQ(one("SELECT COUNT(*) FROM SALARIES WHERE CENTRE_DE_FRAIS NOT IN ('STC','900')").toInt(), 2);
+    EXPECT_EQ(one("SELECT group_concat(MATRICULE, ' ') FROM (SELECT MATRICULE FROM SALARIES ORDER BY NOM)").toString(),
+              "4 1 2 3");
+}
+
+TEST_F(SqlDialect, KeysIgnoreCase) {
+    db.exec("INSERT INTO CENTRE_DE_FRAIS (CODE_CF) VALUES ('Élan')");
+    EXPECT_THROW(db.exec("INSERT INTO CENTRE_DE_FRAIS (CODE_CF) VALUES ('élan')"), std::exception);
+}
+
+TEST_F(SqlDialect, ValOrdersCodesNumerically) {
+    db.exec("INSERT INTO SALARIES (MATRICULE) VALUES ('2'), ('10'), ('1'), ('A7')");
+    EXPECT_EQ(one("SELECT group_concat(MATRICULE, ' ') FROM (SELECT MATRICULE FROM SALARIES ORDER BY Val(MATRICULE))").toString(),
+              "A7 1 2 10");
+}
+
+TEST_F(SqlDialect, NamedParameterUsedTwiceTakesOneValue) {
+    EXPECT_EQ(one("SELECT :Month * 100 + :month", {{"MONTH", "3"}}).toInt(), 303);
+    // Stored text values compare with computed numbers; text keys keep leading zeros.
+    EXPECT_EQ(one("SELECT MONTH('2026-08-01') = :Month", {{"Month", "8"}}).toInt(), 1);
+    db.exec("INSERT INTO SALARIES (MATRICULE) VALUES ('0012')");
+    EXPECT_EQ(one("SELECT COUNT(*) FROM SALARIES WHERE MATRICULE = :m", {{"m", "0012"}}).toInt(), 1);
+    EXPECT_EQ(one("SELECT COUNT(*) FROM SALARIES WHERE MATRICULE = :m", {{"m", "12"}}).toInt(), 0);
+}
+
+TEST_F(SqlDialect, QuotesInBoundValuesAreData) {
+    db.exec("INSERT INTO SALARIES (MATRICULE, NOM) VALUES ('1', 'O''Neil')");
+    EXPECT_EQ(one("SELECT COUNT(*) FROM SALARIES WHERE NOM LIKE :s", {{"s", "%o'n%"}}).toInt(), 1);
+}
+
+TEST_F(SqlDialect, SingleColumnKeepsSinglePrecision) {
+    db.exec("INSERT INTO NATURE_ABS (CODE_NA, SEUIL_PANIER) VALUES ('X', 0.1)");
+    // The schema stores what it is given; the dataset layer rounds singles (see DatasetTest).
+    EXPECT_DOUBLE_EQ(one("SELECT SEUIL_PANIER FROM NATURE_ABS").toDouble(), 0.1);
+}
+
+} // namespace
