@@ -1,4 +1,5 @@
 #include "data/Regional.h"
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -22,11 +23,137 @@ QChar decimalSeparator() {
     return s.isEmpty() ? QLatin1Char(',') : s.at(0);
 }
 
+QChar thousandSeparator() {
+    const QString s = locale().groupSeparator();
+    return s.isEmpty() ? QChar(0x202F) : s.at(0);
+}
+
 void setLocaleOverride(const QLocale& l) {
     if (l.language() == QLocale::C) overrideSlot().reset();
     else overrideSlot() = l;
 }
 
 void clearLocaleOverride() { overrideSlot().reset(); }
+
+static QChar dateSeparator() {
+    // The separator of the regional short date ("dd/MM/yyyy" -> '/').
+    const QString f = locale().dateFormat(QLocale::ShortFormat);
+    for (QChar c : f)
+        if (!c.isLetter()) return c;
+    return QLatin1Char('/');
+}
+
+QString formatDateTime(const QString& pattern, const QDateTime& dt) {
+    if (!dt.isValid()) return QString();
+    const QLocale loc = locale();
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    QString out;
+    bool lastWasHour = false;
+    const int n = int(pattern.size());
+    for (int i = 0; i < n;) {
+        const QChar c = pattern[i].toLower();
+        int run = 1;
+        while (i + run < n && pattern[i + run].toLower() == c) ++run;
+        if (c == u'\'' || c == u'"') {
+            const int close = pattern.indexOf(pattern[i], i + 1);
+            const int end = close < 0 ? n : close;
+            out += pattern.mid(i + 1, end - i - 1);
+            i = end + 1;
+            continue;
+        }
+        switch (c.unicode()) {
+        case 'd':
+            if (run == 1) out += QString::number(d.day());
+            else if (run == 2) out += QStringLiteral("%1").arg(d.day(), 2, 10, QLatin1Char('0'));
+            else if (run == 3) out += loc.dayName(d.dayOfWeek(), QLocale::ShortFormat);
+            else out += loc.dayName(d.dayOfWeek(), QLocale::LongFormat);
+            lastWasHour = false;
+            break;
+        case 'm':
+            if (lastWasHour && run <= 2) {
+                out += run == 1 ? QString::number(t.minute()) : QStringLiteral("%1").arg(t.minute(), 2, 10, QLatin1Char('0'));
+            } else if (run == 1) out += QString::number(d.month());
+            else if (run == 2) out += QStringLiteral("%1").arg(d.month(), 2, 10, QLatin1Char('0'));
+            else if (run == 3) out += loc.standaloneMonthName(d.month(), QLocale::ShortFormat);
+            else out += loc.standaloneMonthName(d.month(), QLocale::LongFormat);
+            lastWasHour = false;
+            break;
+        case 'y':
+            out += run <= 2 ? QStringLiteral("%1").arg(d.year() % 100, 2, 10, QLatin1Char('0'))
+                            : QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0'));
+            lastWasHour = false;
+            break;
+        case 'h':
+            out += run == 1 ? QString::number(t.hour()) : QStringLiteral("%1").arg(t.hour(), 2, 10, QLatin1Char('0'));
+            lastWasHour = true;
+            break;
+        case 'n':
+            out += run == 1 ? QString::number(t.minute()) : QStringLiteral("%1").arg(t.minute(), 2, 10, QLatin1Char('0'));
+            lastWasHour = false;
+            break;
+        case 's':
+            out += run == 1 ? QString::number(t.second()) : QStringLiteral("%1").arg(t.second(), 2, 10, QLatin1Char('0'));
+            lastWasHour = false;
+            break;
+        case '/':
+            for (int k = 0; k < run; ++k) out += dateSeparator();
+            break;
+        default:
+            out += pattern.mid(i, run);
+            break;
+        }
+        i += run;
+    }
+    return out;
+}
+
+QString shortDate(const QDate& d) { return formatDateTime(QStringLiteral("dd/mm/yyyy"), QDateTime(d, QTime(0, 0))); }
+
+qint64 roundHalfEven(double v) {
+    const double f = std::floor(v);
+    const double diff = v - f;
+    if (diff > 0.5) return qint64(f) + 1;
+    if (diff < 0.5) return qint64(f);
+    return (qint64(f) % 2 == 0) ? qint64(f) : qint64(f) + 1;
+}
+
+QString formatFloat(const QString& pattern, double value) {
+    const int dot = pattern.indexOf(u'.');
+    const QString intPart = dot < 0 ? pattern : pattern.left(dot);
+    const QString fracPart = dot < 0 ? QString() : pattern.mid(dot + 1);
+    const int minFrac = int(fracPart.count(u'0'));
+    const int maxFrac = int(fracPart.count(u'0') + fracPart.count(u'#'));
+    const int minInt = int(intPart.count(u'0'));
+    const bool grouping = intPart.contains(u',');
+
+    // Round half away from zero at the last shown decimal, as the display formats do.
+    const double scale = std::pow(10.0, maxFrac);
+    double scaled = std::fabs(value) * scale;
+    scaled = std::floor(scaled + 0.5 + 1e-9 * std::max(1.0, scaled) * 1e-6);
+    const bool negative = value < 0 && scaled > 0;
+    QString digits = QString::number(scaled, 'f', 0);
+    while (digits.size() <= maxFrac) digits.prepend(u'0');
+    QString ip = digits.left(digits.size() - maxFrac);
+    QString fp = digits.mid(digits.size() - maxFrac);
+    while (fp.size() > minFrac && fp.endsWith(u'0')) fp.chop(1);
+    // Integer digits: at least minInt (a "#" only pattern writes nothing for zero).
+    while (ip.size() > 1 && ip.startsWith(u'0')) ip.remove(0, 1);
+    if (ip == u"0" && minInt == 0) ip.clear();
+    while (ip.size() < minInt) ip.prepend(u'0');
+    if (grouping && ip.size() > 3) {
+        QString g;
+        const int len = int(ip.size());
+        for (int i = 0; i < len; ++i) {
+            if (i > 0 && (len - i) % 3 == 0) g += thousandSeparator();
+            g += ip[i];
+        }
+        ip = g;
+    }
+    QString out = ip;
+    if (!fp.isEmpty()) out += decimalSeparator() + fp;
+    if (negative) out.prepend(u'-');
+    return out;
+}
 
 } // namespace Regional

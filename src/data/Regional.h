@@ -1,16 +1,34 @@
 #pragma once
 #include <QChar>
+#include <QDateTime>
 #include <QLocale>
+#include <QString>
 
-// The user's regional settings. The plain C/POSIX locale stands for "not set":
-// French settings apply then, since this is a French program.
+// The user's regional settings and the display formats built on them. The plain
+// C/POSIX locale stands for "not set": French settings apply then, since this is a
+// French program (comma decimal separator, slash date separator, French names).
 namespace Regional {
 
 QLocale locale();
 QChar decimalSeparator();
+QChar thousandSeparator();
 
-// Tests (and a user who wants it) can force a locale; an invalid/C locale restores the rule above.
+// Tests (and a user who wants it) can force a locale; the C locale restores the rule above.
 void setLocaleOverride(const QLocale& locale);
 void clearLocaleOverride();
+
+// Date patterns in the program's notation: d dd ddd dddd (day, weekday names),
+// m mm mmm mmmm (month; minutes right after h/hh), yy yyyy, h hh, n nn, s ss,
+// "/" the regional date separator, ":" the time separator, '...' literal text.
+QString formatDateTime(const QString& pattern, const QDateTime& dt);
+QString shortDate(const QDate& d);   // the regional short date, e.g. 09/03/2026
+
+// Number patterns: "0.##", "0.00", "#,###" and the like ('0' a digit always
+// written, '#' a digit written when significant, '.' the decimal separator,
+// ',' thousands grouping), with the regional separators.
+QString formatFloat(const QString& pattern, double value);
+
+// Nearest whole number, exactly halfway going to the even neighbour (12.5 -> 12, 37.5 -> 38).
+qint64 roundHalfEven(double value);
 
 } // namespace Regional
