@@ -130,7 +130,7 @@ QString formatFloat(const QString& pattern, double value) {
     // Round half away from zero at the last shown decimal, as the display formats do.
     const double scale = std::pow(10.0, maxFrac);
     double scaled = std::fabs(value) * scale;
-    scaled = std::floor(scaled + 0.5 + 1e-9 * std::max(1.0, scaled) * 1e-6);
+    scaled = std::round(scaled);
     const bool negative = value < 0 && scaled > 0;
     QString digits = QString::number(scaled, 'f', 0);
     while (digits.size() <= maxFrac) digits.prepend(u'0');
