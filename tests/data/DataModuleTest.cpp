@@ -2,6 +2,7 @@
 #include "data/DM.h"
 #include "support/FakeMessageService.h"
 #include "support/TestDatabase.h"
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -107,6 +108,18 @@ TEST(DataModule, ClosedConnectionThatCannotReopenIsReported) {
     dm.ActivateAllTables();
     ASSERT_EQ(messages.texts().size(), 1);
     EXPECT_TRUE(messages.last().startsWith("Impossible de se connecter à la base de données: "));
+}
+
+} // namespace
+
+namespace {
+
+TEST(DataModule, DatabasePathIsBesideTheExecutableWhateverTheWorkingFolder) {
+    QTemporaryDir elsewhere;
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(elsewhere.path());
+    EXPECT_EQ(AppPaths::databasePath(), QCoreApplication::applicationDirPath() + "/TOLVE.mdb");
+    QDir::setCurrent(before);
 }
 
 } // namespace
