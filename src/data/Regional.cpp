@@ -1,6 +1,10 @@
 #include "data/Regional.h"
+#include <charconv>
 #include <cmath>
+#include <limits>
 #include <optional>
+#include <string>
+#include <utility>
 
 namespace {
 std::optional<QLocale>& overrideSlot() {
@@ -108,17 +112,67 @@ QString formatDateTime(const QString& pattern, const QDateTime& dt) {
     return out;
 }
 
-QString shortDate(const QDate& d) { return formatDateTime(QStringLiteral("dd/mm/yyyy"), QDateTime(d, QTime(0, 0))); }
-
-qint64 roundHalfEven(double v) {
-    const double f = std::floor(v);
-    const double diff = v - f;
-    if (diff > 0.5) return qint64(f) + 1;
-    if (diff < 0.5) return qint64(f);
-    return (qint64(f) % 2 == 0) ? qint64(f) : qint64(f) + 1;
+QString shortDate(const QDate& d) {
+    // The regional short date with the year written in full (Qt's short formats use two digits).
+    QString f = locale().dateFormat(QLocale::ShortFormat);
+    if (!f.contains(QStringLiteral("yyyy"))) f.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+    return formatDateTime(f, QDateTime(d, QTime(0, 0)));
 }
 
+qint64 roundHalfEven(double v) {
+    if (!std::isfinite(v)) return 0;
+    constexpr double limit = 9.2e18;   // inside qint64
+    if (v >= limit) return std::numeric_limits<qint64>::max();
+    if (v <= -limit) return std::numeric_limits<qint64>::min();
+    const double f = std::floor(v);
+    const double diff = v - f;
+    const qint64 whole = qint64(f);
+    if (diff > 0.5) return whole + 1;
+    if (diff < 0.5) return whole;
+    return whole % 2 == 0 ? whole : whole + 1;
+}
+
+namespace {
+
+// The value's shortest decimal form without exponent ("1.005", "1200", "0.125"): the
+// number as the user typed or stored it, not the binary neighbour 1.00499999...
+std::string shortestDecimal(double magnitude) {
+    char buf[512];
+    const auto res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::fixed);
+    return std::string(buf, res.ptr);
+}
+
+// Rounds the decimal digits to `decimals` places, half away from zero, the way the
+// display patterns round. Returns the integer digits and exactly `decimals` fraction digits.
+std::pair<std::string, std::string> roundDecimal(const std::string& text, int decimals) {
+    const size_t dot = text.find('.');
+    std::string ip = dot == std::string::npos ? text : text.substr(0, dot);
+    std::string fp = dot == std::string::npos ? std::string() : text.substr(dot + 1);
+    const bool roundUp = int(fp.size()) > decimals && fp[size_t(decimals)] >= '5';
+    fp.resize(size_t(decimals), '0');
+    if (roundUp) {
+        std::string all = ip + fp;
+        int i = int(all.size()) - 1;
+        for (; i >= 0; --i) {
+            if (all[size_t(i)] == '9') {
+                all[size_t(i)] = '0';
+            } else {
+                ++all[size_t(i)];
+                break;
+            }
+        }
+        if (i < 0) all.insert(all.begin(), '1');
+        ip = all.substr(0, all.size() - fp.size());
+        fp = all.substr(all.size() - fp.size());
+    }
+    return {ip, fp};
+}
+
+} // namespace
+
 QString formatFloat(const QString& pattern, double value) {
+    if (std::isnan(value)) return QStringLiteral("NAN");
+    if (std::isinf(value)) return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
     const int dot = pattern.indexOf(u'.');
     const QString intPart = dot < 0 ? pattern : pattern.left(dot);
     const QString fracPart = dot < 0 ? QString() : pattern.mid(dot + 1);
@@ -127,15 +181,11 @@ QString formatFloat(const QString& pattern, double value) {
     const int minInt = int(intPart.count(u'0'));
     const bool grouping = intPart.contains(u',');
 
-    // Round half away from zero at the last shown decimal, as the display formats do.
-    const double scale = std::pow(10.0, maxFrac);
-    double scaled = std::fabs(value) * scale;
-    scaled = std::round(scaled);
-    const bool negative = value < 0 && scaled > 0;
-    QString digits = QString::number(scaled, 'f', 0);
-    while (digits.size() <= maxFrac) digits.prepend(u'0');
-    QString ip = digits.left(digits.size() - maxFrac);
-    QString fp = digits.mid(digits.size() - maxFrac);
+    const auto [intDigits, fracDigits] = roundDecimal(shortestDecimal(std::fabs(value)), maxFrac);
+    QString ip = QString::fromStdString(intDigits);
+    QString fp = QString::fromStdString(fracDigits);
+    // A value that rounds to zero is written without a sign.
+    const bool negative = value < 0 && (intDigits + fracDigits).find_first_not_of('0') != std::string::npos;
     while (fp.size() > minFrac && fp.endsWith(u'0')) fp.chop(1);
     // Integer digits: at least minInt (a "#" only pattern writes nothing for zero).
     while (ip.size() > 1 && ip.startsWith(u'0')) ip.remove(0, 1);

@@ -21,11 +21,12 @@ void clearLocaleOverride();
 // m mm mmm mmmm (month; minutes right after h/hh), yy yyyy, h hh, n nn, s ss,
 // "/" the regional date separator, ":" the time separator, '...' literal text.
 QString formatDateTime(const QString& pattern, const QDateTime& dt);
-QString shortDate(const QDate& d);   // the regional short date, e.g. 09/03/2026
+QString shortDate(const QDate& d);   // the regional short date, year in full: 09/03/2026
 
 // Number patterns: "0.##", "0.00", "#,###" and the like ('0' a digit always
 // written, '#' a digit written when significant, '.' the decimal separator,
-// ',' thousands grouping), with the regional separators.
+// ',' thousands grouping), with the regional separators. The value is rounded half
+// away from zero as its shortest decimal form reads, so 1.005 with "0.##" gives 1,01.
 QString formatFloat(const QString& pattern, double value);
 
 // Nearest whole number, exactly halfway going to the even neighbour (12.5 -> 12, 37.5 -> 38).

@@ -1,0 +1,134 @@
+#include "core/DatabaseBackup.h"
+#include "core/FileCopier.h"
+#include "data/Connection.h"
+#include "data/DM.h"
+#include "data/DbError.h"
+#include "data/Regional.h"
+#include "data/Schema.h"
+#include <QFileInfo>
+
+DatabaseBackup::DatabaseBackup(TDataModule1* dataModule, BackupProgress* progress)
+    : m_dm(dataModule), m_progress(progress) {}
+
+QString DatabaseBackup::timeStamp(const QDateTime& at) {
+    return Regional::formatDateTime(QStringLiteral("yyyymmdd_hhnnss"), at);
+}
+
+QString DatabaseBackup::proposedBackupName(const QDateTime& at) {
+    return QStringLiteral("TOLVE_Backup_") + timeStamp(at) + QStringLiteral(".mdb");
+}
+
+QString DatabaseBackup::autoBackupPath(const QString& databasePath, const QDateTime& at) {
+    return QFileInfo(databasePath).absolutePath() + QStringLiteral("/TOLVE_AutoBackup_") + timeStamp(at) +
+           QStringLiteral(".mdb");
+}
+
+QString DatabaseBackup::withDefaultExtension(const QString& path) {
+    if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty()) return path;
+    return path + QStringLiteral(".mdb");
+}
+
+QString DatabaseBackup::fileFilter() {
+    return QStringLiteral("Microsoft Access Database (*.mdb);;All Files (*)");
+}
+
+std::optional<int> DatabaseBackup::percentage(qint64 copied, qint64 total) {
+    if (total <= 0) return std::nullopt;
+    return int(Regional::roundHalfEven(double(copied) / double(total) * 100.0));
+}
+
+QString DatabaseBackup::backupProgressText(qint64 copied, qint64 total) {
+    const auto pct = percentage(copied, total);
+    if (!pct) return QString();
+    return QString::asprintf("Copie: %d%% - %s", *pct,
+                             qUtf8Printable(Regional::formatFloat(QStringLiteral("#,###"), double(copied))));
+}
+
+QString DatabaseBackup::restoreProgressText(qint64 copied, qint64 total) {
+    const auto pct = percentage(copied, total);
+    return pct ? QString::asprintf("Restauration: %d%%", *pct) : QString();
+}
+
+bool DatabaseBackup::isTolveDatabase(const QString& path) {
+    if (!QFileInfo(path).isFile()) return false;
+    try {
+        Connection c;
+        c.setDatabase(path);
+        c.open();
+        return Schema::hasAllTables(c);
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+void DatabaseBackup::show(const QString& text) {
+    if (m_progress) m_progress->setText(text);
+}
+
+void DatabaseBackup::processEvents() {
+    if (m_progress) m_progress->processEvents();
+}
+
+void DatabaseBackup::closeData() {
+    if (m_dm) m_dm->CloseAllData();
+}
+
+bool DatabaseBackup::reopenData() {
+    if (!m_dm) return false;
+    m_dm->ActivateAllTables();
+    if (!m_dm->FDConnection1.isOpen()) return false;
+    for (Dataset* ds : m_dm->components()) {
+        auto* q = qobject_cast<QueryDataset*>(ds);
+        if (q && q->sql().trimmed().isEmpty()) continue;
+        if (!ds->active()) return false;
+    }
+    return true;
+}
+
+void DatabaseBackup::backup(const QString& databasePath, const QString& destination) {
+    closeData();
+    try {
+        show(QStringLiteral("Copie du fichier..."));
+        processEvents();
+        FileCopier::copy(databasePath, destination, [this](qint64 copied, qint64 total) {
+            if (total > 0) show(backupProgressText(copied, total));
+            processEvents();
+        });
+    } catch (...) {
+        reopenData();
+        throw;
+    }
+    reopenData();
+}
+
+DatabaseBackup::RestoreResult DatabaseBackup::restore(const QString& databasePath, const QString& source,
+                                                      const QDateTime& at) {
+    RestoreResult result;
+    result.autoBackupPath = autoBackupPath(databasePath, at);
+    show(QStringLiteral("Fermeture de la base de données..."));
+    closeData();
+    try {
+        show(QStringLiteral("Création de la sauvegarde automatique..."));
+        processEvents();
+        FileCopier::copy(databasePath, result.autoBackupPath);
+
+        show(QStringLiteral("Restauration des données..."));
+        processEvents();
+        const auto onChunk = [this](qint64 copied, qint64 total) {
+            if (total > 0) show(restoreProgressText(copied, total));
+            processEvents();
+        };
+        // The copy replaces the database only once it is whole and readable.
+        const auto verify = [&source](const QString& copy) {
+            if (!isTolveDatabase(copy))
+                throw FileError(QStringLiteral("Le fichier \"%1\" n'est pas une base de données TOLVE.").arg(source));
+        };
+        FileCopier::copy(source, databasePath, onChunk, verify);
+    } catch (...) {
+        reopenData();
+        throw;
+    }
+    show(QStringLiteral("Réouverture de la base de données..."));
+    result.reopened = reopenData();
+    return result;
+}

@@ -1,0 +1,58 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+class TDataModule1;
+
+// What a backup or restore shows while it runs (the progress window, or a test's record).
+class BackupProgress {
+public:
+    virtual ~BackupProgress() = default;
+    virtual void setText(const QString& text) = 0;   // also repaints
+    virtual void processEvents() = 0;                // lets pending window messages run
+};
+
+// Backup and restore of TOLVE.mdb. Every dataset and the connection are closed
+// around the copy so that no handle on the file is open, and reopened afterwards
+// whether the copy succeeded or not.
+class DatabaseBackup {
+public:
+    // Without a data module nothing is closed or reopened; without progress nothing is shown.
+    DatabaseBackup(TDataModule1* dataModule, BackupProgress* progress);
+
+    static QString timeStamp(const QDateTime& at);              // yyyymmdd_hhnnss
+    static QString proposedBackupName(const QDateTime& at);     // TOLVE_Backup_<stamp>.mdb
+    static QString autoBackupPath(const QString& databasePath, const QDateTime& at);
+    static QString withDefaultExtension(const QString& path);   // adds ".mdb" to a name without one
+    static QString fileFilter();                                // the filter of both file dialogs
+
+    // Share of the copy done, in whole per cent (halfway to even); none for an empty source.
+    static std::optional<int> percentage(qint64 copied, qint64 total);
+    static QString backupProgressText(qint64 copied, qint64 total);    // Copie: 50% - 524 288
+    static QString restoreProgressText(qint64 copied, qint64 total);   // Restauration: 50%
+
+    // True for a file that opens as a database and holds every table of the schema.
+    static bool isTolveDatabase(const QString& path);
+
+    // Copies the database to `destination`. Throws FileError.
+    void backup(const QString& databasePath, const QString& destination);
+
+    struct RestoreResult {
+        QString autoBackupPath;
+        bool reopened = false;   // false when the restored database could not be opened again
+    };
+    // Saves the database to its automatic backup, then copies `source` beside it and
+    // puts the copy in its place only when complete and recognised as a TOLVE
+    // database. Throws FileError, the database then being as it was.
+    RestoreResult restore(const QString& databasePath, const QString& source, const QDateTime& at);
+
+private:
+    void show(const QString& text);
+    void processEvents();
+    void closeData();
+    bool reopenData();
+
+    TDataModule1* m_dm;
+    BackupProgress* m_progress;
+};
