@@ -70,7 +70,13 @@ void DatabaseBackup::processEvents() {
 }
 
 void DatabaseBackup::closeData() {
+    m_wasOpen = m_dm && m_dm->FDConnection1.isOpen();
     if (m_dm) m_dm->CloseAllData();
+}
+
+void DatabaseBackup::reopenAfterFailure() {
+    // A program that started without its database is not asked to open it now.
+    if (m_wasOpen) reopenData();
 }
 
 bool DatabaseBackup::reopenData() {
@@ -95,7 +101,7 @@ void DatabaseBackup::backup(const QString& databasePath, const QString& destinat
             processEvents();
         });
     } catch (...) {
-        reopenData();
+        reopenAfterFailure();
         throw;
     }
     reopenData();
@@ -125,7 +131,7 @@ DatabaseBackup::RestoreResult DatabaseBackup::restore(const QString& databasePat
         };
         FileCopier::copy(source, databasePath, onChunk, verify);
     } catch (...) {
-        reopenData();
+        reopenAfterFailure();
         throw;
     }
     show(QStringLiteral("Réouverture de la base de données..."));

@@ -14,8 +14,8 @@ public:
 };
 
 // Backup and restore of TOLVE.mdb. Every dataset and the connection are closed
-// around the copy so that no handle on the file is open, and reopened afterwards
-// whether the copy succeeded or not.
+// around the copy so that no handle on the file is open, and reopened afterwards;
+// after a failed copy, only when they were open before.
 class DatabaseBackup {
 public:
     // Without a data module nothing is closed or reopened; without progress nothing is shown.
@@ -52,7 +52,9 @@ private:
     void processEvents();
     void closeData();
     bool reopenData();
+    void reopenAfterFailure();
 
     TDataModule1* m_dm;
     BackupProgress* m_progress;
+    bool m_wasOpen = false;
 };

@@ -1,4 +1,5 @@
 #include "app/MENU.h"
+#include "core/Headcount.h"
 #include "data/Clock.h"
 #include "data/DM.h"
 #include "data/SqlQuery.h"
@@ -12,12 +13,15 @@
 
 namespace {
 
-QStringList dashboard(QWidget& w) {
+// The five dashboard labels as one readable text, for clear failure output.
+std::string dashboard(QWidget& w) {
     QStringList out;
     for (const char* name : {"Lbl_Total_Value", "Lbl_Hommes_Value", "Lbl_Femmes_Value", "Lbl_Pct_H", "Lbl_Pct_F"})
         out << w.findChild<QLabel*>(QString::fromLatin1(name))->text();
-    return out;
+    return out.join(QStringLiteral(" | ")).toStdString();
 }
+
+std::string shown(const QStringList& labels) { return labels.join(QStringLiteral(" | ")).toStdString(); }
 
 struct Employee {
     const char* sex;
@@ -74,7 +78,7 @@ TEST(Dashboard, CountsAndHalfEvenShares) {
         db.openDataModule();
         TForm5 w;
         w.LoadDashboard();
-        EXPECT_EQ(dashboard(w), c.expected) << c.name;
+        EXPECT_EQ(dashboard(w), shown(c.expected)) << c.name;
         EXPECT_TRUE(messages.texts().isEmpty()) << c.name;
     }
 }
@@ -95,9 +99,8 @@ TEST(Dashboard, ShowingTheWindowLoadsTheDemoCountsAndLogsTheLoad) {
 
     TForm5 w;
     w.show();
-    const QStringList shown = dashboard(w);
-    EXPECT_EQ(shown.mid(0, 3), (QStringList{total, men, women}));
-    EXPECT_TRUE(shown[3].endsWith(QStringLiteral(" %")));
+    EXPECT_EQ(dashboard(w), shown({total, men, women, Headcount::shareText(men.toLongLong(), total.toLongLong()),
+                                   Headcount::shareText(women.toLongLong(), total.toLongLong())}));
     EXPECT_EQ(w.findChild<QPlainTextEdit*>(QStringLiteral("Memo_Activites"))->toPlainText(),
               QStringLiteral("Dashboard (Non STC / Non 900) chargé: 12/01/2026 09:05"));
     Clock::setFixed(QDateTime());
@@ -110,10 +113,10 @@ TEST(Dashboard, RefreshButtonReloads) {
     db.openDataModule();
     TForm5 w;
     w.LoadDashboard();
-    EXPECT_EQ(dashboard(w), (QStringList{"1", "1", "0", "100 %", "0 %"}));
+    EXPECT_EQ(dashboard(w), shown({"1", "1", "0", "100 %", "0 %"}));
     DataModule1->FDConnection1.exec(QStringLiteral("INSERT INTO SALARIES (MATRICULE, SEXE, CENTRE_DE_FRAIS) VALUES ('9', 'F', '100')"));
     QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("Btn_Refresh")), Qt::LeftButton);
-    EXPECT_EQ(dashboard(w), (QStringList{"2", "1", "1", "50 %", "50 %"}));
+    EXPECT_EQ(dashboard(w), shown({"2", "1", "1", "50 %", "50 %"}));
     EXPECT_EQ(w.findChild<QPlainTextEdit*>(QStringLiteral("Memo_Activites"))->document()->blockCount(), 1);
 }
 
@@ -128,7 +131,7 @@ TEST(Dashboard, FailingCountChangesNoLabel) {
     // The total still reads; the men's count then fails.
     DataModule1->FDConnection1.exec(QStringLiteral("ALTER TABLE SALARIES RENAME COLUMN SEXE TO GENRE"));
     w.LoadDashboard();
-    EXPECT_EQ(dashboard(w), (QStringList{"2", "2", "0", "100 %", "0 %"}));
+    EXPECT_EQ(dashboard(w), shown({"2", "2", "0", "100 %", "0 %"}));
     ASSERT_EQ(messages.entries().size(), 1);
     EXPECT_EQ(messages.entries().first().kind, MessageService::Kind::Error);
     EXPECT_TRUE(messages.last().contains(QStringLiteral("SEXE"))) << qPrintable(messages.last());
@@ -139,7 +142,7 @@ TEST(Dashboard, WithoutAnOpenDatabaseNothingChanges) {
     {
         TForm5 w;
         w.LoadDashboard();   // no data module at all
-        EXPECT_EQ(dashboard(w), (QStringList{"0", "0", "0", "0 %", "0 %"}));
+        EXPECT_EQ(dashboard(w), shown({"0", "0", "0", "0 %", "0 %"}));
     }
     TestDatabase db;
     addEmployees(db, many(3, "F"));
@@ -147,7 +150,7 @@ TEST(Dashboard, WithoutAnOpenDatabaseNothingChanges) {
     DataModule1->CloseAllData();
     TForm5 w;
     w.LoadDashboard();
-    EXPECT_EQ(dashboard(w), (QStringList{"0", "0", "0", "0 %", "0 %"}));
+    EXPECT_EQ(dashboard(w), shown({"0", "0", "0", "0 %", "0 %"}));
     EXPECT_TRUE(messages.texts().isEmpty());
 }
 

@@ -76,6 +76,13 @@ TEST_F(DatabaseBackupTest, BackupOntoTheDatabaseItselfFailsWithTheDataIntact) {
     EXPECT_TRUE(hiddenLeftovers().isEmpty());
 }
 
+TEST_F(DatabaseBackupTest, FailedCopyLeavesClosedDataClosed) {
+    DataModule1->CloseAllData();
+    EXPECT_THROW(DatabaseBackup(DataModule1, &progress).backup(db.path(), db.path()), FileError);
+    EXPECT_FALSE(DataModule1->FDConnection1.isOpen());
+    EXPECT_TRUE(messages.texts().isEmpty()) << qPrintable(messages.texts().join(u'|'));
+}
+
 TEST_F(DatabaseBackupTest, RestorePutsTheChosenDatabaseInPlaceAfterAnAutomaticBackup) {
     const QString saved = file("saved.mdb");
     DatabaseBackup(DataModule1, nullptr).backup(db.path(), saved);
