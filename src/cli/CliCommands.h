@@ -15,3 +15,6 @@ const QList<CliCommand>& cliCommands();
 // The subcommands, one file each.
 int cliInit(const QStringList& args, QTextStream& out);
 int cliQuery(const QStringList& args, QTextStream& out);
+int cliStatement(const QStringList& args, QTextStream& out);
+int cliTotals(const QStringList& args, QTextStream& out);
+int cliGenerate(const QStringList& args, QTextStream& out);

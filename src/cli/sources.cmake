@@ -4,4 +4,7 @@ list(APPEND CLI_SOURCES
   cli/CsvWriter.cpp
   cli/CliInit.cpp
   cli/CliQuery.cpp
-  cli/DemoData.cpp)
+  cli/DemoData.cpp
+  cli/CliStatement.cpp
+  cli/CliGenerate.cpp
+  cli/SyntheticData.cpp)

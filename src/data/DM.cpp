@@ -1,6 +1,8 @@
 #include "data/DM.h"
 #include "data/AppPaths.h"
 #include "data/DbError.h"
+#include "monthly/StatementDatasets.h"
+#include "monthly/StatementSql.h"
 #include "widgets/MessageService.h"
 #include <QFileInfo>
 
@@ -60,12 +62,15 @@ TDataModule1::TDataModule1(QObject* parent) : QObject(parent) {
     FDQueryAbsence = query("FDQueryAbsence", absenceListSql());
     FDQueryPCPAIE = query("FDQueryPCPAIE", QString());
     FDQuery1 = query("FDQuery1", QStringLiteral("SELECT COUNT(*) AS NB FROM MISSION_ORDERS"));
-    FDQuery_ETAT_MONSIEUL = query("FDQuery_ETAT_MONSIEUL",
-        QStringLiteral("SELECT * FROM SALARIES WHERE :Month > 0 AND :Year > 0 AND :P_T IS NOT NULL AND 0"));
+    // Both statement datasets are computed by MonthlyStatement / NatureTotals; their
+    // SQL texts document the queries and declare the parameters.
+    FDQuery_ETAT_MONSIEUL = query("FDQuery_ETAT_MONSIEUL", StatementSql::correlatedStatement());
+    FDQuery_ETAT_MONSIEUL->setLoader(StatementDatasets::statementLoader());
     FDQuery_ETAT_MONSIEUL->setParam("Month", "1");
     FDQuery_ETAT_MONSIEUL->setParam("Year", "2026");
     FDQuery_ETAT_MONSIEUL->setParam("P_T", "22");
     FDQueryQ_Global_Absences = query("FDQueryQ_Global_Absences", globalAbsencesSql());
+    FDQueryQ_Global_Absences->setLoader(StatementDatasets::natureTotalsLoader());
     FDQueryQ_Global_Absences->setParam("Month", "8");
     FDQueryQ_Global_Absences->setParam("Year", "2026");
     FDTableMISSION = table("FDTableMISSION", "MISSION_ORDERS");

@@ -37,6 +37,8 @@ QString createSql() {
                               boolean("BLOCK"), text("CATEGORIE"), text("GROUPE_SANGUIN"), text("TYPE_CONTRAT")});
     sql += table("ABSSENCES", {counter("ID"), text("MATRICULE_SA"), col("DATE", "DATETIME"), text("CODE_NA"),
                                col("ABS", "DOUBLE")});
+    // The monthly statement reads one month's absences through a range on [DATE].
+    sql += QStringLiteral("CREATE INDEX [ABSSENCES_DATE] ON [ABSSENCES] ([DATE]);\n");
     sql += table("NATURE_ABS", {key("CODE_NA"), text("LIBELLE_NA"), text("RUB_NA"), boolean("DUPLICATE"),
                                 boolean("RETIRE_PANIER"), col("SEUIL_PANIER", "FLOAT4"), text("UNITE"),
                                 boolean("EST_VRAI_ABSENCE")});

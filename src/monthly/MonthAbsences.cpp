@@ -1,0 +1,72 @@
+#include "monthly/MonthAbsences.h"
+#include "data/SqlValue.h"
+#include "monthly/AbsenceNatures.h"
+#include "monthly/SqliteRows.h"
+#include <QDate>
+
+namespace MonthAbsences {
+
+namespace {
+
+bool digits(const char* s, int from, int count, int* value) {
+    int v = 0;
+    for (int i = from; i < from + count; ++i) {
+        if (s[i] < '0' || s[i] > '9') return false;
+        v = v * 10 + (s[i] - '0');
+    }
+    *value = v;
+    return true;
+}
+
+// The form the program writes, "YYYY-MM-DD HH:MM:SS", read without allocating.
+bool canonicalParts(const char* s, int n, int* year, int* month, int* day) {
+    if (n != 19 || s[4] != '-' || s[7] != '-' || s[10] != ' ' || s[13] != ':' || s[16] != ':') return false;
+    int h, mi, se;
+    if (!digits(s, 0, 4, year) || !digits(s, 5, 2, month) || !digits(s, 8, 2, day) || !digits(s, 11, 2, &h) ||
+        !digits(s, 14, 2, &mi) || !digits(s, 17, 2, &se))
+        return false;
+    return h < 24 && mi < 60 && se < 60 && QDate::isValid(*year, *month, *day);
+}
+
+QByteArray firstOfMonth(int year, int month) {
+    return QByteArray::number(year).rightJustified(4, '0') + '-' + QByteArray::number(month).rightJustified(2, '0') + "-01";
+}
+
+} // namespace
+
+bool dateParts(const char* text, int bytes, int* year, int* month, int* day) {
+    if (!text) return false;
+    if (canonicalParts(text, bytes, year, month, day)) return true;
+    const QDate d = SqlValue::parseDateTime(QString::fromUtf8(text, bytes)).date();
+    if (!d.isValid()) return false;
+    *year = d.year();
+    *month = d.month();
+    *day = d.day();
+    return true;
+}
+
+void read(Connection& c, int month, int year, AbsenceNatures& natures, const Visitor& visit) {
+    if (month < 1 || month > 12 || year < 1 || year > 9999) return;
+    // Bounds without a time, so "YYYY-MM-01" alone is inside and the next month's
+    // first day in any form is outside.
+    const QByteArray from = firstOfMonth(year, month);
+    const QByteArray until = month == 12 ? firstOfMonth(year + 1, 1) : firstOfMonth(year, month + 1);
+    SqliteRows q(c, "SELECT ID, MATRICULE_SA, [DATE], CODE_NA, ABS FROM ABSSENCES WHERE [DATE] >= ?1 AND [DATE] < ?2");
+    q.bindText(1, from);
+    q.bindText(2, until);
+    MonthAbsence a;
+    while (q.next()) {
+        int y, m, d;
+        const char* date = q.utf8(2);
+        if (!dateParts(date, q.bytes(2), &y, &m, &d) || y != year || m != month) continue;
+        a.id = q.integer(0);
+        a.day = d;
+        const char* code = q.isNull(3) ? nullptr : q.utf8(3);
+        a.nature = natures.findUtf8(code, code ? q.bytes(3) : 0);
+        a.amount = q.isNull(4) ? std::nullopt : std::optional<double>(q.real(4));
+        const char* matricule = q.isNull(1) ? nullptr : q.utf8(1);
+        visit(matricule, matricule ? q.bytes(1) : 0, a);
+    }
+}
+
+} // namespace MonthAbsences

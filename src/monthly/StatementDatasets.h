@@ -1,0 +1,21 @@
+#pragma once
+#include "data/QueryDataset.h"
+#include <optional>
+
+class MonthlyStatement;
+
+// Hooks the statement computation into the data module's two query datasets:
+// FDQuery_ETAT_MONSIEUL (Month, Year, P_T) and FDQueryQ_Global_Absences (Month, Year).
+namespace StatementDatasets {
+
+QueryDataset::Loader statementLoader();
+QueryDataset::Loader natureTotalsLoader();
+
+ResultSet statementRows(const MonthlyStatement& statement);
+
+// Parameter values as the datasets hold them (stored defaults are text). A value
+// that is not a number throws DbError.
+int intParam(const QVariantMap& params, const QString& name);
+std::optional<double> realParam(const QVariantMap& params, const QString& name);   // null stays empty
+
+} // namespace StatementDatasets

@@ -1,0 +1,9 @@
+list(APPEND BASE_SOURCES
+  monthly/SqliteRows.cpp
+  monthly/AbsenceNatures.cpp
+  monthly/MonthAbsences.cpp
+  monthly/StatementEmployees.cpp
+  monthly/MonthlyStatement.cpp
+  monthly/NatureTotals.cpp
+  monthly/StatementSql.cpp
+  monthly/StatementDatasets.cpp)
