@@ -1,3 +1,9 @@
 list(APPEND GUI_SOURCES
   widgets/QtMessageService.cpp
-  widgets/DatasetGrid.cpp)
+  widgets/DatasetGrid.cpp
+  widgets/DecimalEdit.cpp
+  widgets/EnterChain.cpp
+  widgets/EditorFormBase.cpp)
+list(APPEND BASE_SOURCES
+  widgets/DecimalText.cpp
+  widgets/EditorFilter.cpp)
