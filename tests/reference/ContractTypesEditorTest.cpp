@@ -1,0 +1,68 @@
+// What only the contract types editor does: the description and the reload after a write.
+#include "EditorDriver.h"
+#include "data/DM.h"
+#include "data/SqlQuery.h"
+#include "reference/UContrat.h"
+#include "support/FakeMessageService.h"
+#include "support/TestDatabase.h"
+#include <QPlainTextEdit>
+
+namespace {
+
+class ContractTypesEditor : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db.openDataModule();
+        form = std::make_unique<TFormTypesContrats>();
+        form->show();
+        EditorDriver::activate(form.get());
+        ui = std::make_unique<EditorDriver>(form.get());
+    }
+    QPlainTextEdit* description() const { return ui->child<QPlainTextEdit>("mmoDescription"); }
+
+    FakeMessageService messages;
+    TestDatabase db{TestDatabase::Demo};
+    std::unique_ptr<TFormTypesContrats> form;
+    std::unique_ptr<EditorDriver> ui;
+};
+
+TEST_F(ContractTypesEditor, KeepsTheLineBreaksOfADescription) {
+    ui->click("btnAdd");
+    ui->type("edtCode", "INT");
+    ui->type("edtLibelle", "Intérim");
+    description()->setFocus();
+    EditorDriver::typeInto(description(), "Agence\nMission courte");
+    ui->click("btnSave");
+    EXPECT_EQ(messages.texts(), QStringList{"Type de contrat ajouté avec succès!"});
+    EXPECT_EQ(SqlQuery::scalar(DataModule1->FDConnection1, "SELECT DESCRIPTION FROM TYPES_CONTRATS WHERE CODE = 'INT'").toString(),
+              "Agence\nMission courte");
+
+    ui->clickRowWithCode("INT");
+    EXPECT_EQ(description()->toPlainText(), "Agence\nMission courte");
+    ui->click("btnEdit");
+    EXPECT_TRUE(description()->isEnabled());
+}
+
+TEST_F(ContractTypesEditor, ASaveReloadsTheListInCodeOrder) {
+    ui->type("edtSearch", "Stage");
+    ASSERT_EQ(ui->listedCodes(), QStringList{"STG"});
+    ui->click("btnAdd");
+    ui->type("edtCode", "APP");
+    ui->type("edtLibelle", "Apprentissage");
+    ui->click("btnSave");
+    EXPECT_EQ(ui->text("edtSearch"), "");
+    EXPECT_EQ(ui->listedCodes(), (QStringList{"APP", "CDD", "CDI", "STG"}));
+}
+
+TEST_F(ContractTypesEditor, IsEditingSwitchesTheMode) {
+    form->setProperty("IsEditing", true);
+    EXPECT_TRUE(form->isEditing());
+    EXPECT_TRUE(ui->enabled("btnSave") && ui->enabled("mmoDescription") && ui->enabled("edtLibelleA"));
+    EXPECT_FALSE(ui->enabled("btnAdd") || ui->enabled("edtSearch"));
+    form->setProperty("IsEditing", false);
+    EXPECT_FALSE(form->isEditing());
+    EXPECT_FALSE(ui->enabled("btnSave") || ui->enabled("mmoDescription"));
+    EXPECT_TRUE(ui->enabled("btnAdd") && ui->enabled("edtSearch"));
+}
+
+} // namespace
