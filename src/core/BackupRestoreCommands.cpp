@@ -71,7 +71,7 @@ void restoreDatabase() {
         Msg::show(QStringLiteral("Restauration terminée avec succès!") + QLatin1Char('\n') +
                   QStringLiteral("Sauvegarde automatique: ") + autoBackupName);
     else
-        Msg::show(QStringLiteral("Erreur: la base de données restaurée n'a pas pu être ouverte.") + QLatin1Char('\n') +
+        Msg::show(QStringLiteral("Erreur: la base de données restaurée n'a pas pu être ouverte correctement.") + QLatin1Char('\n') +
                   QStringLiteral("Sauvegarde automatique: ") + autoBackupName);
 }
 

@@ -148,6 +148,28 @@ TEST_F(BackupRestoreTest, RestoreFromTheDatabaseItselfFailsWithTheDataIntact) {
     EXPECT_TRUE(DataModule1->FDTableSALARIES->active());
 }
 
+TEST_F(BackupRestoreTest, RestoredDatabaseThatDoesNotReopenIsNotReportedAsSuccess) {
+    const QString saved = file("ancienne.mdb");
+    messages.fileNext(saved);
+    window->Menu_BackupClick();
+    {
+        // An older file: every table is there, but a column that the absence list reads is not.
+        Connection c;
+        c.setDatabase(saved);
+        c.open();
+        c.exec(QStringLiteral("ALTER TABLE NATURE_ABS DROP COLUMN LIBELLE_NA"));
+    }
+    messages.clear();
+    messages.fileNext(saved);
+    messages.answerNext(true);
+    window->Menu_RestoreClick();
+    ASSERT_GE(messages.texts().size(), 3);
+    EXPECT_TRUE(messages.texts().at(1).startsWith(QStringLiteral("Erreur ouverture query "))) << qPrintable(messages.texts().at(1));
+    EXPECT_EQ(messages.last(), QStringLiteral("Erreur: la base de données restaurée n'a pas pu être ouverte correctement.\n"
+                                              "Sauvegarde automatique: TOLVE_AutoBackup_20260112_090507.mdb"));
+    EXPECT_FALSE(messages.texts().join(u'|').contains(QStringLiteral("succès")));
+}
+
 TEST(ProgressWindowLayout, CaptionAndCentredLabel) {
     ProgressWindow w(QStringLiteral("Sauvegarde en cours..."), QStringLiteral("Préparation..."));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Sauvegarde en cours..."));
