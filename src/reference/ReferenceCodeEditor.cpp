@@ -6,7 +6,7 @@
 #include <QTabWidget>
 
 ReferenceCodeEditor::ReferenceCodeEditor(const ReferenceEditorSetup& setup, QWidget* parent)
-    : EditorFormBase(setup.editor, parent), m_arabicField(setup.arabicField), m_descriptionField(setup.descriptionField) {
+    : CodeTableEditor(setup.editor, parent), m_arabicField(setup.arabicField), m_descriptionField(setup.descriptionField) {
     auto* panel = new QWidget(this);
     auto* panelLayout = new QVBoxLayout(panel);
     panelLayout->setContentsMargins(0, 0, 0, 0);
@@ -57,8 +57,8 @@ ReferenceCodeEditor::ReferenceCodeEditor(const ReferenceEditorSetup& setup, QWid
     buildLayout(panel);
 }
 
-EditorTexts ReferenceCodeEditor::familyTexts() {
-    EditorTexts t;
+CodeTableTexts ReferenceCodeEditor::familyTexts() {
+    CodeTableTexts t;
     t.codeRequired = QStringLiteral("Le code est obligatoire");
     t.labelRequired = QStringLiteral("Le libellé est obligatoire");
     t.duplicateCode = QStringLiteral("Ce code existe déjà");

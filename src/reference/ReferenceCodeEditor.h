@@ -1,5 +1,5 @@
 #pragma once
-#include "widgets/EditorFormBase.h"
+#include "reference/CodeTableEditor.h"
 
 class QPlainTextEdit;
 class QTabWidget;
@@ -7,7 +7,7 @@ class QTabWidget;
 // How one code table's editor is made: the pattern's setup plus the columns and
 // captions of its two tabs.
 struct ReferenceEditorSetup {
-    EditorSetup editor;
+    CodeTableSetup editor;
     QString arabicField;
     QString descriptionField;   // empty: the table has no description
     QString codeCaption;
@@ -18,11 +18,11 @@ struct ReferenceEditorSetup {
 
 // The editors of the code tables with a label in two scripts (job functions, cost
 // centres, contract types): a page control with the tabs "Français" and "العربية".
-class ReferenceCodeEditor : public EditorFormBase {
+class ReferenceCodeEditor : public CodeTableEditor {
     Q_OBJECT
 public:
     // The messages the job functions and cost centres editors share.
-    static EditorTexts familyTexts();
+    static CodeTableTexts familyTexts();
 
 protected:
     ReferenceCodeEditor(const ReferenceEditorSetup& setup, QWidget* parent);

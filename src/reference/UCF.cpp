@@ -5,18 +5,19 @@ namespace {
 
 ReferenceEditorSetup costCentresSetup() {
     ReferenceEditorSetup s;
-    EditorSetup& e = s.editor;
-    e.caption = QStringLiteral("Gestion des Centres de Frais");
-    e.searchHint = QStringLiteral("Code, Libellé...");
-    e.dataset = DataModule1 ? DataModule1->FDQueryCF : nullptr;
+    CodeTableSetup& e = s.editor;
+    EditorFrame& f = e.frame;
+    f.caption = QStringLiteral("Gestion des Centres de Frais");
+    f.searchHint = QStringLiteral("Code, Libellé...");
+    f.dataset = DataModule1 ? DataModule1->FDQueryCF : nullptr;
     e.codeField = QStringLiteral("CODE_CF");
     e.labelField = QStringLiteral("LIBELLE_CF");
     s.arabicField = QStringLiteral("LIBELLE_CF_A");
     e.searchFields = {e.codeField, e.labelField, s.arabicField};
-    e.columns = {{e.codeField, QStringLiteral("Code"), 100},
+    f.columns = {{e.codeField, QStringLiteral("Code"), 100},
                  {e.labelField, QStringLiteral("Libellé"), 180},
                  {s.arabicField, QStringLiteral("التسمية"), 150}};
-    e.clientSize = QSize(800, 500);
+    f.clientSize = QSize(800, 500);
     e.texts = ReferenceCodeEditor::familyTexts();
     e.texts.selectRowToEdit = e.texts.selectRowToDelete = QStringLiteral("Veuillez sélectionner un centre de frais");
     e.texts.deleteQuestion = QStringLiteral("Supprimer ce centre de frais ?");

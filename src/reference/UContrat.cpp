@@ -5,21 +5,22 @@ namespace {
 
 ReferenceEditorSetup contractTypesSetup() {
     ReferenceEditorSetup s;
-    EditorSetup& e = s.editor;
-    e.caption = QStringLiteral("Gestion des Types de Contrats");
-    e.searchHint = QStringLiteral("Code, Libellé...");
-    e.dataset = DataModule1 ? DataModule1->FDTable_TypesContrats : nullptr;
+    CodeTableSetup& e = s.editor;
+    EditorFrame& f = e.frame;
+    f.caption = QStringLiteral("Gestion des Types de Contrats");
+    f.searchHint = QStringLiteral("Code, Libellé...");
+    f.dataset = DataModule1 ? DataModule1->FDTable_TypesContrats : nullptr;
     e.codeField = QStringLiteral("CODE");
     e.labelField = QStringLiteral("LIBELLE");
     s.arabicField = QStringLiteral("LIBELLE_A");
     s.descriptionField = QStringLiteral("DESCRIPTION");
     e.searchFields = {e.codeField, e.labelField, s.arabicField};   // the description is not searched
-    e.columns = {{e.codeField, QStringLiteral("Code"), 80},
+    f.columns = {{e.codeField, QStringLiteral("Code"), 80},
                  {e.labelField, QStringLiteral("Libellé"), 170},
                  {s.arabicField, QStringLiteral("التسمية"), 120},
                  {s.descriptionField, QStringLiteral("Description"), 150}};
-    e.clientSize = QSize(894, 500);
-    EditorTexts& t = e.texts;
+    f.clientSize = QSize(894, 500);
+    CodeTableTexts& t = e.texts;
     t.codeRequired = QStringLiteral("Le code est obligatoire!");
     t.labelRequired = QStringLiteral("Le libellé est obligatoire!");
     t.duplicateCode = QStringLiteral("Ce code existe déjà!");

@@ -5,18 +5,19 @@ namespace {
 
 ReferenceEditorSetup functionsSetup() {
     ReferenceEditorSetup s;
-    EditorSetup& e = s.editor;
-    e.caption = QStringLiteral("Gestion des Fonctions");
-    e.searchHint = QStringLiteral("Code, Libellé...");
-    e.dataset = DataModule1 ? DataModule1->FDQueryFON : nullptr;
+    CodeTableSetup& e = s.editor;
+    EditorFrame& f = e.frame;
+    f.caption = QStringLiteral("Gestion des Fonctions");
+    f.searchHint = QStringLiteral("Code, Libellé...");
+    f.dataset = DataModule1 ? DataModule1->FDQueryFON : nullptr;
     e.codeField = QStringLiteral("CODE_FO");
     e.labelField = QStringLiteral("LIBELLE_FO");
     s.arabicField = QStringLiteral("LIBELLE_FO_A");
     e.searchFields = {e.codeField, e.labelField, s.arabicField};
-    e.columns = {{e.codeField, QStringLiteral("Code"), 100},
+    f.columns = {{e.codeField, QStringLiteral("Code"), 100},
                  {e.labelField, QStringLiteral("Libellé"), 200},
                  {s.arabicField, QStringLiteral("التسمية"), 150}};
-    e.clientSize = QSize(800, 500);
+    f.clientSize = QSize(800, 500);
     e.texts = ReferenceCodeEditor::familyTexts();
     e.texts.selectRowToEdit = e.texts.selectRowToDelete = QStringLiteral("Veuillez sélectionner une fonction");
     e.texts.deleteQuestion = QStringLiteral("Supprimer cette fonction ?");

@@ -19,15 +19,16 @@ namespace {
 const QString kNon = QStringLiteral("NON");
 const QString kOui = QStringLiteral("OUI");
 
-EditorSetup naturesSetup() {
-    EditorSetup e;
-    e.caption = QStringLiteral("Gestion des Natures d'Absence");
-    e.searchHint = QStringLiteral("Tapez votre recherche...");
-    e.dataset = DataModule1 ? DataModule1->FDTablenatureabsence : nullptr;
+CodeTableSetup naturesSetup() {
+    CodeTableSetup e;
+    EditorFrame& f = e.frame;
+    f.caption = QStringLiteral("Gestion des Natures d'Absence");
+    f.searchHint = QStringLiteral("Tapez votre recherche...");
+    f.dataset = DataModule1 ? DataModule1->FDTablenatureabsence : nullptr;
     e.codeField = QStringLiteral("CODE_NA");
     e.labelField = QStringLiteral("LIBELLE_NA");
     e.searchFields = {e.codeField, e.labelField, QStringLiteral("RUB_NA")};
-    e.columns = {{e.codeField, QStringLiteral("Code"), 80},
+    f.columns = {{e.codeField, QStringLiteral("Code"), 80},
                  {e.labelField, QStringLiteral("Libellé"), 150},
                  {QStringLiteral("RUB_NA"), QStringLiteral("Rubrique"), 100},
                  {QStringLiteral("DUPLICATE"), QStringLiteral("Duplication"), 80},
@@ -35,8 +36,8 @@ EditorSetup naturesSetup() {
                  {QStringLiteral("SEUIL_PANIER"), QStringLiteral("Seuil Panier"), 80},
                  {QStringLiteral("UNITE"), QStringLiteral("Unité"), 60},
                  {QStringLiteral("EST_VRAI_ABSENCE"), QStringLiteral("Absence Réelle"), 100}};
-    e.clientSize = QSize(961, 634);
-    EditorTexts& t = e.texts;
+    f.clientSize = QSize(961, 634);
+    CodeTableTexts& t = e.texts;
     t.codeRequired = QStringLiteral("Le code est obligatoire");
     t.labelRequired = QStringLiteral("Le libellé est obligatoire");
     t.duplicateCode = QStringLiteral("Ce code existe déjà");
@@ -47,7 +48,7 @@ EditorSetup naturesSetup() {
     t.saveErrorPrefix = t.deleteErrorPrefix = t.refreshErrorPrefix = QStringLiteral("Erreur: ");
     t.refreshCountWord = QStringLiteral(" nature(s) d'absence");
     e.rules.confirmCancel = false;
-    e.rules.lockNavigationWhileEntering = false;   // F9, F10 and F11 always act
+    f.lockNavigationWhileEntering = false;   // F9, F10 and F11 always act
     e.rules.clickLoadsWhileModifying = true;
     e.rules.refreshOnShow = true;
     return e;
@@ -67,7 +68,7 @@ void setHint(QLineEdit* edit, const QString& hint) {
 
 } // namespace
 
-TFormNATURE_ABS::TFormNATURE_ABS(QWidget* parent) : EditorFormBase(naturesSetup(), parent) {
+TFormNATURE_ABS::TFormNATURE_ABS(QWidget* parent) : CodeTableEditor(naturesSetup(), parent) {
     btnAdd->setText(QStringLiteral("Ajouter (F11)"));
     btnEdit->setText(QStringLiteral("Modifier (F10)"));
     btnDelete->setText(QStringLiteral("Supprimer (F9)"));
@@ -129,7 +130,7 @@ void TFormNATURE_ABS::showThresholdAsSingle() {
     // neighbour (0,300000011920929).
     Dataset* d = dataset();
     if (!d || !DBGrid1->datasetModel()) return;
-    const QList<DatasetModel::Column> columns = setup().columns;
+    const QList<DatasetModel::Column> columns = m_frame.columns;
     DBGrid1->datasetModel()->setFormatter([d, columns](const QVariant& v, int, int column) {
         const int field = d->fieldIndex(columns[column].field);
         if (field < 0) return QString();

@@ -1,5 +1,5 @@
 #pragma once
-#include "widgets/EditorFormBase.h"
+#include "reference/CodeTableEditor.h"
 
 class DecimalEdit;
 class QCheckBox;
@@ -8,7 +8,7 @@ class QComboBox;
 // Absence natures editor (table NATURE_ABS, shared table FDTablenatureabsence): the
 // rules every absence of a nature follows. Keyboard driven: F9 to F12 press the
 // buttons, Enter moves along the entry panel.
-class TFormNATURE_ABS : public EditorFormBase {
+class TFormNATURE_ABS : public CodeTableEditor {
     Q_OBJECT
 public:
     explicit TFormNATURE_ABS(QWidget* parent = nullptr);

@@ -1,8 +1,5 @@
 #include "widgets/EditorFormBase.h"
-#include "data/DbError.h"
 #include "widgets/DatasetGrid.h"
-#include "widgets/EditorFilter.h"
-#include "widgets/MessageService.h"
 #include <QAbstractButton>
 #include <QBoxLayout>
 #include <QKeyEvent>
@@ -23,22 +20,15 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
     return b;
 }
 
-QLineEdit* makeEdit(QWidget* parent, const char* name) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    return e;
-}
-
 } // namespace
 
-EditorFormBase::EditorFormBase(EditorSetup setup, QWidget* parent)
-    : QDialog(parent), m_setup(std::move(setup)), m_ds(m_setup.dataset) {
-    setWindowTitle(m_setup.caption);
-    edtSearch = makeEdit(this, "edtSearch");
-    edtSearch->setPlaceholderText(m_setup.searchHint);
-    edtSearch->setToolTip(m_setup.searchHint);
-    edtCode = makeEdit(this, "edtCode");
-    edtLibelle = makeEdit(this, "edtLibelle");
+EditorFormBase::EditorFormBase(EditorFrame frameSetup, QWidget* parent)
+    : QDialog(parent), m_frame(std::move(frameSetup)), m_ds(m_frame.dataset) {
+    setWindowTitle(m_frame.caption);
+    edtSearch = new QLineEdit(this);
+    edtSearch->setObjectName(QStringLiteral("edtSearch"));
+    edtSearch->setPlaceholderText(m_frame.searchHint);
+    edtSearch->setToolTip(m_frame.searchHint);
     DBGrid1 = new DatasetGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     btnAdd = makeButton(this, "btnAdd", QStringLiteral("Ajouter"));
@@ -57,7 +47,7 @@ void EditorFormBase::buildLayout(QWidget* entryPanel) {
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
 
-    pnlTitle = new QLabel(m_setup.caption, this);
+    pnlTitle = new QLabel(m_frame.caption, this);
     pnlTitle->setObjectName(QStringLiteral("pnlTitle"));
     pnlTitle->setFixedHeight(50);
     pnlTitle->setAlignment(Qt::AlignCenter);
@@ -72,22 +62,22 @@ void EditorFormBase::buildLayout(QWidget* entryPanel) {
     pnlTitle->setFont(bannerFont);
     root->addWidget(pnlTitle);
 
-    auto* searchStrip = new QWidget(this);
-    searchStrip->setObjectName(QStringLiteral("pnlSearch"));
-    auto* searchRow = new QHBoxLayout(searchStrip);
-    searchRow->setContentsMargins(8, 6, 8, 6);
+    auto* strip = new QWidget(this);
+    strip->setObjectName(QStringLiteral("pnlSearch"));
+    m_searchStrip = new QHBoxLayout(strip);
+    m_searchStrip->setContentsMargins(8, 6, 8, 6);
     lblSearch = captionFor(edtSearch, QStringLiteral("Rechercher :"));
     edtSearch->setFixedWidth(300);
-    searchRow->addWidget(lblSearch);
-    searchRow->addWidget(edtSearch);
-    searchRow->addStretch(1);
-    root->addWidget(searchStrip);
+    m_searchStrip->addWidget(lblSearch);
+    m_searchStrip->addWidget(edtSearch);
+    m_searchStrip->addStretch(1);
+    root->addWidget(strip);
 
     auto* body = new QHBoxLayout;
     body->setContentsMargins(8, 0, 8, 0);
     body->setSpacing(8);
     entryPanel->setObjectName(QStringLiteral("pnlEntry"));
-    entryPanel->setFixedWidth(280);
+    entryPanel->setFixedWidth(m_frame.entryPanelWidth);
     body->addWidget(entryPanel);
     body->addWidget(DBGrid1, 1);
     root->addLayout(body, 1);
@@ -96,18 +86,20 @@ void EditorFormBase::buildLayout(QWidget* entryPanel) {
     bar->setObjectName(QStringLiteral("pnlButtons"));
     auto* buttons = new QHBoxLayout(bar);
     buttons->setContentsMargins(8, 8, 8, 8);
-    for (QPushButton* b : {btnAdd, btnEdit, btnDelete, btnSave, btnCancel, btnRefresh}) buttons->addWidget(b);
-    buttons->addStretch(1);
-    buttons->addWidget(btnClose);
-    for (QPushButton* b : {btnAdd, btnEdit, btnDelete, btnSave, btnCancel, btnRefresh, btnClose})
+    const QList<QPushButton*> all{btnAdd, btnEdit, btnDelete, btnSave, btnCancel, btnRefresh, btnClose};
+    for (QPushButton* b : all) {
         b->setMinimumWidth(std::max(85, b->fontMetrics().horizontalAdvance(b->text()) + 24));
+        if (b == btnClose) buttons->addStretch(1);
+        buttons->addWidget(b);
+    }
     root->addWidget(bar);
 
     QList<QWidget*> tabOrder{edtSearch};
-    tabOrder << entryControls() << DBGrid1 << btnAdd << btnEdit << btnDelete << btnSave << btnCancel << btnRefresh << btnClose;
+    tabOrder << entryControls() << DBGrid1;
+    for (QPushButton* b : all) tabOrder << b;
     for (qsizetype i = 0; i + 1 < tabOrder.size(); ++i) setTabOrder(tabOrder[i], tabOrder[i + 1]);
 
-    if (m_ds) DBGrid1->setDataset(m_ds, m_setup.columns);
+    if (m_ds) DBGrid1->setDataset(m_ds, m_frame.columns);
     connect(DBGrid1, &DatasetGrid::cellClicked, this, &EditorFormBase::DBGrid1CellClick);
     connect(edtSearch, &QLineEdit::textChanged, this, &EditorFormBase::edtSearchChange);
     connect(btnAdd, &QPushButton::clicked, this, &EditorFormBase::btnAddClick);
@@ -117,14 +109,14 @@ void EditorFormBase::buildLayout(QWidget* entryPanel) {
     connect(btnCancel, &QPushButton::clicked, this, &EditorFormBase::btnCancelClick);
     connect(btnRefresh, &QPushButton::clicked, this, &EditorFormBase::btnRefreshClick);
     connect(btnClose, &QPushButton::clicked, this, &EditorFormBase::btnCloseClick);
-    resize(m_setup.clientSize);
+    resize(m_frame.clientSize);
 }
 
 QLabel* EditorFormBase::captionFor(QWidget* control, const QString& text, bool red) {
     auto* label = new QLabel(text, control->parentWidget());
     label->setBuddy(control);
-    QString name = control->objectName();
-    qsizetype prefix = 0;
+    const QString name = control->objectName();
+    qsizetype prefix = 0;   // edtCode -> lblCode, cbUnite -> lblUnite
     while (prefix < name.size() && name[prefix].isLower()) ++prefix;
     label->setObjectName(QStringLiteral("lbl") + name.mid(prefix));
     if (red) {
@@ -135,244 +127,22 @@ QLabel* EditorFormBase::captionFor(QWidget* control, const QString& text, bool r
     return label;
 }
 
-Dataset& EditorFormBase::ds() const {
-    if (!m_ds) throw DbError(QStringLiteral("Aucune base de données n'est ouverte"));
-    return *m_ds;
+QWidget* EditorFormBase::keyControl() const {
+    const QList<QWidget*> controls = entryControls();
+    return controls.isEmpty() ? nullptr : controls.first();
 }
-
-bool EditorFormBase::hasCurrentRow() const { return m_ds && m_ds->active() && !m_ds->isEmpty(); }
-
-// --- modes and fields ---------------------------------------------------------------
 
 void EditorFormBase::setEntryMode(bool on) {
     for (QWidget* w : entryControls()) w->setEnabled(on);
     btnSave->setEnabled(on);
     btnCancel->setEnabled(on);
-    if (m_setup.rules.lockNavigationWhileEntering) {
-        for (QWidget* w : {static_cast<QWidget*>(btnAdd), static_cast<QWidget*>(btnEdit),
-                           static_cast<QWidget*>(btnDelete), static_cast<QWidget*>(edtSearch)})
-            w->setEnabled(!on);
+    if (m_frame.lockNavigationWhileEntering) {
+        for (QWidget* w : std::initializer_list<QWidget*>{btnAdd, btnEdit, btnDelete, edtSearch}) w->setEnabled(!on);
     }
-    if (on) edtCode->setFocus();
-}
-
-void EditorFormBase::clearFields() {
-    edtCode->clear();
-    edtLibelle->clear();
-    clearExtraFields();
-    FCurrentCode.clear();
-}
-
-void EditorFormBase::loadCurrentRow() {
-    if (!hasCurrentRow()) return;
-    FCurrentCode = m_ds->fieldByName(m_setup.codeField).asString();
-    edtCode->setText(FCurrentCode);
-    edtLibelle->setText(m_ds->fieldByName(m_setup.labelField).asString());
-    loadExtraFields();
-}
-
-void EditorFormBase::cancelPending() {
-    if (m_ds && (m_ds->state() == Dataset::State::Edit || m_ds->state() == Dataset::State::Insert)) m_ds->cancel();
-}
-
-// --- rules shared by every editor -------------------------------------------------
-
-bool EditorFormBase::codeExists(const QString& code) {
-    // Tested through the list's filter, which compares ignoring letter case as the key does.
-    Dataset& d = ds();
-    d.setFiltered(false);
-    d.setFilter(EditorFilter::equals(m_setup.codeField, code));
-    d.setFiltered(true);
-    const bool found = d.active() && !d.isEmpty();
-    d.setFiltered(false);
-    return found;
-}
-
-bool EditorFormBase::validate() {
-    const EditorTexts& t = m_setup.texts;
-    if (edtCode->text().trimmed().isEmpty()) {
-        Msg::show(t.codeRequired);
-        edtCode->setFocus();
-        return false;
-    }
-    if (edtLibelle->text().trimmed().isEmpty()) {
-        Msg::show(t.labelRequired);
-        edtLibelle->setFocus();
-        return false;
-    }
-    if (!FIsEditing && codeExists(edtCode->text())) {
-        Msg::show(t.duplicateCode);
-        edtCode->setFocus();
-        return false;
-    }
-    return validateMore();
-}
-
-void EditorFormBase::writeRow() {
-    Dataset& d = ds();
-    if (FIsEditing) {
-        // Always the row that was loaded, wherever the list's cursor went since.
-        bool found = d.locate(m_setup.codeField, FCurrentCode);
-        if (!found && d.filtered()) {
-            d.setFiltered(false);
-            found = d.locate(m_setup.codeField, FCurrentCode);
-        }
-        if (!found) throw DbError(QStringLiteral("Enregistrement non trouvé pour modification"));
-        d.edit();
-    } else {
-        d.append();
-    }
-    d.fieldByName(m_setup.codeField).setAsString(edtCode->text());
-    d.fieldByName(m_setup.labelField).setAsString(edtLibelle->text());
-    assignExtraColumns();
-    d.post();
-}
-
-void EditorFormBase::reloadList() {
-    Dataset& d = ds();
-    d.close();
-    d.open();
-    clearFields();
-    setEntryMode(false);
-    if (m_setup.rules.refreshEndsModification) FIsEditing = false;
-    edtSearch->clear();
-    d.setFiltered(false);
-    if (!m_setup.texts.refreshCountWord.isEmpty())
-        Msg::show(QStringLiteral("Données rafraîchies - ") + QString::number(d.recordCount()) + m_setup.texts.refreshCountWord);
-}
-
-QString EditorFormBase::deleteQuestion() {
-    return m_setup.texts.deleteQuestion + QStringLiteral("\nCode: ") + m_ds->fieldByName(m_setup.codeField).asString()
-           + QStringLiteral("\nLibellé: ") + m_ds->fieldByName(m_setup.labelField).asString();
-}
-
-QString EditorFormBase::savedMessage(bool) const { return m_setup.texts.saved; }
-
-// --- handlers -----------------------------------------------------------------------
-
-void EditorFormBase::FormShow() {
-    clearFields();
-    setEntryMode(false);
-    FIsEditing = false;
-    if (m_setup.rules.refreshOnShow) {
-        btnRefreshClick();
-    } else {
-        edtSearch->clear();
-        if (m_ds) m_ds->setFiltered(false);
-    }
-}
-
-void EditorFormBase::btnAddClick() {
-    clearFields();
-    setEntryMode(true);
-    FIsEditing = false;
-    edtCode->setFocus();
-}
-
-void EditorFormBase::btnEditClick() {
-    if (!hasCurrentRow()) {
-        Msg::show(m_setup.texts.selectRowToEdit);
-        return;
-    }
-    loadCurrentRow();
-    setEntryMode(true);
-    FIsEditing = true;
-    edtCode->setEnabled(false);   // a saved code never changes
-}
-
-void EditorFormBase::btnDeleteClick() {
-    if (!hasCurrentRow()) {
-        Msg::show(m_setup.texts.selectRowToDelete);
-        return;
-    }
-    if (!Msg::confirm(deleteQuestion())) return;
-    try {
-        ds().deleteRecord();
-        if (m_setup.rules.refreshAfterWrite) {
-            Msg::show(m_setup.texts.deleted);
-            clearFields();
-            reloadList();
-        } else {
-            clearFields();
-            setEntryMode(false);
-            Msg::show(m_setup.texts.deleted);
-        }
-    } catch (const DbError& e) {
-        Msg::show(m_setup.texts.deleteErrorPrefix + e.text());
-    }
-}
-
-void EditorFormBase::btnSaveClick() {
-    if (!validate()) return;
-    const bool modified = FIsEditing;
-    try {
-        writeRow();
-        if (m_setup.rules.refreshAfterWrite) {
-            Msg::show(savedMessage(modified));
-            FIsEditing = false;
-            setEntryMode(false);
-            clearFields();
-            reloadList();
-        } else {
-            clearFields();
-            setEntryMode(false);
-            FIsEditing = false;
-            Msg::show(savedMessage(modified));
-        }
-    } catch (const DbError& e) {
-        // The pending row goes first, so the list and the database keep their state
-        // while the message is up; the typed values stay for another try.
-        cancelPending();
-        Msg::show(m_setup.texts.saveErrorPrefix + e.text());
-    }
-}
-
-void EditorFormBase::btnCancelClick() {
-    if (m_setup.rules.confirmCancel && !Msg::confirm(QStringLiteral("Annuler les modifications?"))) return;
-    cancelPending();
-    clearFields();
-    setEntryMode(false);
-    FIsEditing = false;
-}
-
-void EditorFormBase::btnRefreshClick() {
-    if (m_setup.texts.refreshErrorPrefix.isEmpty()) {
-        reloadList();   // a failure reaches the application's error box
-        return;
-    }
-    try {
-        reloadList();
-    } catch (const DbError& e) {
-        Msg::show(m_setup.texts.refreshErrorPrefix + e.text());
-    }
+    if (QWidget* key = keyControl(); on && key) key->setFocus();
 }
 
 void EditorFormBase::btnCloseClick() { close(); }
-
-void EditorFormBase::edtSearchChange() {
-    if (!m_ds) return;
-    const QString filter = EditorFilter::contains(m_setup.searchFields, edtSearch->text());
-    if (filter.isEmpty()) {
-        m_ds->setFiltered(false);
-        return;
-    }
-    m_ds->setFilter(filter);
-    m_ds->setFiltered(true);
-}
-
-void EditorFormBase::DBGrid1CellClick() {
-    if (FIsEditing && !m_setup.rules.clickLoadsWhileModifying) return;
-    loadCurrentRow();
-}
-
-// --- window events ------------------------------------------------------------------
-
-void EditorFormBase::done(int result) {
-    cancelPending();
-    edtSearch->clear();
-    if (m_ds) m_ds->setFiltered(false);
-    QDialog::done(result);
-}
 
 void EditorFormBase::showEvent(QShowEvent* event) {
     if (!m_centred && screen()) {
@@ -405,7 +175,7 @@ void EditorFormBase::keyPressEvent(QKeyEvent* event) {
         if (auto* button = qobject_cast<QAbstractButton*>(focusWidget()); button && button->isEnabled()) button->click();
         event->accept();
         return;
-    case Qt::Key_Escape:   // the editors have no keyboard shortcuts: Escape does not close them
+    case Qt::Key_Escape:   // no keyboard shortcut closes an editor
         event->accept();
         return;
     default:

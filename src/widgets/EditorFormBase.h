@@ -4,114 +4,75 @@
 #include <QDialog>
 #include <QPointer>
 #include <QSize>
-#include <QStringList>
 
 class DatasetGrid;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// The texts that tell one editor's messages from another's.
-struct EditorTexts {
-    QString codeRequired;
-    QString labelRequired;
-    QString duplicateCode;
-    QString selectRowToEdit;      // Modifier with no current row
-    QString selectRowToDelete;    // Supprimer with no current row
-    QString deleteQuestion;       // first line; the default question adds the code and the label
-    QString deleted;
-    QString saved;
-    QString saveErrorPrefix;
-    QString deleteErrorPrefix;
-    QString refreshErrorPrefix;   // empty: a failed reload is left to the application's error box
-    QString refreshCountWord;     // empty: Rafraichir reports nothing
-};
-
-// The few rules in which the editors differ.
-struct EditorRules {
-    bool confirmCancel = true;                // Annuler asks first
-    bool lockNavigationWhileEntering = true;  // Ajouter, Modifier, Supprimer and the search box follow the mode
-    bool clickLoadsWhileModifying = false;    // a click in the list loads even during a modification
-    bool refreshAfterWrite = false;           // saves and deletes report, then reload the list
-    bool refreshEndsModification = false;     // Rafraichir also resets FIsEditing
-    bool refreshOnShow = false;               // every showing runs Rafraichir, message included
-};
-
-struct EditorSetup {
+// How one editor window is laid out.
+struct EditorFrame {
     QString caption;                          // window caption and banner text
     QString searchHint;
-    Dataset* dataset = nullptr;               // a shared dataset of the data module
-    QString codeField;
-    QString labelField;
-    QStringList searchFields;
+    Dataset* dataset = nullptr;               // the list's dataset (a shared one of the data module)
     QList<DatasetModel::Column> columns;
     QSize clientSize;
-    EditorTexts texts;
-    EditorRules rules;
+    int entryPanelWidth = 280;
+    bool lockNavigationWhileEntering = true;  // Ajouter, Modifier, Supprimer and the search box follow the mode
 };
 
-// The editor form pattern: banner, search strip, entry panel, read-only list of a
-// shared dataset and bottom bar, in consultation or entry mode. Subclasses build the
-// entry panel around edtCode and edtLibelle and map their controls to the columns.
+// The editor form pattern: a banner with the caption, the search strip "Rechercher :",
+// an entry panel on the left, the read-only list on the right and the bottom bar
+// "Ajouter" ... "Rafraichir" with "Fermer" at the right end; consultation and entry
+// modes; optional form-level key preview. Each editor derives from it, builds its entry
+// panel and implements the handlers, which the frame binds to its controls.
 class EditorFormBase : public QDialog {
     Q_OBJECT
 public:
     ~EditorFormBase() override;
 
     bool isEditing() const { return FIsEditing; }
-    const QString& currentCode() const { return FCurrentCode; }
     Dataset* dataset() const { return m_ds; }
 
-    // Closing also switches the search filter off, so that look-up lists read later
-    // from the shared dataset are never cut short by an old search.
-    void done(int result) override;
-
 public Q_SLOTS:
-    void FormShow();
-    void btnAddClick();
-    void btnEditClick();
-    void btnDeleteClick();
-    void btnSaveClick();
-    void btnCancelClick();
-    void btnRefreshClick();
-    void btnCloseClick();
-    void edtSearchChange();
-    void DBGrid1CellClick();
+    virtual void btnAddClick() = 0;
+    virtual void btnEditClick() = 0;
+    virtual void btnDeleteClick() = 0;
+    virtual void btnSaveClick() = 0;
+    virtual void btnCancelClick() = 0;
+    virtual void btnRefreshClick() = 0;
+    virtual void btnCloseClick();
+    virtual void edtSearchChange() = 0;
+    virtual void DBGrid1CellClick() = 0;
 
 protected:
-    EditorFormBase(EditorSetup setup, QWidget* parent);
+    EditorFrame m_frame;
 
-    // Places the entry panel, then binds the list; the subclass calls it once its
-    // controls exist.
+    EditorFormBase(EditorFrame frame, QWidget* parent);
+
+    // Places the entry panel and binds the list and the handlers; the subclass calls it
+    // once its controls exist (set the button captions before, they size the buttons).
     void buildLayout(QWidget* entryPanel);
+    // The search strip, for controls that go beside the search box.
+    QHBoxLayout* searchStrip() const { return m_searchStrip; }
 
-    // The controls that entry mode enables, edtCode and edtLibelle included, in the
-    // order of the panel (it is also the tab order).
+    // The controls that entry mode enables, in the order of the panel (also the tab order).
     virtual QList<QWidget*> entryControls() const = 0;
-    // The controls besides the code and the label: emptied (or set to their defaults),
-    // filled from the current row, and assigned to the row being written.
-    virtual void clearExtraFields() {}
-    virtual void loadExtraFields() {}
-    virtual void assignExtraColumns() {}
-    // Checks after the required fields and the duplicate code; shows its own message.
-    virtual bool validateMore() { return true; }
-    virtual QString deleteQuestion();
-    virtual QString savedMessage(bool modified) const;
-    // Form-level key preview (setKeyPreview); true when the key was used.
-    virtual bool FormKeyDown(QKeyEvent* event);
-
-    void setKeyPreview(bool on);
+    // The control that takes the focus when entry mode starts: the first one by default.
+    virtual QWidget* keyControl() const;
+    // Entry (on) or consultation (off): the entry controls, Sauvegarder and Annuler
+    // follow the mode, and with lockNavigationWhileEntering Ajouter, Modifier,
+    // Supprimer and the search box go the other way.
     void setEntryMode(bool on);
-    void clearFields();
-    void loadCurrentRow();
-    bool hasCurrentRow() const;
-    bool codeExists(const QString& code);
-    void writeRow();
-    void reloadList();
-    Dataset& ds() const;
-    const EditorSetup& setup() const { return m_setup; }
 
-    // A caption for a control, as its buddy; red for the required-looking ones.
+    // Runs at every showing of the window.
+    virtual void FormShow() {}
+    // Form-level key preview: FormKeyDown sees every key before the focused control.
+    void setKeyPreview(bool on);
+    virtual bool FormKeyDown(QKeyEvent* event);   // true when the key was used
+
+    // A caption for a control, set as its buddy; drawn red where the window wants it.
     static QLabel* captionFor(QWidget* control, const QString& text, bool red = false);
 
     void showEvent(QShowEvent* event) override;
@@ -121,8 +82,6 @@ protected:
     QLabel* pnlTitle = nullptr;
     QLabel* lblSearch = nullptr;
     QLineEdit* edtSearch = nullptr;
-    QLineEdit* edtCode = nullptr;
-    QLineEdit* edtLibelle = nullptr;
     DatasetGrid* DBGrid1 = nullptr;
     QPushButton* btnAdd = nullptr;
     QPushButton* btnEdit = nullptr;
@@ -133,13 +92,10 @@ protected:
     QPushButton* btnClose = nullptr;
 
     bool FIsEditing = false;
-    QString FCurrentCode;
 
 private:
-    bool validate();
-    void cancelPending();
-    EditorSetup m_setup;
     QPointer<Dataset> m_ds;
+    QHBoxLayout* m_searchStrip = nullptr;
     bool m_keyPreview = false;
     bool m_centred = false;
 };
