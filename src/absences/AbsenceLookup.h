@@ -1,0 +1,30 @@
+#pragma once
+#include <QString>
+#include <optional>
+
+class Connection;
+
+// Exact-match look-ups of the employee and the nature an absence refers to. They read
+// the database directly, so the shared datasets keep their filters and current rows.
+class AbsenceLookup {
+public:
+    struct Employee {
+        QString nom;
+        QString prenom;
+        QString dateNaissance;   // regional short date (time added when not midnight)
+        QString regime;
+    };
+    struct Nature {
+        QString libelle;
+        bool duplicate = false;   // may an employee hold it more than once
+    };
+
+    explicit AbsenceLookup(Connection& connection) : m_conn(connection) {}
+
+    // Keys compare ignoring letter case, as everywhere in the database. Throw DbError.
+    std::optional<Employee> employee(const QString& matricule) const;
+    std::optional<Nature> nature(const QString& code) const;
+
+private:
+    Connection& m_conn;
+};

@@ -1,0 +1,58 @@
+#include "absences/AbsenceRules.h"
+#include "absences/AbsenceLookup.h"
+#include "data/Regional.h"
+#include "data/SqlQuery.h"
+
+QString AbsenceRules::unknownEmployeeMessage() { return QStringLiteral("Matricule non trouvé ! Veuillez vérifier."); }
+
+QString AbsenceRules::sameDayMessage(const QDate& date, const QString& matricule, const QString& existingCode) {
+    return QStringList{QStringLiteral("❌ Erreur: Ce salarié a déjà une absence enregistrée à cette date !"),
+                       QStringLiteral("📅 Date: ") + Regional::shortDate(date),
+                       QStringLiteral("👤 Matricule: ") + matricule,
+                       QStringLiteral("📋 Code absence existant: ") + existingCode,
+                       QString(),
+                       QStringLiteral("⚠️ Un salarié ne peut avoir qu'une seule absence par jour.")}
+        .join(QLatin1Char('\n'));
+}
+
+QString AbsenceRules::heldOnceMessage(const QString& code) {
+    return QStringLiteral("❌ Erreur: Ce type d'absence (\"") + code
+           + QStringLiteral("\") ne permet pas la duplication.\nLe salarié a déjà une absence de ce type.");
+}
+
+AbsenceRules::Verdict AbsenceRules::check(const Absence& a) const {
+    const AbsenceLookup lookup(m_conn);
+    // An absence whose employee does not exist would never be listed nor counted.
+    if (!lookup.employee(a.matricule)) return {Refusal::UnknownEmployee, unknownEmployeeMessage()};
+    const auto nature = lookup.nature(a.code);
+    if (!nature) return {Refusal::UnknownNature, QStringLiteral("❌ Code Nature Absence non trouvé")};
+    if (const auto existing = codeOnSameDay(a))
+        return {Refusal::SameDay, sameDayMessage(a.date, a.matricule, *existing)};
+    if (!a.modifying && !nature->duplicate && countOfNature(a.matricule, a.code) > 0)
+        return {Refusal::NatureHeldOnce, heldOnceMessage(a.code)};
+    return {};
+}
+
+std::optional<QString> AbsenceRules::codeOnSameDay(const Absence& a) const {
+    QString sql = QStringLiteral("SELECT COUNT(*) AS NB, CODE_NA FROM ABSSENCES "
+                                 "WHERE MATRICULE_SA = :Matricule AND [DATE] = :DateAbs");
+    if (a.modifying) sql += QStringLiteral(" AND NOT (MATRICULE_SA = :OldMatricule AND [DATE] = :OldDate)");
+    sql += QStringLiteral(" GROUP BY CODE_NA ORDER BY CODE_NA");
+    SqlQuery q(m_conn, sql);
+    q.bind(QStringLiteral("Matricule"), a.matricule);
+    q.bind(QStringLiteral("DateAbs"), QDateTime(a.date, QTime(0, 0)));
+    if (a.modifying) {
+        q.bind(QStringLiteral("OldMatricule"), a.oldMatricule);
+        q.bind(QStringLiteral("OldDate"), a.oldDate);
+    }
+    if (!q.next() || q.intValue(0) < 1) return std::nullopt;
+    return q.textValue(1);
+}
+
+int AbsenceRules::countOfNature(const QString& matricule, const QString& code) const {
+    SqlQuery q(m_conn, QStringLiteral("SELECT COUNT(*) AS NB FROM ABSSENCES "
+                                      "WHERE MATRICULE_SA = :Matricule AND CODE_NA = :CodeNA"));
+    q.bind(QStringLiteral("Matricule"), matricule);
+    q.bind(QStringLiteral("CodeNA"), code);
+    return q.next() ? int(q.intValue(0)) : 0;
+}

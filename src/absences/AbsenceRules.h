@@ -1,0 +1,47 @@
+#pragma once
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+class Connection;
+
+// The rules an absence must pass before it is written, in order: the employee exists,
+// the nature exists, one absence per employee and day (the absence under modification
+// not counting against itself), and a nature without duplication held once per employee.
+class AbsenceRules {
+public:
+    struct Absence {
+        QString matricule;   // trimmed
+        QString code;        // trimmed
+        QDate date;
+        bool modifying = false;
+        QString oldMatricule;   // the absence under modification
+        QDateTime oldDate;
+    };
+
+    enum class Refusal { None, UnknownEmployee, UnknownNature, SameDay, NatureHeldOnce };
+
+    struct Verdict {
+        Refusal refusal = Refusal::None;
+        QString message;
+        bool passed() const { return refusal == Refusal::None; }
+    };
+
+    explicit AbsenceRules(Connection& connection) : m_conn(connection) {}
+
+    // Throws DbError when the database cannot answer.
+    Verdict check(const Absence& a) const;
+
+    // The code of an absence the employee already holds on that day, if any.
+    std::optional<QString> codeOnSameDay(const Absence& a) const;
+    // How many absences of the nature the employee holds, all days together.
+    int countOfNature(const QString& matricule, const QString& code) const;
+
+    static QString unknownEmployeeMessage();
+    static QString sameDayMessage(const QDate& date, const QString& matricule, const QString& existingCode);
+    static QString heldOnceMessage(const QString& code);
+
+private:
+    Connection& m_conn;
+};

@@ -1,0 +1,373 @@
+#include "AbsenceFixture.h"
+#include "AbsenceFormDriver.h"
+#include "data/DM.h"
+#include "data/SqlQuery.h"
+#include "support/FakeMessageService.h"
+#include <QFileInfo>
+#include <QTimer>
+#include <functional>
+
+namespace {
+
+const QString kSaved = "Absence sauvegardée avec succès";
+const QString kAmountRefused = "La valeur doit être supérieure à 0 (exemple: 0,5 pour une demi-journée)";
+
+class AbsenceFormTest : public ::testing::Test {
+protected:
+    AbsenceFormTest() {
+        AbsenceFixture::fill(db);
+        db.openDataModule();
+    }
+
+    static QVariant scalar(const QString& sql) { return SqlQuery::scalar(DataModule1->FDConnection1, sql); }
+    static int absenceCount() { return scalar("SELECT COUNT(*) FROM ABSSENCES").toInt(); }
+    static QVariant absenceColumn(const QString& column, const QString& matricule, const QString& day) {
+        return SqlQuery::scalar(DataModule1->FDConnection1,
+                                "SELECT " + column + " FROM ABSSENCES WHERE MATRICULE_SA = :M AND [DATE] = :D",
+                                {{"M", matricule}, {"D", day + " 00:00:00"}});
+    }
+    static bool dateMemoryExists() { return QFileInfo::exists(AppPaths::fileBesideExecutable("date_memory.ini")); }
+
+    // Fills the boxes one after another by focus; `last` is typed last and keeps the focus.
+    static void fill(const AbsenceFormDriver& ui, QList<std::pair<const char*, QString>> boxes) {
+        for (const auto& [name, text] : boxes) {
+            ui.edit(name)->setFocus();
+            ui.edit(name)->selectAll();
+            ui.type(text);
+        }
+    }
+
+    FakeMessageService messages;
+    TestDatabase db;
+};
+
+TEST_F(AbsenceFormTest, OpensOnTheListNewestFirstWithTheRememberedMonthAndYear) {
+    AbsenceFixture::writeDateMemory("[DateMemory]\nLastMois=3\nLastAnnee=2025\n");
+    AbsenceFormDriver ui;
+    EXPECT_EQ(ui.form->windowTitle(), "Gestion des Absences - Saisie Rapide");
+    EXPECT_EQ(ui.text("edtMois"), "3");
+    EXPECT_EQ(ui.text("edtAnnee"), "2025");
+    EXPECT_EQ(ui.text("edtJour"), "");
+    for (const char* name : {"edtMatricule", "edtJour", "edtMois", "edtAnnee", "edtCodeNA", "edtABS", "btnMatricule",
+                             "btnCodeNA", "btnSave", "btnCancel"})
+        EXPECT_FALSE(ui.enabled(name)) << name;
+    for (const char* name : {"btnAdd", "btnEdit", "btnDelete", "btnRefresh", "btnClose", "edtSearch"})
+        EXPECT_TRUE(ui.enabled(name)) << name;
+    ASSERT_EQ(ui.listRows(), 4);
+    EXPECT_EQ(QStringList({ui.cell(0, 3), ui.cell(1, 3), ui.cell(2, 3), ui.cell(3, 3)}),
+              QStringList({"12/03/2025", "07/03/2025", "03/03/2025", "20/02/2025"}));
+    EXPECT_EQ(QStringList({ui.cell(1, 0), ui.cell(1, 1), ui.cell(1, 2), ui.cell(1, 4), ui.cell(1, 5), ui.cell(1, 6)}),
+              QStringList({"1002", "O'NEIL", "Liam", "MAL", "Maladie", "0,5"}));
+    EXPECT_TRUE(messages.texts().isEmpty()) << qPrintable(messages.texts().join('|'));
+}
+
+TEST_F(AbsenceFormTest, AFirstRunStartsWithEmptyMonthAndYear) {
+    AbsenceFormDriver ui;
+    EXPECT_EQ(ui.text("edtMois"), "");
+    EXPECT_EQ(ui.text("edtAnnee"), "");
+}
+
+TEST_F(AbsenceFormTest, SavesAnAbsenceTypedAlongTheEnterChain) {
+    AbsenceFormDriver ui;
+    ui.key(Qt::Key_F11);
+    EXPECT_EQ(ui.focusName(), "edtMatricule");
+    ui.type("1001");
+    EXPECT_EQ(QStringList({ui.text("edtNom"), ui.text("edtPrenom"), ui.text("edtDateNaiss"), ui.text("edtRegime")}),
+              QStringList({"DUPONT", "Jean", "04/05/1980", "Normal"}));
+    ui.type("\n");
+    EXPECT_EQ(ui.focusName(), "edtJour");
+    ui.type("7a\n");   // digits only
+    EXPECT_EQ(ui.text("edtJour"), "07");
+    EXPECT_EQ(ui.focusName(), "edtMois");
+    ui.type("3\n");
+    EXPECT_EQ(ui.text("edtMois"), "03");
+    EXPECT_EQ(ui.focusName(), "edtAnnee");
+    ui.type("25\n");
+    EXPECT_EQ(ui.text("edtAnnee"), "2025");
+    EXPECT_EQ(ui.focusName(), "edtCodeNA");
+    ui.type("MAL");
+    EXPECT_EQ(ui.text("edtLibNA"), "Maladie");
+    ui.type("\n");
+    EXPECT_EQ(ui.focusName(), "edtABS");
+    ui.type("0.,5");   // the full stop enters as a comma, a second separator is refused
+    EXPECT_EQ(ui.text("edtABS"), "0,5");
+    ui.type("\n");
+    EXPECT_EQ(ui.focusName(), "btnSave");
+    EXPECT_EQ(absenceCount(), 4);   // Enter on the last box only reaches the button
+    ui.type("\n");
+
+    EXPECT_EQ(messages.last(), kSaved);
+    EXPECT_DOUBLE_EQ(absenceColumn("ABS", "1001", "2025-03-07").toDouble(), 0.5);
+    EXPECT_EQ(absenceColumn("CODE_NA", "1001", "2025-03-07").toString(), "MAL");
+    EXPECT_EQ(AbsenceFixture::dateMemoryText(), "[DateMemory]\nLastMois=03\nLastAnnee=2025\n");
+    EXPECT_FALSE(ui.enabled("edtMatricule"));
+    EXPECT_EQ(ui.text("edtMatricule"), "");
+    EXPECT_GE(ui.rowOf("1001", "07/03/2025"), 0);
+    EXPECT_EQ(ui.listRows(), 5);
+
+    ui.key(Qt::Key_F11);   // the next absence starts from the same month
+    EXPECT_EQ(ui.text("edtMois"), "03");
+    EXPECT_EQ(ui.text("edtAnnee"), "2025");
+    EXPECT_EQ(ui.text("edtJour"), "");
+}
+
+TEST_F(AbsenceFormTest, AmountsThatAreNotAboveZeroAreRefused) {
+    AbsenceFormDriver ui;
+    for (const QString amount : {"0", "0,0", ","}) {
+        messages.clear();
+        ui.enterAbsence("1001", "20", "3", "2025", "MAL", amount);
+        EXPECT_EQ(messages.last(), kAmountRefused) << qPrintable(amount);
+        EXPECT_EQ(ui.focusName(), "edtABS");
+        EXPECT_EQ(absenceCount(), 4);
+        EXPECT_FALSE(dateMemoryExists());
+    }
+    ui.edit("edtABS")->clear();
+    ui.key(Qt::Key_F12);
+    EXPECT_EQ(messages.last(), "Le nombre de jours/heures d'absence est obligatoire");
+}
+
+TEST_F(AbsenceFormTest, ASecondAbsenceOnTheSameDayIsRefusedNamingTheCodeAlreadyThere) {
+    AbsenceFormDriver ui;
+    ui.enterAbsence("1002", "7", "3", "2025", "CP", "1");
+    EXPECT_EQ(messages.last(), "❌ Erreur: Ce salarié a déjà une absence enregistrée à cette date !\n"
+                               "📅 Date: 07/03/2025\n"
+                               "👤 Matricule: 1002\n"
+                               "📋 Code absence existant: MAL\n"
+                               "\n"
+                               "⚠️ Un salarié ne peut avoir qu'une seule absence par jour.");
+    EXPECT_EQ(absenceCount(), 4);
+    EXPECT_FALSE(dateMemoryExists());   // nothing is written by a refused save
+    EXPECT_TRUE(ui.enabled("btnSave"));
+    EXPECT_EQ(ui.text("edtCodeNA"), "CP");
+}
+
+TEST_F(AbsenceFormTest, ModifyingAnAbsenceWithoutChangingItsDayIsAccepted) {
+    AbsenceFormDriver ui;
+    const int row = ui.rowOf("1002", "07/03/2025");
+    ASSERT_GE(row, 0);
+    ui.clickRow(row);
+    ui.key(Qt::Key_F10);
+    EXPECT_TRUE(ui.form->isEditing());
+    EXPECT_FALSE(ui.enabled("edtMatricule"));
+    EXPECT_TRUE(ui.enabled("btnMatricule"));
+    EXPECT_EQ(ui.text("edtMatricule"), "1002");
+    EXPECT_EQ(ui.text("edtNom"), "O'NEIL");
+    EXPECT_EQ(QStringList({ui.text("edtJour"), ui.text("edtMois"), ui.text("edtAnnee")}), QStringList({"7", "3", "2025"}));
+    EXPECT_EQ(ui.text("edtLibNA"), "Maladie");
+    EXPECT_EQ(ui.text("edtABS"), "0,5");
+    fill(ui, {{"edtABS", "2"}});
+    ui.key(Qt::Key_F12);
+    EXPECT_EQ(messages.last(), kSaved);
+    EXPECT_DOUBLE_EQ(absenceColumn("ABS", "1002", "2025-03-07").toDouble(), 2.0);
+    EXPECT_EQ(absenceCount(), 4);
+    EXPECT_FALSE(ui.form->isEditing());
+}
+
+TEST_F(AbsenceFormTest, ANatureWithoutDuplicationIsRefusedOnAnotherDayButAcceptedInAModification) {
+    AbsenceFormDriver ui;
+    ui.enterAbsence("1001", "10", "4", "2025", "MAT", "1");
+    EXPECT_EQ(messages.last(), "❌ Erreur: Ce type d'absence (\"MAT\") ne permet pas la duplication.\n"
+                               "Le salarié a déjà une absence de ce type.");
+    EXPECT_EQ(absenceCount(), 4);
+    ui.click("btnCancel");
+
+    ui.clickRow(ui.rowOf("1001", "12/03/2025"));
+    ui.key(Qt::Key_F10);
+    fill(ui, {{"edtCodeNA", "MAT"}});
+    ui.key(Qt::Key_F12);
+    EXPECT_EQ(messages.last(), kSaved);
+    EXPECT_EQ(absenceColumn("CODE_NA", "1001", "2025-03-12").toString(), "MAT");
+}
+
+TEST_F(AbsenceFormTest, AMatriculeOfNoEmployeeIsRefusedEvenWhenSavedFromItsBox) {
+    AbsenceFormDriver ui;
+    ui.key(Qt::Key_F11);
+    fill(ui, {{"edtJour", "7"}, {"edtMois", "3"}, {"edtAnnee", "2025"}, {"edtCodeNA", "MAL"}, {"edtABS", "1"},
+              {"edtMatricule", "9999"}});
+    messages.clear();
+    ui.key(Qt::Key_F12);   // the focus never left the box
+    EXPECT_EQ(messages.texts(), QStringList{"Matricule non trouvé ! Veuillez vérifier."});
+    EXPECT_EQ(absenceCount(), 4);
+    EXPECT_EQ(ui.focusName(), "edtMatricule");
+    // Surrounding blanks are not stored: the absence is found again by its employee.
+    messages.clear();
+    fill(ui, {{"edtMatricule", " 1001 "}, {"edtCodeNA", " MAL "}});
+    EXPECT_EQ(ui.text("edtNom"), "DUPONT");
+    ui.key(Qt::Key_F12);
+    EXPECT_EQ(messages.texts(), QStringList{kSaved});
+    EXPECT_EQ(absenceColumn("CODE_NA", "1001", "2025-03-07").toString(), "MAL");
+    EXPECT_GE(ui.rowOf("1001", "07/03/2025"), 0);
+}
+
+TEST_F(AbsenceFormTest, ACodeOfNoNatureIsRefusedAtTheSaveWithoutLeavingItsBox) {
+    AbsenceFormDriver ui;
+    ui.key(Qt::Key_F11);
+    fill(ui, {{"edtMatricule", "1001"}, {"edtJour", "7"}, {"edtMois", "3"}, {"edtAnnee", "2025"}, {"edtABS", "1"},
+              {"edtCodeNA", "ZZ"}});
+    EXPECT_EQ(ui.text("edtLibNA"), "");
+    ui.key(Qt::Key_F12);
+    EXPECT_EQ(messages.last(), "❌ Code Nature Absence non trouvé");
+    EXPECT_EQ(absenceCount(), 4);
+}
+
+TEST_F(AbsenceFormTest, LeavingTheMatriculeOrTheCodeBoxChecksIt) {
+    AbsenceFormDriver ui;
+    ui.key(Qt::Key_F11);
+    ui.type("9999\n");
+    EXPECT_EQ(messages.last(), "Matricule non trouvé ! Veuillez vérifier.");
+    EXPECT_EQ(ui.focusName(), "edtMatricule");
+    messages.clear();
+    ui.edit("edtMatricule")->selectAll();
+    ui.type("1001\n");
+    EXPECT_EQ(ui.focusName(), "edtJour");
+    fill(ui, {{"edtCodeNA", "ZZ\n"}});
+    EXPECT_EQ(messages.texts(), QStringList{"Code Nature Absence non trouvé ! Veuillez vérifier."});
+    EXPECT_EQ(ui.focusName(), "edtCodeNA");
+    ui.edit("edtCodeNA")->clear();   // an empty box is left alone
+    ui.type("\n");
+    EXPECT_EQ(messages.texts().size(), 1);
+}
+
+TEST_F(AbsenceFormTest, DateBoxesAreRewrittenOnLeavingAndTheMonthIsReportedFirst) {
+    AbsenceFormDriver ui;
+    ui.key(Qt::Key_F11);
+    fill(ui, {{"edtMatricule", "1001"}, {"edtCodeNA", "MAL"}, {"edtABS", "1"}, {"edtJour", "40"}, {"edtMois", "13"},
+              {"edtAnnee", "95\n"}});
+    EXPECT_EQ(ui.text("edtJour"), "40");
+    EXPECT_EQ(ui.text("edtMois"), "13");
+    EXPECT_EQ(ui.text("edtAnnee"), "1995");
+    ui.key(Qt::Key_F12);
+    EXPECT_EQ(messages.last(), "Le mois doit être compris entre 1 et 12");
+    EXPECT_EQ(ui.focusName(), "edtMois");
+
+    fill(ui, {{"edtMois", "4"}, {"edtAnnee", "150\n"}});
+    EXPECT_EQ(ui.text("edtMois"), "04");
+    EXPECT_EQ(ui.text("edtAnnee"), "150");
+    ui.key(Qt::Key_F12);
+    EXPECT_EQ(messages.last(), "L'année doit être comprise entre 1900 et 2099 (4 chiffres)");
+    EXPECT_EQ(ui.focusName(), "edtAnnee");
+
+    fill(ui, {{"edtAnnee", "25\n"}});
+    EXPECT_EQ(ui.text("edtAnnee"), "2025");
+    ui.key(Qt::Key_F12);
+    EXPECT_EQ(messages.last(), "Le jour doit être compris entre 1 et 30 pour le mois 4");
+    EXPECT_EQ(ui.focusName(), "edtJour");
+    EXPECT_EQ(absenceCount(), 4);
+}
+
+TEST_F(AbsenceFormTest, TheDateMemoryOutlivesTheWindowAndARestart) {
+    {
+        AbsenceFormDriver ui;
+        ui.enterAbsence("1001", "20", "3", "2025", "MAL", "1");
+        ASSERT_EQ(messages.last(), kSaved);
+    }
+    {
+        AbsenceFormDriver ui;
+        EXPECT_EQ(ui.text("edtMois"), "03");
+        EXPECT_EQ(ui.text("edtAnnee"), "2025");
+    }
+    db.closeDataModule();
+    db.openDataModule();
+    AbsenceFormDriver ui;
+    EXPECT_EQ(ui.text("edtMois"), "03");
+    EXPECT_EQ(ui.text("edtAnnee"), "2025");
+    EXPECT_EQ(ui.listRows(), 5);
+}
+
+TEST_F(AbsenceFormTest, DeletingAsksWithTheRowsMatriculeAndDate) {
+    AbsenceFormDriver ui;
+    ui.clickRow(ui.rowOf("1002", "07/03/2025"));
+    messages.answerNext(false);
+    ui.key(Qt::Key_F9);
+    EXPECT_EQ(messages.last(), "Supprimer cette absence ?\nMatricule: 1002\nDate: 07/03/2025");
+    EXPECT_EQ(absenceCount(), 4);
+    messages.answerNext(true);
+    ui.key(Qt::Key_F9);
+    EXPECT_EQ(messages.last(), "Absence supprimée avec succès");
+    EXPECT_EQ(absenceCount(), 3);
+    EXPECT_EQ(ui.rowOf("1002", "07/03/2025"), -1);
+    EXPECT_EQ(ui.listRows(), 3);
+}
+
+TEST_F(AbsenceFormTest, AnEmptyListAnswersModifyAndDeleteWithAQuestionToSelect) {
+    DataModule1->FDConnection1.exec("DELETE FROM ABSSENCES");
+    AbsenceFormDriver ui;
+    ui.key(Qt::Key_F10);
+    ui.key(Qt::Key_F9);
+    EXPECT_EQ(messages.texts(), QStringList({"Veuillez sélectionner une absence", "Veuillez sélectionner une absence"}));
+    EXPECT_FALSE(ui.form->isEditing());
+}
+
+TEST_F(AbsenceFormTest, SearchingWithAQuoteNarrowsTheListAndRefreshReportsItsSize) {
+    AbsenceFormDriver ui;
+    ui.typeInto("edtSearch", "O'");
+    EXPECT_EQ(ui.listRows(), 1);
+    EXPECT_EQ(ui.cell(0, 1), "O'NEIL");
+    ui.edit("edtSearch")->clear();
+    ui.type("l'");
+    EXPECT_EQ(ui.listRows(), 1);
+    EXPECT_EQ(ui.cell(0, 2), "l'Ange");
+    EXPECT_TRUE(messages.texts().isEmpty()) << qPrintable(messages.texts().join('|'));
+    ui.edit("edtSearch")->setText("100");
+    ui.click("btnRefresh");
+    EXPECT_EQ(messages.last(), "Données rafraîchies - 3 absence(s)");
+    EXPECT_EQ(ui.text("edtSearch"), "100");
+}
+
+TEST_F(AbsenceFormTest, FunctionKeysPressOnlyEnabledButtonsAndNeverReachTheBox) {
+    AbsenceFormDriver ui;
+    ui.typeInto("edtSearch", "1");
+    for (Qt::Key k : {Qt::Key_F12, Qt::Key_F11}) ui.key(k);
+    EXPECT_TRUE(messages.texts().isEmpty());   // Sauvegarder was disabled
+    EXPECT_TRUE(ui.form->findChild<QWidget*>("btnSave")->isEnabled());
+    EXPECT_EQ(ui.text("edtSearch"), "1");
+    ui.click("btnCancel");
+    EXPECT_FALSE(ui.enabled("btnSave"));
+    ui.key(Qt::Key_Escape);   // does not close the window
+    EXPECT_TRUE(ui.form->isVisible());
+}
+
+// Clicks a "..." button; while the window it opens is up, runs `meanwhile` and closes it.
+// Gives the class name of the window that was opened.
+QString clickAndCloseWhatOpens(const AbsenceFormDriver& ui, const char* button, const std::function<void()>& meanwhile) {
+    QString opened;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == ui.form.get()) return;
+        opened = modal->metaObject()->className();
+        meanwhile();
+        modal->close();
+        closer.stop();
+    });
+    closer.start(10);
+    ui.click(button);
+    return opened;
+}
+
+TEST_F(AbsenceFormTest, TheNaturesButtonOpensTheEditorAndLooksTheCodeUpAgain) {
+    AbsenceFormDriver ui;
+    ui.key(Qt::Key_F11);
+    fill(ui, {{"edtCodeNA", "NEW"}});
+    EXPECT_EQ(ui.text("edtLibNA"), "");
+    const QString opened = clickAndCloseWhatOpens(ui, "btnCodeNA", [] {
+        DataModule1->FDConnection1.exec("INSERT INTO NATURE_ABS (CODE_NA, LIBELLE_NA, UNITE) VALUES ('NEW', 'Nouvelle', 'Jours')");
+    });
+    EXPECT_EQ(opened, "TFormNATURE_ABS");
+    EXPECT_EQ(ui.text("edtLibNA"), "Nouvelle");
+}
+
+TEST_F(AbsenceFormTest, TheMatriculeButtonOpensTheRegisterAndLooksTheEmployeeUpAgain) {
+    AbsenceFormDriver ui;
+    ui.key(Qt::Key_F11);
+    ui.type("3001");
+    EXPECT_EQ(ui.text("edtNom"), "");
+    const QString opened = clickAndCloseWhatOpens(ui, "btnMatricule", [] {
+        DataModule1->FDConnection1.exec("INSERT INTO SALARIES (MATRICULE, NOM, PRENOM) VALUES ('3001', 'NOUVEAU', 'Paul')");
+    });
+    EXPECT_EQ(opened, "TFormSLARIE");
+    EXPECT_EQ(ui.text("edtNom"), "NOUVEAU");
+    EXPECT_EQ(ui.text("edtPrenom"), "Paul");
+}
+
+} // namespace
