@@ -1,0 +1,57 @@
+#include "employees/EmployeeStore.h"
+#include "data/Dataset.h"
+#include "data/DbError.h"
+#include "data/SqlQuery.h"
+#include "employees/EmployeeRecord.h"
+
+bool EmployeeStore::exists(const QString& matricule) const {
+    if (!m_ds.connection()) throw DbError(QStringLiteral("La connexion à la base de données est fermée"));
+    const QVariant n = SqlQuery::scalar(*m_ds.connection(),
+                                        QStringLiteral("SELECT COUNT(*) FROM SALARIES WHERE MATRICULE = :MATRICULE"),
+                                        {{QStringLiteral("MATRICULE"), matricule}});
+    return n.toLongLong() > 0;
+}
+
+void EmployeeStore::add(const EmployeeRecord& record) {
+    if (exists(record.matricule))
+        throw DbError(QStringLiteral("Le matricule « %1 » existe déjà").arg(record.matricule));
+    m_ds.append();
+    writePending(record);
+}
+
+void EmployeeStore::modify(const QString& loadedMatricule, const EmployeeRecord& record) {
+    const bool wasFiltered = m_ds.filtered();
+    try {
+        locateLoaded(loadedMatricule);
+        m_ds.edit();
+        EmployeeRecord kept = record;
+        kept.matricule = loadedMatricule;
+        writePending(kept);
+    } catch (...) {
+        if (wasFiltered && !m_ds.filtered()) m_ds.setFiltered(true);
+        throw;
+    }
+    if (wasFiltered && !m_ds.filtered()) m_ds.setFiltered(true);
+}
+
+void EmployeeStore::locateLoaded(const QString& matricule) {
+    if (matricule.isEmpty() || !m_ds.active())
+        throw DbError(QStringLiteral("Aucun salarié chargé pour la modification"));
+    if (m_ds.locate(QStringLiteral("MATRICULE"), matricule)) return;
+    // The loaded employee may lie outside the list's filter: look among all rows.
+    if (m_ds.filtered()) {
+        m_ds.setFiltered(false);
+        if (m_ds.locate(QStringLiteral("MATRICULE"), matricule)) return;
+    }
+    throw DbError(QStringLiteral("Le salarié « %1 » n'existe plus dans la base").arg(matricule));
+}
+
+void EmployeeStore::writePending(const EmployeeRecord& record) {
+    try {
+        record.assignTo(m_ds);
+        m_ds.post();
+    } catch (...) {
+        m_ds.cancel();
+        throw;
+    }
+}

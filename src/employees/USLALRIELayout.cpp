@@ -1,0 +1,295 @@
+// The register's controls and their places; behaviour lives in USLALRIE.cpp.
+#include "employees/CheckedDateEdit.h"
+#include "employees/USLALRIE.h"
+#include "widgets/DatasetGrid.h"
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+
+namespace {
+
+QLineEdit* makeEdit(QWidget* parent, const char* name, const QString& hint) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setToolTip(hint);
+    e->setPlaceholderText(hint);
+    return e;
+}
+
+QComboBox* makeList(QWidget* parent, const char* name) {
+    auto* c = new QComboBox(parent);   // not editable: a drop-down list takes no typed text
+    c->setObjectName(QLatin1String(name));
+    return c;
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);   // Enter in a box never clicks a button behind it
+    return b;
+}
+
+// The caption of a control, set as its buddy; the required ones are red.
+QLabel* caption(QWidget* control, const QString& text, bool red = false) {
+    auto* label = new QLabel(text, control->parentWidget());
+    label->setBuddy(control);
+    QString name = control->objectName();
+    qsizetype prefix = 0;
+    while (prefix < name.size() && name[prefix].isLower()) ++prefix;
+    label->setObjectName(QStringLiteral("lbl") + name.mid(prefix));
+    if (red) {
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, Qt::red);
+        label->setPalette(p);
+    }
+    return label;
+}
+
+// A look-up list with its "..." button beside it.
+QLayout* withButton(QComboBox* list, QPushButton* button) {
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    button->setFixedWidth(30);
+    row->addWidget(list, 1);
+    row->addWidget(button);
+    return row;
+}
+
+QFormLayout* tabForm(QWidget* page) {
+    auto* form = new QFormLayout(page);
+    form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    return form;
+}
+
+} // namespace
+
+void TFormSLARIE::buildLayout() {
+    setWindowTitle(QStringLiteral("Gestion des Salariés"));
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    pnlTitle = new QLabel(QStringLiteral("Gestion des Salariés"), this);
+    pnlTitle->setObjectName(QStringLiteral("pnlTitle"));
+    pnlTitle->setFixedHeight(50);
+    pnlTitle->setAlignment(Qt::AlignCenter);
+    pnlTitle->setAutoFillBackground(true);
+    QPalette banner = pnlTitle->palette();
+    banner.setColor(QPalette::Window, QColor(0, 128, 255));
+    banner.setColor(QPalette::WindowText, Qt::white);
+    pnlTitle->setPalette(banner);
+    QFont bannerFont = pnlTitle->font();
+    bannerFont.setBold(true);
+    bannerFont.setPixelSize(18);
+    pnlTitle->setFont(bannerFont);
+    root->addWidget(pnlTitle);
+    root->addWidget(buildSearchStrip());
+
+    PageControl1 = new QTabWidget;
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->addTab(buildFrancaisTab(), QStringLiteral("Français"));
+    PageControl1->addTab(buildArabeTab(), QStringLiteral("العربية"));
+    PageControl1->addTab(buildAutresTab(), QStringLiteral("Autres"));
+
+    auto* entryPanel = new QScrollArea;
+    entryPanel->setObjectName(QStringLiteral("pnlEntry"));
+    entryPanel->setWidgetResizable(true);
+    entryPanel->setWidget(PageControl1);
+    entryPanel->setMinimumWidth(300);
+
+    DBGrid1 = new DatasetGrid;
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setObjectName(QStringLiteral("Splitter1"));
+    splitter->addWidget(entryPanel);
+    splitter->addWidget(DBGrid1);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({450, 1000});
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(8, 0, 8, 0);
+    body->addWidget(splitter);
+    root->addLayout(body, 1);
+
+    root->addWidget(buildButtonBar());
+    buildStatusBar();
+    root->addWidget(StatusBar1);
+
+    QList<QWidget*> order{edtSearch, rbActifs, rbInactifs, rbTous};
+    order << entryControls() << DBGrid1 << btnAdd << btnEdit << btnDelete << btnSave << btnCancel << btnRefresh << btnClose;
+    for (qsizetype i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
+    resize(1200, 720);
+}
+
+QWidget* TFormSLARIE::buildSearchStrip() {
+    auto* strip = new QWidget(this);
+    strip->setObjectName(QStringLiteral("pnlSearch"));
+    auto* row = new QHBoxLayout(strip);
+    row->setContentsMargins(8, 6, 8, 6);
+    edtSearch = makeEdit(strip, "edtSearch", QStringLiteral("Matricule, Nom, Prénom..."));
+    edtSearch->setFixedWidth(300);
+    rbActifs = new QRadioButton(QStringLiteral("Actifs"), strip);
+    rbActifs->setObjectName(QStringLiteral("rbActifs"));
+    rbActifs->setChecked(true);
+    rbInactifs = new QRadioButton(QStringLiteral("Inactifs"), strip);
+    rbInactifs->setObjectName(QStringLiteral("rbInactifs"));
+    rbTous = new QRadioButton(QStringLiteral("Tous"), strip);
+    rbTous->setObjectName(QStringLiteral("rbTous"));
+    row->addWidget(caption(edtSearch, QStringLiteral("Rechercher :")));
+    row->addWidget(edtSearch);
+    row->addSpacing(20);
+    row->addWidget(rbActifs);
+    row->addWidget(rbInactifs);
+    row->addWidget(rbTous);
+    row->addStretch(1);
+    return strip;
+}
+
+QWidget* TFormSLARIE::buildFrancaisTab() {
+    tsFrancais = new QWidget;
+    tsFrancais->setObjectName(QStringLiteral("tsFrancais"));
+    QWidget* p = tsFrancais;
+    edtMatricule = makeEdit(p, "edtMatricule", QStringLiteral("Matricule (obligatoire)"));
+    edtNom = makeEdit(p, "edtNom", QStringLiteral("Nom (obligatoire)"));
+    edtPrenom = makeEdit(p, "edtPrenom", QStringLiteral("Prénom (obligatoire)"));
+    dtpDateNaiss = makeDatePicker(p, "dtpDateNaiss");
+    edtLieuNaiss = makeEdit(p, "edtLieuNaiss", QStringLiteral("Lieu de naissance"));
+    cbSexe = makeList(p, "cbSexe");
+    edtAdresse = makeEdit(p, "edtAdresse", QStringLiteral("Adresse"));
+    dtpDateEntree = makeDatePicker(p, "dtpDateEntree");
+    dtpDateSortie = new CheckedDateEdit(p);
+    dtpDateSortie->setObjectName(QStringLiteral("dtpDateSortie"));
+    cbSitFam = makeList(p, "cbSitFam");
+    cbRegime = makeList(p, "cbRegime");
+    cbCentreFrais = makeList(p, "cbCentreFrais");
+    btnCentreFrais = makeButton(p, "btnCentreFrais", QStringLiteral("..."));
+    cbFonction = makeList(p, "cbFonction");
+    btnFonction = makeButton(p, "btnFonction", QStringLiteral("..."));
+    cbCategorie = makeList(p, "cbCategorie");
+    cbTypeContrat = makeList(p, "cbTypeContrat");
+    BtnContrat = makeButton(p, "BtnContrat", QStringLiteral("..."));
+
+    QFormLayout* form = tabForm(p);
+    form->addRow(caption(edtMatricule, QStringLiteral("MATRICULE :"), true), edtMatricule);
+    form->addRow(caption(edtNom, QStringLiteral("NOM :"), true), edtNom);
+    form->addRow(caption(edtPrenom, QStringLiteral("PRENOM :"), true), edtPrenom);
+    form->addRow(caption(dtpDateNaiss, QStringLiteral("DATE NAISSANCE :"), true), dtpDateNaiss);
+    form->addRow(caption(edtLieuNaiss, QStringLiteral("LIEU NAISSANCE :")), edtLieuNaiss);
+    form->addRow(caption(cbSexe, QStringLiteral("SEXE :"), true), cbSexe);
+    form->addRow(caption(edtAdresse, QStringLiteral("ADRESSE :")), edtAdresse);
+    form->addRow(caption(dtpDateEntree, QStringLiteral("DATE ENTREE :"), true), dtpDateEntree);
+    form->addRow(caption(dtpDateSortie, QStringLiteral("DATE SORTIE :")), dtpDateSortie);
+    form->addRow(caption(cbSitFam, QStringLiteral("SITUATION :"), true), cbSitFam);
+    form->addRow(caption(cbRegime, QStringLiteral("REGIME :"), true), cbRegime);
+    form->addRow(caption(cbCentreFrais, QStringLiteral("CENTRE FRAIS :"), true), withButton(cbCentreFrais, btnCentreFrais));
+    form->addRow(caption(cbFonction, QStringLiteral("FONCTION :"), true), withButton(cbFonction, btnFonction));
+    form->addRow(caption(cbCategorie, QStringLiteral("CATÉGORIE :"), true), cbCategorie);
+    form->addRow(caption(cbTypeContrat, QStringLiteral("TYPE CONTRAT :"), true), withButton(cbTypeContrat, BtnContrat));
+    return p;
+}
+
+QWidget* TFormSLARIE::buildArabeTab() {
+    tsArabe = new QWidget;
+    tsArabe->setObjectName(QStringLiteral("tsArabe"));
+    // The whole page is mirrored: captions on the right, boxes typed and shown right to left.
+    tsArabe->setLayoutDirection(Qt::RightToLeft);
+    QWidget* p = tsArabe;
+    edtNomA = makeEdit(p, "edtNomA", QStringLiteral("اللقب"));
+    edtPrenomA = makeEdit(p, "edtPrenomA", QStringLiteral("الاسم"));
+    edtLieuNaissA = makeEdit(p, "edtLieuNaissA", QStringLiteral("مكان الميلاد"));
+    edtAdresseA = makeEdit(p, "edtAdresseA", QStringLiteral("العنوان"));
+    edtVilleA = makeEdit(p, "edtVilleA", QStringLiteral("المدينة"));
+    QFormLayout* form = tabForm(p);
+    form->addRow(caption(edtNomA, QStringLiteral("اللقب :"), true), edtNomA);
+    form->addRow(caption(edtPrenomA, QStringLiteral("الاسم :"), true), edtPrenomA);
+    form->addRow(caption(edtLieuNaissA, QStringLiteral("مكان الميلاد :")), edtLieuNaissA);
+    form->addRow(caption(edtAdresseA, QStringLiteral("العنوان :")), edtAdresseA);
+    form->addRow(caption(edtVilleA, QStringLiteral("المدينة :")), edtVilleA);
+    for (QLineEdit* e : {edtNomA, edtPrenomA, edtLieuNaissA, edtAdresseA, edtVilleA}) {
+        e->setLayoutDirection(Qt::RightToLeft);
+        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    return p;
+}
+
+QWidget* TFormSLARIE::buildAutresTab() {
+    tsAutres = new QWidget;
+    tsAutres->setObjectName(QStringLiteral("tsAutres"));
+    QWidget* p = tsAutres;
+    edtVille = makeEdit(p, "edtVille", QStringLiteral("Ville"));
+    edtNbrEnfScolarise = makeEdit(p, "edtNbrEnfScolarise", QStringLiteral("Nombre d'enfants scolaris's"));
+    // Digits only; nine of them stay within the column's 32-bit range.
+    edtNbrEnfScolarise->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edtNbrEnfScolarise));
+    edtNbrEnfScolarise->setMaxLength(9);
+    cbBlock = makeList(p, "cbBlock");
+    cbGroupeSanguin = makeList(p, "cbGroupeSanguin");
+    QFormLayout* form = tabForm(p);
+    form->addRow(caption(edtVille, QStringLiteral("VILLE :")), edtVille);
+    form->addRow(caption(edtNbrEnfScolarise, QStringLiteral("NBR ENF SCOLARISE :")), edtNbrEnfScolarise);
+    form->addRow(caption(cbBlock, QStringLiteral("BLOCK :")), cbBlock);
+    form->addRow(caption(cbGroupeSanguin, QStringLiteral("GROUPE SANGUIN :")), cbGroupeSanguin);
+    return p;
+}
+
+QWidget* TFormSLARIE::buildButtonBar() {
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("pnlButtons"));
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(8, 8, 8, 8);
+    btnAdd = makeButton(bar, "btnAdd", QStringLiteral("Ajouter (F11)"));
+    btnEdit = makeButton(bar, "btnEdit", QStringLiteral("Modifier (F10)"));
+    btnDelete = makeButton(bar, "btnDelete", QStringLiteral("Supprimer (F9)"));
+    btnSave = makeButton(bar, "btnSave", QStringLiteral("Sauvegarder"));
+    btnCancel = makeButton(bar, "btnCancel", QStringLiteral("Annuler"));
+    btnRefresh = makeButton(bar, "btnRefresh", QStringLiteral("Rafraichir"));
+    btnClose = makeButton(bar, "btnClose", QStringLiteral("Fermer"));
+    for (QPushButton* b : {btnAdd, btnEdit, btnDelete, btnSave, btnCancel, btnRefresh}) row->addWidget(b);
+    row->addStretch(1);
+    row->addWidget(btnClose);
+    return bar;
+}
+
+void TFormSLARIE::buildStatusBar() {
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    const int widths[] = {250, 200, 150, 100};
+    for (int i = 0; i < 4; ++i) {
+        auto* panel = new QLabel(StatusBar1);
+        panel->setObjectName(QStringLiteral("StatusBar1Panel%1").arg(i));
+        panel->setFixedWidth(widths[i]);
+        StatusBar1->addWidget(panel);
+        m_panels << panel;
+    }
+}
+
+void TFormSLARIE::connectHandlers() {
+    connect(btnAdd, &QPushButton::clicked, this, &TFormSLARIE::btnAddClick);
+    connect(btnEdit, &QPushButton::clicked, this, &TFormSLARIE::btnEditClick);
+    connect(btnDelete, &QPushButton::clicked, this, &TFormSLARIE::btnDeleteClick);
+    connect(btnSave, &QPushButton::clicked, this, &TFormSLARIE::btnSaveClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TFormSLARIE::btnCancelClick);
+    connect(btnRefresh, &QPushButton::clicked, this, &TFormSLARIE::btnRefreshClick);
+    connect(btnClose, &QPushButton::clicked, this, &TFormSLARIE::btnCloseClick);
+    connect(btnCentreFrais, &QPushButton::clicked, this, &TFormSLARIE::btnCentreFraisClick);
+    connect(btnFonction, &QPushButton::clicked, this, &TFormSLARIE::btnFonctionClick);
+    connect(BtnContrat, &QPushButton::clicked, this, &TFormSLARIE::BtnContratClick);
+    connect(edtSearch, &QLineEdit::textChanged, this, &TFormSLARIE::edtSearchChange);
+    // Keyboard moves between radio buttons check them too, so follow the checked state.
+    connect(rbActifs, &QRadioButton::toggled, this, [this](bool on) { if (on) rbActifsClick(); });
+    connect(rbInactifs, &QRadioButton::toggled, this, [this](bool on) { if (on) rbInactifsClick(); });
+    connect(rbTous, &QRadioButton::toggled, this, [this](bool on) { if (on) rbTousClick(); });
+    connect(DBGrid1, &DatasetGrid::cellClicked, this, &TFormSLARIE::DBGrid1CellClick);
+}
