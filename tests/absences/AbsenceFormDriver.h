@@ -59,7 +59,7 @@ public:
         key(Qt::Key_F12);
     }
 
-    int listRows() const { return grid()->model()->rowCount(); }
+    int listRows() const { return grid()->model() ? grid()->model()->rowCount() : 0; }
     QString cell(int row, int column) const { return grid()->model()->index(row, column).data().toString(); }
     void clickRow(int row) const {
         const QRect r = grid()->visualRect(grid()->model()->index(row, 0));

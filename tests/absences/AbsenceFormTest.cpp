@@ -141,6 +141,35 @@ TEST_F(AbsenceFormTest, ASecondAbsenceOnTheSameDayIsRefusedNamingTheCodeAlreadyT
     EXPECT_EQ(ui.text("edtCodeNA"), "CP");
 }
 
+TEST_F(AbsenceFormTest, AFailedWriteIsReportedAndKeepsTheEntry) {
+    DataModule1->FDConnection1.exec(
+        "CREATE TRIGGER refuse BEFORE INSERT ON ABSSENCES BEGIN SELECT RAISE(ABORT, 'disque plein'); END");
+    AbsenceFormDriver ui;
+    ui.enterAbsence("1001", "20", "3", "2025", "MAL", "1");
+    EXPECT_EQ(messages.last(), "Erreur lors de la sauvegarde: disque plein");
+    EXPECT_EQ(absenceCount(), 4);
+    EXPECT_EQ(DataModule1->FDTableABSSENCE->state(), Dataset::State::Browse);
+    EXPECT_EQ(DataModule1->FDTableABSSENCE->recordCount(), 4);
+    EXPECT_TRUE(ui.enabled("btnSave"));
+    EXPECT_EQ(ui.text("edtMatricule"), "1001");
+    EXPECT_EQ(ui.text("edtABS"), "1");
+    DataModule1->FDConnection1.exec("DROP TRIGGER refuse");
+    ui.key(Qt::Key_F12);   // the same entry goes through once the database takes it
+    EXPECT_EQ(messages.last(), kSaved);
+    EXPECT_EQ(absenceCount(), 5);
+}
+
+TEST_F(AbsenceFormTest, WithoutADatabaseTheSaveReportsTheError) {
+    db.closeDataModule();
+    AbsenceFormDriver ui;
+    EXPECT_EQ(ui.listRows(), 0);
+    ui.enterAbsence("1001", "20", "3", "2025", "MAL", "1");
+    ASSERT_FALSE(messages.entries().isEmpty());
+    EXPECT_EQ(messages.entries().last().kind, MessageService::Kind::Error);
+    EXPECT_EQ(messages.last(), "Aucune base de données n'est ouverte");
+    EXPECT_FALSE(dateMemoryExists());
+}
+
 TEST_F(AbsenceFormTest, ModifyingAnAbsenceWithoutChangingItsDayIsAccepted) {
     AbsenceFormDriver ui;
     const int row = ui.rowOf("1002", "07/03/2025");
