@@ -3,6 +3,7 @@
 #include "data/DM.h"
 #include "data/SqlQuery.h"
 #include "support/FakeMessageService.h"
+#include <QDir>
 #include <QFileInfo>
 #include <QTimer>
 #include <functional>
@@ -156,6 +157,16 @@ TEST_F(AbsenceFormTest, AFailedWriteIsReportedAndKeepsTheEntry) {
     DataModule1->FDConnection1.exec("DROP TRIGGER refuse");
     ui.key(Qt::Key_F12);   // the same entry goes through once the database takes it
     EXPECT_EQ(messages.last(), kSaved);
+    EXPECT_EQ(absenceCount(), 5);
+}
+
+TEST_F(AbsenceFormTest, ADateMemoryThatCannotBeWrittenIsReportedAndTheAbsenceStillSaved) {
+    ASSERT_TRUE(QDir(db.folder()).mkdir("date_memory.ini"));   // a folder in the file's place
+    AbsenceFormDriver ui;
+    ui.enterAbsence("1001", "20", "3", "2025", "MAL", "1");
+    ASSERT_EQ(messages.texts().size(), 2);
+    EXPECT_TRUE(messages.texts()[0].startsWith("Le mois et l'année n'ont pas pu être mémorisés : "));
+    EXPECT_EQ(messages.texts()[1], kSaved);
     EXPECT_EQ(absenceCount(), 5);
 }
 
