@@ -57,11 +57,9 @@ bool TFormABS::hasListRow() const {
 // --- modes and fields ---------------------------------------------------------------
 
 void TFormABS::setEntryMode(bool on, QWidget* focus) {
-    for (QWidget* w : {static_cast<QWidget*>(edtJour), static_cast<QWidget*>(edtMois), static_cast<QWidget*>(edtAnnee),
-                       static_cast<QWidget*>(edtCodeNA), static_cast<QWidget*>(edtABS), static_cast<QWidget*>(edtMatricule),
-                       static_cast<QWidget*>(btnMatricule), static_cast<QWidget*>(btnCodeNA),
-                       static_cast<QWidget*>(btnSave), static_cast<QWidget*>(btnCancel)})
-        w->setEnabled(on);
+    const QList<QWidget*> entryControls{edtJour, edtMois, edtAnnee, edtCodeNA, edtABS, edtMatricule,
+                                        btnMatricule, btnCodeNA, btnSave, btnCancel};
+    for (QWidget* w : entryControls) w->setEnabled(on);
     if (on) (focus ? focus : edtMatricule)->setFocus();
 }
 
@@ -74,9 +72,8 @@ void TFormABS::readDateMemory() {
 }
 
 void TFormABS::clearFields() {
-    for (QLineEdit* e : {edtMatricule, edtNom, edtPrenom, edtDateNaiss, edtRegime, edtCodeNA, edtLibNA,
-                         static_cast<QLineEdit*>(edtABS)})
-        e->clear();
+    const QList<QLineEdit*> boxes{edtMatricule, edtNom, edtPrenom, edtDateNaiss, edtRegime, edtCodeNA, edtLibNA, edtABS};
+    for (QLineEdit* e : boxes) e->clear();
     readDateMemory();
     edtJour->clear();
     FCurrentMatricule.clear();
