@@ -317,6 +317,7 @@ void TFormSLARIE::FormCreate() {
     const QDate today = Clock::today();
     dtpDateEntree->setDate(today);
     dtpDateNaiss->setDate(today.addDays(-7300));
+    dtpDateSortie->setDate(today);   // shown greyed until the box is ticked
 }
 
 void TFormSLARIE::FormShow() {

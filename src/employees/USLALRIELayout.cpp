@@ -219,7 +219,7 @@ QWidget* TFormSLARIE::buildArabeTab() {
     form->addRow(caption(edtVilleA, QStringLiteral("المدينة :")), edtVilleA);
     for (QLineEdit* e : {edtNomA, edtPrenomA, edtLieuNaissA, edtAdresseA, edtVilleA}) {
         e->setLayoutDirection(Qt::RightToLeft);
-        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        e->setAlignment(Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter);   // right whatever the direction
     }
     return p;
 }

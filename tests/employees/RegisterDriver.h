@@ -1,4 +1,5 @@
 #pragma once
+#include "QStringPrinter.h"
 #include "employees/CheckedDateEdit.h"
 #include "employees/USLALRIE.h"
 #include "widgets/DatasetGrid.h"

@@ -1,4 +1,5 @@
 #pragma once
+#include "QStringPrinter.h"
 #include "support/FakeMessageService.h"
 #include "support/TestDatabase.h"
 #include <QVariant>

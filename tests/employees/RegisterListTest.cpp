@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -109,7 +110,8 @@ TEST_F(RegisterTest, TheEntryPanelHasItsTabsCaptionsHintsAndLists) {
     EXPECT_EQ(ui.child("tsArabe")->layoutDirection(), Qt::RightToLeft);
     for (const char* name : {"edtNomA", "edtPrenomA", "edtLieuNaissA", "edtAdresseA", "edtVilleA"}) {
         EXPECT_EQ(ui.edit(name)->layoutDirection(), Qt::RightToLeft) << name;
-        EXPECT_TRUE(ui.edit(name)->alignment() & Qt::AlignRight) << name;
+        const QLineEdit* e = ui.edit(name);
+        EXPECT_TRUE(QStyle::visualAlignment(e->layoutDirection(), e->alignment()) & Qt::AlignRight) << name;
     }
     EXPECT_EQ(ui.child("tsFrancais")->layoutDirection(), Qt::LeftToRight);
 }
@@ -299,6 +301,24 @@ TEST_F(RegisterTest, TheDotButtonsOpenTheEditorsAndRefillTheLists) {
     }
     EXPECT_TRUE(form.findChildren<QDialog*>().isEmpty()) << "each editor is destroyed when it closes";
     EXPECT_TRUE(ui.enabled("btnSave"));
+}
+
+TEST_F(RegisterTest, WithoutAnOpenDatabaseTheRegisterOpensEmptyAndReportsASave) {
+    DataModule1->CloseAllData();
+    TFormSLARIE form;
+    RegisterDriver ui(form);
+    ui.open();
+    EXPECT_TRUE(ui.listed().isEmpty());
+    EXPECT_EQ(ui.list("cbCentreFrais")->count(), 0);
+    EXPECT_EQ(form.statusPanelText(0), "Total: 0 salariés");
+    EXPECT_TRUE(messages.texts().isEmpty());
+    ui.click("btnAdd");
+    ui.type("edtMatricule", "50");
+    ui.type("edtNom", "N");
+    ui.type("edtPrenom", "P");
+    for (const char* name : {"cbSexe", "cbSitFam", "cbRegime", "cbCategorie"}) ui.list(name)->setCurrentIndex(0);
+    ui.click("btnSave");
+    EXPECT_EQ(messages.last(), "Le centre de frais est obligatoire!");
 }
 
 } // namespace

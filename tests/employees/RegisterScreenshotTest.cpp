@@ -6,6 +6,7 @@
 #include "support/TestDatabase.h"
 #include <QDir>
 #include <QImage>
+#include <QScreen>
 #include <QTabWidget>
 
 namespace {
@@ -22,6 +23,9 @@ TEST(RegisterScreenshots, FrenchAndArabicTabsOverTheDemoData) {
     ui.open();
     ui.child<QRadioButton>("rbTous")->click();
     ui.clickRow("1005");   // the departed 1013 stays unselected, so its light red shows
+    ui.click("btnEdit");
+    // Without a window manager nothing honours "maximised": take the screen's size.
+    form.setGeometry(form.screen()->availableGeometry());
     auto* tabs = ui.child<QTabWidget>("PageControl1");
     const struct {
         const char* file;
