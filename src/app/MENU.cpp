@@ -6,6 +6,11 @@
 #include "data/DM.h"
 #include "data/DbError.h"
 #include "data/Regional.h"
+#include "absences/UABS.h"
+#include "employees/USLALRIE.h"
+#include "reference/UCF.h"
+#include "reference/UFONCTION.h"
+#include "reference/UN_ABS.h"
 #include "widgets/MessageService.h"
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -347,12 +352,27 @@ void TForm5::Menu_QuitterClick() {
     if (Msg::confirm(QStringLiteral("Voulez-vous vraiment quitter l application?"))) close();
 }
 
+namespace {
+// A new instance each time, shown modally and destroyed when it closes.
+template <typename Form>
+void showModalNew(QWidget* parent) {
+    Form form(parent);
+    form.exec();
+}
+}
+
 // Windows of the other subsystems are opened here once they exist.
-void TForm5::Menu_SalariesClick() {}
-void TForm5::Menu_CentresFraisClick() {}
-void TForm5::Menu_FonctionsClick() {}
-void TForm5::Menu_AbsencesClick() {}
-void TForm5::Menu_NaturesAbsClick() {}
+void TForm5::Menu_SalariesClick() {
+    showModalNew<TFormSLARIE>(this);
+    LoadDashboard();
+}
+void TForm5::Menu_CentresFraisClick() { showModalNew<TFormcentredefrais>(this); }
+void TForm5::Menu_FonctionsClick() { showModalNew<TFormFONCTION>(this); }
+void TForm5::Menu_AbsencesClick() {
+    showModalNew<TFormABS>(this);
+    LoadDashboard();
+}
+void TForm5::Menu_NaturesAbsClick() { showModalNew<TFormNATURE_ABS>(this); }
 void TForm5::Menu_MissionsClick() {}
 void TForm5::Menu_VersPCPaieClick() {}
 void TForm5::Menu_EtatMensuelClick() {}

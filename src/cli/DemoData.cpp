@@ -86,8 +86,8 @@ void fill(Connection& c) {
         auto pick = [&](int n) { return int(rng() % unsigned(n)); };
         const char* centres[] = {"100", "200", "200", "200", "300", "300", "STC"};
         const char* sitFam[] = {"Célibataire", "Marié(e)", "Marié(e)", "Divorcé(e)"};
-        const char* regimes[] = {"Normal", "Normal", "Equipe", "Journée continue"};
-        const char* categories[] = {"Cadre", "Maîtrise", "Exécution", "Exécution"};
+        const char* regimes[] = {"8", "8", "2X8", "3X8"};
+        const char* categories[] = {"003 - CADRE MOYEN", "004 - MAITRISE", "005 - EXECUTANT", "005 - EXECUTANT"};
         const char* groups[] = {"A+", "O+", "B+", "AB+", "O-", "A-"};
         const char* contracts[] = {"CDI", "CDI", "CDI", "CDD", "STG"};
         const QString sa = "INSERT INTO SALARIES (MATRICULE, NOM, PRENOM, NOM_A, PRENOM_A, DATE_DE_NAISSANCE, "

@@ -39,6 +39,12 @@ QString DatasetModel::defaultText(const QVariant& v, int fieldType) {
         return dt.isValid() ? Regional::locale().toString(dt.date(), QLocale::ShortFormat) : v.toString();
     }
     case FieldType::Boolean: return v.toLongLong() ? QStringLiteral("True") : QStringLiteral("False");
+    case FieldType::Single: {
+        // A single-precision column shows the digits it really holds: 0.3, not 0.300000011920929.
+        QString s = QString::number(float(v.toDouble()), 'g', QLocale::FloatingPointShortest);
+        if (s.contains(u'e')) s = QString::number(float(v.toDouble()), 'f', 6);
+        return s.replace(QLatin1Char('.'), Regional::decimalSeparator());
+    }
     default: break;
     }
     if (v.typeId() == QMetaType::Double) return SqlValue::shortestNumber(v.toDouble(), Regional::decimalSeparator());
