@@ -1,0 +1,91 @@
+#include "absences/UABS.h"
+#include "app/MENU.h"
+#include "app/Startup.h"
+#include "data/DM.h"
+#include "employees/USLALRIE.h"
+#include "reference/UCF.h"
+#include "reference/UFONCTION.h"
+#include "reference/UN_ABS.h"
+#include "support/FakeMessageService.h"
+#include "support/TestDatabase.h"
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <functional>
+
+namespace {
+
+// Triggers a menu item and reports which modal window it opened (closing it at once);
+// `whileOpen` runs while the window is up.
+QString openedBy(TForm5& w, const char* action, const std::function<void()>& whileOpen = {}) {
+    QString opened;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened = QString::fromLatin1(modal->metaObject()->className());
+            if (whileOpen) whileOpen();
+            modal->close();
+        }
+    });
+    w.findChild<QAction*>(QString::fromLatin1(action))->trigger();
+    return opened;
+}
+
+class MenuWiring : public ::testing::Test {
+protected:
+    FakeMessageService messages;
+    TestDatabase db{TestDatabase::Demo};
+};
+
+TEST_F(MenuWiring, EachItemOpensANewModalWindow) {
+    // The natures editor reports its list at each showing.
+    db.openDataModule();
+    TForm5 w;
+    const std::pair<const char*, const char*> items[] = {
+        {"Menu_Fonctions", "TFormFONCTION"},     {"Menu_CentresFrais", "TFormcentredefrais"},
+        {"Menu_NaturesAbs", "TFormNATURE_ABS"},  {"Menu_Salaries", "TFormSLARIE"},
+        {"Menu_Absences", "TFormABS"},
+    };
+    for (const auto& [action, form] : items) {
+        EXPECT_EQ(openedBy(w, action), QString::fromLatin1(form)) << action;
+        // Destroyed when it closed: nothing of that class is left under the main window.
+        EXPECT_TRUE(w.findChildren<QDialog*>().isEmpty()) << action;
+    }
+}
+
+TEST_F(MenuWiring, RegisterAndAbsenceEntryReloadTheDashboardWhenTheyClose) {
+    db.openDataModule();
+    TForm5 w;
+    w.LoadDashboard();
+    const QString before = w.findChild<QLabel*>("Lbl_Total_Value")->text();
+    auto addEmployee = [&] {
+        DataModule1->FDConnection1.exec("INSERT INTO SALARIES (MATRICULE, SEXE, CENTRE_DE_FRAIS) VALUES ('9001', 'M', '100')");
+    };
+    openedBy(w, "Menu_Salaries", addEmployee);
+    EXPECT_EQ(w.findChild<QLabel*>("Lbl_Total_Value")->text().toInt(), before.toInt() + 1);
+
+    openedBy(w, "Menu_CentresFrais", [] {
+        DataModule1->FDConnection1.exec("INSERT INTO SALARIES (MATRICULE, SEXE, CENTRE_DE_FRAIS) VALUES ('9002', 'M', '100')");
+    });
+    EXPECT_EQ(w.findChild<QLabel*>("Lbl_Total_Value")->text().toInt(), before.toInt() + 1);   // not reloaded
+
+    openedBy(w, "Menu_Absences");
+    EXPECT_EQ(w.findChild<QLabel*>("Lbl_Total_Value")->text().toInt(), before.toInt() + 2);
+}
+
+TEST_F(MenuWiring, StartUpCreatesTheWindowsHiddenAfterTheDatabaseIsOpen) {
+    auto started = startApplication();
+    ASSERT_NE(DataModule1, nullptr);
+    EXPECT_TRUE(DataModule1->FDTableSALARIES->active());
+    QStringList hidden;
+    for (QDialog* d : started->mainWindow->findChildren<QDialog*>(Qt::FindDirectChildrenOnly)) {
+        EXPECT_FALSE(d->isVisible());
+        hidden << QString::fromLatin1(d->metaObject()->className());
+    }
+    EXPECT_EQ(hidden, (QStringList{"TFormSLARIE", "TFormcentredefrais", "TFormFONCTION", "TFormNATURE_ABS", "TFormABS",
+                                   "TFormTypesContrats", "TFormonig"}));
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('\n').toStdString();
+}
+
+} // namespace
