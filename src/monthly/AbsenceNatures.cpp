@@ -1,6 +1,8 @@
 #include "monthly/AbsenceNatures.h"
 #include "data/SqlValue.h"
 #include "monthly/SqliteRows.h"
+#include <cstring>
+#include <string_view>
 
 AbsenceNature::Unit AbsenceNatures::unitKind(const QVariant& unit) {
     if (unit.isNull()) return AbsenceNature::Unit::Other;
@@ -33,12 +35,25 @@ int AbsenceNatures::find(const QString& code) const {
     return -1;
 }
 
+namespace {
+
+// A code of up to seven bytes packed with its length into one number (never 0).
+quint64 packed(std::string_view code) {
+    if (code.size() > 7) return 0;
+    quint64 p = 0;
+    std::memcpy(&p, code.data(), code.size());
+    return p | quint64(code.size() + 1) << 56;
+}
+
+} // namespace
+
 int AbsenceNatures::findUtf8(const char* code, int bytes) {
     if (!code) return -1;
-    std::string key(code, size_t(bytes));
-    const auto it = m_seen.find(key);
-    if (it != m_seen.end()) return it->second;
+    const std::string_view key(code, size_t(bytes));
+    const quint64 p = packed(key);
+    for (const Seen& s : m_seen)
+        if (s.packed == p && (p != 0 || s.spelling == key)) return s.index;
     const int index = find(QString::fromUtf8(code, bytes));
-    m_seen.emplace(std::move(key), index);
+    m_seen.push_back({p, std::string(key), index});
     return index;
 }

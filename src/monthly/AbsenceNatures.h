@@ -3,7 +3,6 @@
 #include <QVariant>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class Connection;
@@ -46,5 +45,11 @@ public:
 
 private:
     std::vector<AbsenceNature> m_natures;
-    std::unordered_map<std::string, int> m_seen;
+    // Spellings met so far (a handful), short ones packed into a number.
+    struct Seen {
+        quint64 packed;
+        std::string spelling;
+        int index;
+    };
+    std::vector<Seen> m_seen;
 };

@@ -4,8 +4,6 @@
 #include "monthly/SqliteRows.h"
 #include <QDate>
 
-namespace MonthAbsences {
-
 namespace {
 
 bool digits(const char* s, int from, int count, int* value) {
@@ -34,7 +32,7 @@ QByteArray firstOfMonth(int year, int month) {
 
 } // namespace
 
-bool dateParts(const char* text, int bytes, int* year, int* month, int* day) {
+bool MonthAbsences::dateParts(const char* text, int bytes, int* year, int* month, int* day) {
     if (!text) return false;
     if (canonicalParts(text, bytes, year, month, day)) return true;
     const QDate d = SqlValue::parseDateTime(QString::fromUtf8(text, bytes)).date();
@@ -45,28 +43,36 @@ bool dateParts(const char* text, int bytes, int* year, int* month, int* day) {
     return true;
 }
 
-void read(Connection& c, int month, int year, AbsenceNatures& natures, const Visitor& visit) {
+MonthAbsences::MonthAbsences(Connection& c, int month, int year, AbsenceNatures& natures)
+    : m_natures(natures), m_month(month), m_year(year) {
     if (month < 1 || month > 12 || year < 1 || year > 9999) return;
     // Bounds without a time, so "YYYY-MM-01" alone is inside and the next month's
     // first day in any form is outside.
-    const QByteArray from = firstOfMonth(year, month);
-    const QByteArray until = month == 12 ? firstOfMonth(year + 1, 1) : firstOfMonth(year, month + 1);
-    SqliteRows q(c, "SELECT ID, MATRICULE_SA, [DATE], CODE_NA, ABS FROM ABSSENCES WHERE [DATE] >= ?1 AND [DATE] < ?2");
-    q.bindText(1, from);
-    q.bindText(2, until);
-    MonthAbsence a;
-    while (q.next()) {
-        int y, m, d;
-        const char* date = q.utf8(2);
-        if (!dateParts(date, q.bytes(2), &y, &m, &d) || y != year || m != month) continue;
-        a.id = q.integer(0);
-        a.day = d;
-        const char* code = q.isNull(3) ? nullptr : q.utf8(3);
-        a.nature = natures.findUtf8(code, code ? q.bytes(3) : 0);
-        a.amount = q.isNull(4) ? std::nullopt : std::optional<double>(q.real(4));
-        const char* matricule = q.isNull(1) ? nullptr : q.utf8(1);
-        visit(matricule, matricule ? q.bytes(1) : 0, a);
-    }
+    m_rows = std::make_unique<SqliteRows>(
+        c, "SELECT ID, MATRICULE_SA, [DATE], CODE_NA, ABS FROM ABSSENCES WHERE [DATE] >= ?1 AND [DATE] < ?2");
+    m_rows->bindText(1, firstOfMonth(year, month));
+    m_rows->bindText(2, month == 12 ? firstOfMonth(year + 1, 1) : firstOfMonth(year, month + 1));
 }
 
-} // namespace MonthAbsences
+MonthAbsences::~MonthAbsences() = default;
+
+bool MonthAbsences::next(MonthAbsence& a, std::string_view& matricule, bool& matriculeIsNull) {
+    if (!m_rows) return false;
+    SqliteRows& q = *m_rows;
+    while (q.next()) {
+        // A null text reads as a null pointer: one call per column where it can be.
+        int y, m, d;
+        const char* date = q.utf8(2);
+        if (!dateParts(date, date ? q.bytes(2) : 0, &y, &m, &d) || y != m_year || m != m_month) continue;
+        a.id = q.integer(0);
+        a.day = d;
+        const char* code = q.utf8(3);
+        a.nature = m_natures.findUtf8(code, code ? q.bytes(3) : 0);
+        a.amount = q.isNull(4) ? std::nullopt : std::optional<double>(q.real(4));
+        const char* text = q.utf8(1);
+        matriculeIsNull = text == nullptr;
+        matricule = text ? std::string_view(text, size_t(q.bytes(1))) : std::string_view();
+        return true;
+    }
+    return false;
+}

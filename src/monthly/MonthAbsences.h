@@ -1,10 +1,12 @@
 #pragma once
 #include <QByteArray>
-#include <functional>
+#include <memory>
 #include <optional>
+#include <string_view>
 
 class AbsenceNatures;
 class Connection;
+class SqliteRows;
 
 // One absence dated in the month being read.
 struct MonthAbsence {
@@ -18,15 +20,21 @@ struct MonthAbsence {
 // (served by the index on ABSSENCES.[DATE]) so the cost follows the month's
 // absences, not every absence ever stored. Dates are the stored text
 // "YYYY-MM-DD HH:MM:SS"; the calendar month and year decide, the time is ignored.
-namespace MonthAbsences {
+// A month outside 1 to 12 (or a year outside 1 to 9999) has no absences.
+class MonthAbsences {
+public:
+    MonthAbsences(Connection& c, int month, int year, AbsenceNatures& natures);   // throws DbError
+    ~MonthAbsences();
 
-// The matricule comes as the stored UTF-8 bytes (null pointer for a null MATRICULE_SA).
-using Visitor = std::function<void(const char* matricule, int bytes, const MonthAbsence& absence)>;
+    // The next absence, false at the end. The matricule is the stored UTF-8 text
+    // (null data for a null MATRICULE_SA), valid until the next call. Throws DbError.
+    bool next(MonthAbsence& absence, std::string_view& matricule, bool& matriculeIsNull);
 
-// A month outside 1 to 12 (or a year outside 1 to 9999) has no absences. Throws DbError.
-void read(Connection& c, int month, int year, AbsenceNatures& natures, const Visitor& visit);
+    // The stored date's calendar parts; false when the text is not a date.
+    static bool dateParts(const char* text, int bytes, int* year, int* month, int* day);
 
-// The stored date's calendar parts; false when the text is not a date.
-bool dateParts(const char* text, int bytes, int* year, int* month, int* day);
-
-} // namespace MonthAbsences
+private:
+    std::unique_ptr<SqliteRows> m_rows;
+    AbsenceNatures& m_natures;
+    int m_month, m_year;
+};

@@ -4,7 +4,7 @@
 #include "data/SqlValue.h"
 #include "monthly/SqliteRows.h"
 #include <algorithm>
-#include <numeric>
+#include <cstring>
 
 namespace {
 
@@ -16,12 +16,6 @@ QVariant readMonthlyHours(Connection& c) {
     if (!table.next()) return QVariant();
     SqliteRows q(c, "SELECT HeuresMensuelles FROM configuration WHERE ID = 1");
     return q.next() ? q.realValue(0) : QVariant();
-}
-
-// Null first, then the database's text order.
-int compareNullable(const QVariant& a, const QVariant& b) {
-    if (a.isNull() || b.isNull()) return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
-    return SqlValue::compareText(StatementEmployees::text(a), StatementEmployees::text(b));
 }
 
 } // namespace
@@ -63,6 +57,9 @@ MonthlyStatement MonthlyStatement::compute(Connection& c, int month, int year, s
     s.m_year = year;
     s.m_allowance = allowance;
     s.m_decimalSeparator = Regional::decimalSeparator();
+    s.m_monthName = monthName(month);
+    s.m_yearText = QString::number(year);
+    if (allowance) s.m_allowanceText = numberText(*allowance, s.m_decimalSeparator);
     for (int d = 1; d <= 31; ++d) {
         // Days past the month's end roll over into the next month, as DATESERIAL does.
         const QDate date = SqlFunctions::dateSerial(year, month, d);
@@ -73,32 +70,66 @@ MonthlyStatement MonthlyStatement::compute(Connection& c, int month, int year, s
     s.m_natures = AbsenceNatures::load(c);
     s.m_employees = StatementEmployees::load(c);
 
-    const auto& employees = s.m_employees.all();
-    std::vector<int> rowOf(employees.size(), -1);
-    for (size_t i = 0; i < employees.size(); ++i) {
-        if (employees[i].blocked) continue;
-        rowOf[i] = int(s.m_rows.size());
-        Row r;
-        r.employee = int(i);
-        r.dayAbsence.fill(-1);
-        s.m_rows.push_back(r);
+    // Rows are laid out in statement order before the absences are added.
+    const std::vector<int> order = s.statementOrder();
+    std::vector<int> rowOf(size_t(s.m_employees.size()), -1);
+    s.m_rows.resize(order.size());
+    for (size_t k = 0; k < order.size(); ++k) {
+        rowOf[size_t(order[k])] = int(k);
+        s.m_rows[k].employee = order[k];
     }
-    MonthAbsences::read(c, month, year, s.m_natures, [&](const char* matricule, int bytes, const MonthAbsence& a) {
-        const int e = s.m_employees.findUtf8(matricule, bytes);
-        if (e >= 0 && rowOf[size_t(e)] >= 0) s.addAbsence(s.m_rows[size_t(rowOf[size_t(e)])], a);
-    });
-    s.sortRows();
+
+    // Each absence goes through three steps, one row apart: its employee's slot is
+    // requested from memory, then looked up (and the statement row requested), then
+    // added. The waits for memory overlap the reading of the next rows.
+    struct Pending {
+        MonthAbsence absence;
+        std::string matricule;
+        bool isNull = true;
+        size_t hash = 0;
+        int row = -1;
+    };
+    std::array<Pending, 3> ring;
+    size_t count = 0;
+    auto resolve = [&](Pending& p) {
+        const int e = s.m_employees.find(p.matricule, p.isNull, p.hash);
+        p.row = e >= 0 ? rowOf[size_t(e)] : -1;
+        if (p.row < 0) return;
+        const char* row = reinterpret_cast<const char*>(&s.m_rows[size_t(p.row)]);
+        for (size_t line = 0; line < sizeof(Row); line += 64) __builtin_prefetch(row + line);
+    };
+    auto add = [&](const Pending& p) {
+        if (p.row >= 0) s.addAbsence(s.m_rows[size_t(p.row)], p.absence);
+    };
+    MonthAbsences absences(c, month, year, s.m_natures);
+    for (;;) {
+        Pending& p = ring[count % 3];
+        std::string_view matricule;
+        if (!absences.next(p.absence, matricule, p.isNull)) break;
+        p.matricule.assign(matricule);
+        p.hash = StatementEmployees::matriculeHash(p.matricule);
+        s.m_employees.prefetch(p.hash);
+        if (count >= 1) resolve(ring[(count - 1) % 3]);
+        if (count >= 2) add(ring[(count - 2) % 3]);
+        ++count;
+    }
+    if (count >= 2) add(ring[(count - 2) % 3]);
+    if (count >= 1) {
+        resolve(ring[(count - 1) % 3]);
+        add(ring[(count - 1) % 3]);
+    }
     return s;
 }
 
 void MonthlyStatement::addAbsence(Row& row, const MonthAbsence& a) {
     row.hasAbsence = true;
-    // Several absences on one day: the cell shows the first one entered.
-    qint32& cell = row.dayAbsence[size_t(a.day - 1)];
-    if (cell < 0 || m_absences[size_t(cell)].id > a.id) {
-        cell = qint32(m_absences.size());
-        m_absences.push_back(a);
-    }
+    CellAbsence cell;
+    cell.id = a.id;
+    cell.nature = a.nature;
+    cell.day = quint8(a.day);
+    cell.hasAmount = a.amount.has_value();
+    cell.amount = a.amount.value_or(0.0);
+    row.cells.add(cell, m_overflow);
     if (a.nature < 0) return;
     const AbsenceNature& n = m_natures.at(a.nature);
     if (!n.realAbsence) return;
@@ -108,37 +139,84 @@ void MonthlyStatement::addAbsence(Row& row, const MonthAbsence& a) {
     if (n.countsAgainstAllowance(a.amount)) ++row.allowanceDeductions;
 }
 
-void MonthlyStatement::sortRows() {
-    // Cost centre (null first), then surname; the matricule keeps equal rows in a fixed order.
-    std::vector<int> order(m_rows.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [this](int x, int y) {
-        const StatementEmployee& a = m_employees.at(m_rows[size_t(x)].employee);
-        const StatementEmployee& b = m_employees.at(m_rows[size_t(y)].employee);
-        int c = compareNullable(a.centre, b.centre);
-        if (c == 0) c = compareNullable(a.nom, b.nom);
-        if (c == 0) c = compareNullable(a.matricule, b.matricule);
-        return c < 0;
+namespace {
+
+// A matricule of at most eight letters, digits or blanks, folded to lower case and
+// packed into a number that sorts as the collation orders such texts; 0 otherwise.
+quint64 packedMatricule(std::string_view m) {
+    if (m.empty() || m.size() > 8) return 0;
+    quint64 packed = 0;
+    for (size_t i = 0; i < 8; ++i) {
+        unsigned char ch = i < m.size() ? static_cast<unsigned char>(m[i]) : 0;
+        if (i < m.size()) {
+            if (ch >= 'A' && ch <= 'Z') ch = static_cast<unsigned char>(ch + 32);
+            else if (!((ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == ' ')) return 0;
+        }
+        packed = packed << 8 | ch;
+    }
+    return packed;
+}
+
+} // namespace
+
+std::vector<int> MonthlyStatement::statementOrder() const {
+    // Employees who are not blocked, by cost centre (null first), then surname, in
+    // the database's text order; the matricule keeps rows equal on both in a fixed order.
+    struct Key {
+        int centre, surname;
+        quint64 packed;
+        std::string_view matricule;
+        int employee;
+    };
+    const std::vector<int> centre = m_employees.centreRanks(), surname = m_employees.surnameRanks();
+    std::vector<Key> keys;
+    keys.reserve(size_t(m_employees.size()));
+    for (int i = 0; i < m_employees.size(); ++i) {
+        if (m_employees.blocked(i)) continue;
+        const std::string_view m = m_employees.utf8(i, StatementEmployees::Matricule);
+        keys.push_back({centre[size_t(i)], surname[size_t(i)], packedMatricule(m), m, i});
+    }
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        if (a.centre != b.centre) return a.centre < b.centre;
+        if (a.surname != b.surname) return a.surname < b.surname;
+        if (a.packed && b.packed) return a.packed < b.packed;
+        return SqlValue::compareUtf8(a.matricule.data(), int(a.matricule.size()), b.matricule.data(),
+                                     int(b.matricule.size())) < 0;
     });
-    std::vector<Row> sorted;
-    sorted.reserve(m_rows.size());
-    for (int i : order) sorted.push_back(m_rows[size_t(i)]);
-    m_rows = std::move(sorted);
+    std::vector<int> order;
+    order.reserve(keys.size());
+    for (const Key& k : keys) order.push_back(k.employee);
+    return order;
 }
 
 QVariant MonthlyStatement::dayCell(const Row& r, int day) const {
-    const qint32 index = r.dayAbsence[size_t(day - 1)];
-    if (index < 0) return QVariant();
-    const MonthAbsence& a = m_absences[size_t(index)];
+    if (!r.cells.has(day)) return QVariant();
+    const CellAbsence& a = r.cells.at(day, m_overflow);
+    // The hours worked on a day of an hours absence without an amount is unknown.
+    if (a.nature >= 0 && m_natures.at(a.nature).unitKind == AbsenceNature::Unit::Hours && !a.hasAmount) return QVariant();
+    quint64 bits = 0;
+    if (a.hasAmount) std::memcpy(&bits, &a.amount, sizeof bits);
+    const CellKey key{a.nature, a.hasAmount, bits};
+    auto it = m_cellTexts.find(key);
+    if (it == m_cellTexts.end()) it = m_cellTexts.emplace(key, cellText(a)).first;
+    return it->second;
+}
+
+QString MonthlyStatement::cellText(const CellAbsence& a) const {
     if (a.nature < 0) return QStringLiteral("8");
     const AbsenceNature& n = m_natures.at(a.nature);
     switch (n.unitKind) {
     case AbsenceNature::Unit::Hours:
-        // The hours worked that day.
-        return a.amount ? QVariant(numberText(HoursPerDay - *a.amount, m_decimalSeparator)) : QVariant();
-    case AbsenceNature::Unit::Days:
-        return QString(n.code + QStringLiteral(" (") + (a.amount ? numberText(*a.amount, m_decimalSeparator) : QString()) +
-                       QLatin1Char(')'));
+        return numberText(HoursPerDay - a.amount, m_decimalSeparator);   // the hours worked that day
+    case AbsenceNature::Unit::Days: {
+        QString text;
+        text.reserve(n.code.size() + 12);
+        text += n.code;
+        text += QLatin1String(" (");
+        if (a.hasAmount) text += numberText(a.amount, m_decimalSeparator);
+        text += QLatin1Char(')');
+        return text;
+    }
     case AbsenceNature::Unit::Other:
         break;
     }
@@ -148,12 +226,13 @@ QVariant MonthlyStatement::dayCell(const Row& r, int day) const {
 std::vector<QVariant> MonthlyStatement::values(const Row& r) const {
     std::vector<QVariant> v;
     v.reserve(size_t(fields().size()));
-    const StatementEmployee& e = employee(r);
-    v.insert(v.end(), {e.matricule, e.nom, e.prenom, e.regime, e.centre, e.libelleCf, monthName(m_month),
-                       QString::number(m_year)});
+    const StatementEmployees& e = m_employees;
+    const int i = r.employee;
+    v.insert(v.end(), {e.value(i, StatementEmployees::Matricule), e.value(i, StatementEmployees::Nom),
+                       e.value(i, StatementEmployees::Prenom), e.value(i, StatementEmployees::Regime),
+                       e.value(i, StatementEmployees::Centre), e.centreLabel(i), m_monthName, m_yearText});
     for (int d = 1; d <= 31; ++d) v.emplace_back(qlonglong(m_weekend[size_t(d - 1)]));
-    const QVariant allowanceText = m_allowance ? QVariant(numberText(*m_allowance, m_decimalSeparator)) : QVariant();
-    v.push_back(allowanceText);
+    v.push_back(m_allowanceText);
     for (int d = 1; d <= 31; ++d) v.push_back(dayCell(r, d));
 
     // No absence at all in the month: null totals; absences that are none of them real: 0.
@@ -169,8 +248,8 @@ std::vector<QVariant> MonthlyStatement::values(const Row& r) const {
     v.push_back(m_monthlyHours);
     v.push_back(hasHours ? QVariant(h - absentHours) : QVariant());
     v.push_back(hasHours && h > 0 ? (h - absentHours) / h * 100.0 : 0.0);
-    v.push_back(allowanceText);
+    v.push_back(m_allowanceText);
     v.push_back(m_allowance ? QVariant(*m_allowance - r.allowanceDeductions) : QVariant());
-    v.push_back(e.block);
+    v.push_back(e.block(i));
     return v;
 }

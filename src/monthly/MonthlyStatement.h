@@ -1,11 +1,13 @@
 #pragma once
 #include "data/Field.h"
 #include "monthly/AbsenceNatures.h"
+#include "monthly/DayCells.h"
 #include "monthly/MonthAbsences.h"
 #include "monthly/StatementEmployees.h"
 #include <QVariant>
 #include <array>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class Connection;
@@ -17,15 +19,21 @@ class Connection;
 // all read it from here.
 class MonthlyStatement {
 public:
+    MonthlyStatement() = default;
+    MonthlyStatement(MonthlyStatement&&) = default;
+    MonthlyStatement& operator=(MonthlyStatement&&) = default;
+
     static constexpr double HoursPerDay = 8.0;
 
+    // One employee's line. Tens of thousands of them are visited in the order the
+    // absences come, which is no order at all: everything an absence changes lies here.
     struct Row {
-        int employee = -1;                  // index in employees()
-        std::array<qint32, 31> dayAbsence;  // index in absences(), -1 for no absence that day
-        bool hasAbsence = false;            // any absence in the month: totals are not null
-        double realDays = 0;                // real absences counted in days
-        double realHours = 0;               // real absences counted in hours
+        int employee = -1;         // index in employees()
         int allowanceDeductions = 0;
+        double realDays = 0;       // real absences counted in days
+        double realHours = 0;      // real absences counted in hours
+        bool hasAbsence = false;   // any absence in the month: totals are not null
+        DayCells cells;
     };
 
     // allowance is P_T (null stays null in the allowance columns). A month outside
@@ -41,8 +49,8 @@ public:
     int month() const { return m_month; }
     int year() const { return m_year; }
     const std::vector<Row>& rows() const { return m_rows; }
-    const std::vector<MonthAbsence>& absences() const { return m_absences; }
-    const StatementEmployee& employee(const Row& r) const { return m_employees.at(r.employee); }
+    bool hasCell(const Row& r, int day) const { return r.cells.has(day); }
+    const StatementEmployees& employees() const { return m_employees; }
     const QVariant& monthlyHours() const { return m_monthlyHours; }   // HeuresMensuelles of ID 1
     int isWeekend(int day) const { return m_weekend[size_t(day - 1)]; }
 
@@ -51,15 +59,29 @@ public:
 
 private:
     void addAbsence(Row& row, const MonthAbsence& a);
-    void sortRows();
+    QString cellText(const CellAbsence& a) const;
+    std::vector<int> statementOrder() const;
 
     int m_month = 0, m_year = 0;
     std::optional<double> m_allowance;
     QChar m_decimalSeparator;
     QVariant m_monthlyHours;
+    QVariant m_monthName, m_yearText, m_allowanceText;   // the same on every row
     std::array<int, 31> m_weekend{};
     AbsenceNatures m_natures;
     StatementEmployees m_employees;
-    std::vector<MonthAbsence> m_absences;
+    std::vector<OverflowCell> m_overflow;
     std::vector<Row> m_rows;
+    // Texts of the day cells by nature and amount: a month repeats a few dozen of
+    // them, so each is written once and shared.
+    struct CellKey {
+        int nature;
+        bool hasAmount;
+        quint64 amountBits;
+        bool operator==(const CellKey&) const = default;
+    };
+    struct CellKeyHash {
+        size_t operator()(const CellKey& k) const { return std::hash<quint64>()(k.amountBits) ^ (size_t(k.nature) * 0x9E3779B97F4A7C15ull) ^ k.hasAmount; }
+    };
+    mutable std::unordered_map<CellKey, QString, CellKeyHash> m_cellTexts;
 };

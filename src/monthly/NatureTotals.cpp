@@ -11,11 +11,15 @@ std::vector<Total> compute(Connection& c, int month, int year) {
     AbsenceNatures natures = AbsenceNatures::load(c);
     std::vector<bool> seen(size_t(natures.size()), false);
     std::vector<std::optional<double>> sums(size_t(natures.size()));
-    MonthAbsences::read(c, month, year, natures, [&](const char*, int, const MonthAbsence& a) {
-        if (a.nature < 0) return;
+    MonthAbsences absences(c, month, year, natures);
+    MonthAbsence a;
+    std::string_view matricule;
+    bool matriculeIsNull;
+    while (absences.next(a, matricule, matriculeIsNull)) {
+        if (a.nature < 0) continue;
         seen[size_t(a.nature)] = true;
         if (a.amount) sums[size_t(a.nature)] = sums[size_t(a.nature)].value_or(0.0) + *a.amount;
-    });
+    }
     std::vector<Total> totals;
     for (int i = 0; i < natures.size(); ++i) {
         if (!seen[size_t(i)]) continue;

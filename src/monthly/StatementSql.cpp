@@ -5,19 +5,20 @@ namespace StatementSql {
 
 namespace {
 
-// An employee's absences of the month. The range on [DATE] lets the date index
-// serve each subquery; MONTH and YEAR keep the calendar rule exact.
+// An employee's absences of the month. Dates are stored as "YYYY-MM-DD HH:MM:SS"
+// text, so a range between two first days written without a time holds exactly
+// the month's days, whatever the time of day, and the date index serves it.
 const char* const kMonthOfEmployee =
-    "A.MATRICULE_SA = S.MATRICULE "
+    "A.MATRICULE_SA = S.MATRICULE AND :Month BETWEEN 1 AND 12 "
     "AND A.[DATE] >= substr(DATESERIAL(:Year, :Month, 1), 1, 10) "
-    "AND A.[DATE] < substr(DATESERIAL(:Year, :Month + 1, 1), 1, 10) "
-    "AND MONTH(A.[DATE]) = :Month AND YEAR(A.[DATE]) = :Year";
+    "AND A.[DATE] < substr(DATESERIAL(:Year, :Month + 1, 1), 1, 10)";
 
+// Day d of the month; past the month's end there is no such day.
 QString dayOfEmployee(int d) {
-    return QStringLiteral("A.MATRICULE_SA = S.MATRICULE "
+    return QStringLiteral("A.MATRICULE_SA = S.MATRICULE AND :Month BETWEEN 1 AND 12 "
+                          "AND DAY(DATESERIAL(:Year, :Month, %1)) = %1 "
                           "AND A.[DATE] >= substr(DATESERIAL(:Year, :Month, %1), 1, 10) "
-                          "AND A.[DATE] < substr(DATESERIAL(:Year, :Month, %2), 1, 10) "
-                          "AND MONTH(A.[DATE]) = :Month AND YEAR(A.[DATE]) = :Year AND DAY(A.[DATE]) = %1")
+                          "AND A.[DATE] < substr(DATESERIAL(:Year, :Month, %2), 1, 10)")
         .arg(d)
         .arg(d + 1);
 }

@@ -25,13 +25,14 @@ void richCompany(StatementFixture& f) {
     f.nature("NOU", QVariant());
     const char* staff[][3] = {{"1", "Zidane", "200"}, {"2", "alpha", "100"}, {"3", "Beta", "100"}, {"4", "ALPHA", "100"},
                               {"5", "Yacine", nullptr}, {"6", "Amrani", nullptr}, {"8", "Chérif", "stc"},
-                              {"9", "Cherif", "STC"}, {"10", "Abdelli", ""}, {"11", "Ghali", "999"}, {"AB1", "Kaci", "100"}};
+                              {"9", "Cherif", "STC"}, {"10", "Abdelli", ""}, {"11", "Ghali", "999"}, {"AB1", "Kaci", "100"},
+                              {"b1", "Same", "999"}, {"B-2", "Same", "999"}, {"A10", "Same", "999"}};
     for (const auto& s : staff) f.employee(s[0], s[1], s[2] ? QVariant(s[2]) : QVariant());
     f.employee("7", "Bloqué", "100", true);
 
     const char* codes[] = {"CP", "RET", "MIS", "AI", "HA", "T01", "SEM", "HRS", "NUL", "NOU", "XX", "cp"};
     const double amounts[] = {1, 3, 0.5, 8, 2.5, 0.1, 4, 0.2, 1.5};
-    const char* who[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "ab1", "999"};
+    const char* who[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "ab1", "999", "B-2"};
     int n = 0;
     // Spread over December 2025 to May 2026, with several absences on some days.
     for (int month = 0; month < 6; ++month) {
@@ -40,7 +41,7 @@ void richCompany(StatementFixture& f) {
             const QString time = i % 5 == 0 ? QStringLiteral(" 09:30:00") : i % 7 == 0 ? QString() : QStringLiteral(" 00:00:00");
             const QVariant amount = n % 17 == 0 ? QVariant() : QVariant(amounts[n % 9]);
             const QVariant code = n % 23 == 0 ? QVariant() : QVariant(codes[(n * 5) % 12]);
-            f.absence(who[(n * 3) % 13], d.toString("yyyy-MM-dd") + time, code, amount);
+            f.absence(who[(n * 3) % 14], d.toString("yyyy-MM-dd") + time, code, amount);
         }
     }
     f.absence("3", "2026-01-09 00:00:00", "CP", 1, 500);

@@ -42,6 +42,6 @@ inline int columnIndex(const QString& name) {
 // The statement row of one employee, or an empty list when they have none.
 inline std::vector<QVariant> rowOf(const MonthlyStatement& s, const QString& matricule) {
     for (const auto& r : s.rows())
-        if (s.employee(r).matricule.toString() == matricule) return s.values(r);
+        if (s.employees().value(r.employee, StatementEmployees::Matricule).toString() == matricule) return s.values(r);
     return {};
 }

@@ -261,15 +261,19 @@ TEST(StatementRules, EmployeesInCostCentreThenSurnameOrderWithoutBlockedOnes) {
     f.employee("9", "Cherif", "STC");
     f.employee("10", "Abdelli", "");    // empty code sorts after null, before "100"
     f.employee("11", "Ghali", "999");   // a code with no cost centre row
+    f.employee("b1", "Same", "999");     // equal on both keys: matricule order, as the collation has it
+    f.employee("B-2", "Same", "999");
+    f.employee("A10", "Same", "999");
     const MonthlyStatement s = MonthlyStatement::compute(f.connection(), 1, 2026, 22);
     QStringList order, labels;
     for (const auto& r : s.rows()) {
-        order << s.employee(r).matricule.toString();
-        labels << (s.employee(r).libelleCf.isNull() ? QStringLiteral("<null>") : s.employee(r).libelleCf.toString());
+        order << s.employees().value(r.employee, StatementEmployees::Matricule).toString();
+        const QVariant label = s.employees().centreLabel(r.employee);
+        labels << (label.isNull() ? QStringLiteral("<null>") : label.toString());
     }
-    EXPECT_EQ(order, (QStringList{"6", "5", "10", "2", "4", "3", "1", "11", "9", "8"}));
+    EXPECT_EQ(order, (QStringList{"6", "5", "10", "2", "4", "3", "1", "11", "A10", "B-2", "b1", "9", "8"}));
     EXPECT_EQ(labels, (QStringList{"<null>", "<null>", "<null>", "Administration", "Administration", "Administration",
-                                   "<null>", "<null>", "Sous-traitance", "Sous-traitance"}));
+                                   "<null>", "<null>", "<null>", "<null>", "<null>", "Sous-traitance", "Sous-traitance"}));
 }
 
 TEST(StatementRules, MonthOutsideTheYearGivesNullNameAndNoAbsence) {
