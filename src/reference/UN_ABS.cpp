@@ -12,7 +12,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 
 namespace {
 
@@ -37,6 +36,10 @@ CodeTableSetup naturesSetup() {
                  {QStringLiteral("UNITE"), QStringLiteral("Unité"), 60},
                  {QStringLiteral("EST_VRAI_ABSENCE"), QStringLiteral("Absence Réelle"), 100}};
     f.clientSize = QSize(961, 634);
+    f.buttonCaptions.add = QStringLiteral("Ajouter (F11)");
+    f.buttonCaptions.edit = QStringLiteral("Modifier (F10)");
+    f.buttonCaptions.remove = QStringLiteral("Supprimer (F9)");
+    f.buttonCaptions.save = QStringLiteral("Sauvegarder (F12)");
     CodeTableTexts& t = e.texts;
     t.codeRequired = QStringLiteral("Le code est obligatoire");
     t.labelRequired = QStringLiteral("Le libellé est obligatoire");
@@ -69,10 +72,6 @@ void setHint(QLineEdit* edit, const QString& hint) {
 } // namespace
 
 TFormNATURE_ABS::TFormNATURE_ABS(QWidget* parent) : CodeTableEditor(naturesSetup(), parent) {
-    btnAdd->setText(QStringLiteral("Ajouter (F11)"));
-    btnEdit->setText(QStringLiteral("Modifier (F10)"));
-    btnDelete->setText(QStringLiteral("Supprimer (F9)"));
-    btnSave->setText(QStringLiteral("Sauvegarder (F12)"));
     buildLayout(buildEntryPanel());
     showThresholdAsSingle();
     new EnterChain({edtCode, edtLibelle, edtRub, cbDuplicate, cbPanierTransport, edtSeuilPanier, cbUnite,
@@ -149,18 +148,7 @@ void TFormNATURE_ABS::FormCreate() {
     setKeyPreview(true);
 }
 
-bool TFormNATURE_ABS::FormKeyDown(QKeyEvent* event) {
-    QPushButton* button = nullptr;
-    switch (event->key()) {   // modifier keys are not examined
-    case Qt::Key_F9: button = btnDelete; break;
-    case Qt::Key_F10: button = btnEdit; break;
-    case Qt::Key_F11: button = btnAdd; break;
-    case Qt::Key_F12: button = btnSave; break;
-    default: return false;
-    }
-    if (button->isEnabled()) button->click();
-    return true;
-}
+bool TFormNATURE_ABS::FormKeyDown(QKeyEvent* event) { return pressFunctionKey(event->key()); }
 
 QList<QWidget*> TFormNATURE_ABS::entryControls() const {
     return {edtCode, edtLibelle, edtRub, cbDuplicate, cbPanierTransport, edtSeuilPanier, cbUnite, cbEstVraiAbsence};

@@ -1,6 +1,7 @@
 #pragma once
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
+#include "widgets/EditorChrome.h"
 #include <QDialog>
 #include <QPointer>
 #include <QSize>
@@ -9,7 +10,6 @@ class DatasetGrid;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 
 // How one editor window is laid out.
 struct EditorFrame {
@@ -20,6 +20,7 @@ struct EditorFrame {
     QSize clientSize;
     int entryPanelWidth = 280;
     bool lockNavigationWhileEntering = true;  // Ajouter, Modifier, Supprimer and the search box follow the mode
+    EditorButtonCaptions buttonCaptions;
 };
 
 // The editor form pattern: a banner with the caption, the search strip "Rechercher :",
@@ -27,7 +28,7 @@ struct EditorFrame {
 // "Ajouter" ... "Rafraichir" with "Fermer" at the right end; consultation and entry
 // modes; optional form-level key preview. Each editor derives from it, builds its entry
 // panel and implements the handlers, which the frame binds to its controls.
-class EditorFormBase : public QDialog {
+class EditorFormBase : public QDialog, protected EditorButtonBar {
     Q_OBJECT
 public:
     ~EditorFormBase() override;
@@ -52,7 +53,7 @@ protected:
     EditorFormBase(EditorFrame frame, QWidget* parent);
 
     // Places the entry panel and binds the list and the handlers; the subclass calls it
-    // once its controls exist (set the button captions before, they size the buttons).
+    // once its controls exist.
     void buildLayout(QWidget* entryPanel);
     // The search strip, for controls that go beside the search box.
     QHBoxLayout* searchStrip() const { return m_searchStrip; }
@@ -73,7 +74,9 @@ protected:
     virtual bool FormKeyDown(QKeyEvent* event);   // true when the key was used
 
     // A caption for a control, set as its buddy; drawn red where the window wants it.
-    static QLabel* captionFor(QWidget* control, const QString& text, bool red = false);
+    static QLabel* captionFor(QWidget* control, const QString& text, bool red = false) {
+        return EditorChrome::captionFor(control, text, red);
+    }
 
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -83,13 +86,6 @@ protected:
     QLabel* lblSearch = nullptr;
     QLineEdit* edtSearch = nullptr;
     DatasetGrid* DBGrid1 = nullptr;
-    QPushButton* btnAdd = nullptr;
-    QPushButton* btnEdit = nullptr;
-    QPushButton* btnDelete = nullptr;
-    QPushButton* btnSave = nullptr;
-    QPushButton* btnCancel = nullptr;
-    QPushButton* btnRefresh = nullptr;
-    QPushButton* btnClose = nullptr;
 
     bool FIsEditing = false;
 

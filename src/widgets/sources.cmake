@@ -3,6 +3,7 @@ list(APPEND GUI_SOURCES
   widgets/DatasetGrid.cpp
   widgets/DecimalEdit.cpp
   widgets/EnterChain.cpp
+  widgets/EditorChrome.cpp
   widgets/EditorFormBase.cpp)
 list(APPEND BASE_SOURCES
   widgets/DecimalText.cpp
