@@ -14,12 +14,10 @@
 #include "widgets/DecimalEdit.h"
 #include "widgets/DecimalText.h"
 #include "widgets/MessageService.h"
-#include <QAbstractButton>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -392,26 +390,12 @@ void TFormABS::done(int result) {
 }
 
 void TFormABS::showEvent(QShowEvent* event) {
-    if (!m_centred && screen()) {
-        m_centred = true;
-        move(screen()->availableGeometry().center() - rect().center());
-    }
+    if (!m_centred) m_centred = EditorChrome::centreOnScreen(this);
     QDialog::showEvent(event);
     if (!event->spontaneous()) FormShow();
 }
 
-bool TFormABS::FormKeyDown(QKeyEvent* event) {
-    QPushButton* button = nullptr;
-    switch (event->key()) {
-    case Qt::Key_F9: button = btnDelete; break;
-    case Qt::Key_F10: button = btnEdit; break;
-    case Qt::Key_F11: button = btnAdd; break;
-    case Qt::Key_F12: button = btnSave; break;
-    default: return false;
-    }
-    if (button->isEnabled()) button->click();
-    return true;
-}
+bool TFormABS::FormKeyDown(QKeyEvent* event) { return pressFunctionKey(event->key()); }
 
 bool TFormABS::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && FormKeyDown(static_cast<QKeyEvent*>(event))) return true;
@@ -430,16 +414,5 @@ bool TFormABS::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFormABS::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (auto* button = qobject_cast<QAbstractButton*>(focusWidget()); button && button->isEnabled()) button->click();
-        event->accept();
-        return;
-    case Qt::Key_Escape:   // like the other editors, Escape does not close the window
-        event->accept();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
+    if (!EditorChrome::handleEnterAndEscape(this, event)) QDialog::keyPressEvent(event);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "widgets/EditorChrome.h"
 #include <QDateTime>
 #include <QDialog>
 
@@ -7,7 +8,6 @@ class DatasetGrid;
 class DecimalEdit;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QueryDataset;
 class TableDataset;
 
@@ -16,7 +16,7 @@ class TableDataset;
 // they are typed, and the month and year of the last saved absence come back for the
 // next one (date_memory.ini). Every absence passes the absence rules before it is written.
 // Open it with `TFormABS form(parent); form.exec();`.
-class TFormABS : public QDialog {
+class TFormABS : public QDialog, private EditorButtonBar {
     Q_OBJECT
 public:
     explicit TFormABS(QWidget* parent = nullptr);
@@ -60,7 +60,6 @@ protected:
 private:
     // Layout (UABSLayout.cpp).
     void buildControls();
-    QWidget* buildBanner();
     QWidget* buildSearchStrip();
     QWidget* buildEntryPanel();
     QWidget* buildEmployeeGroup(QWidget* parent);
@@ -101,13 +100,6 @@ private:
     QLineEdit* edtLibNA = nullptr;
     DecimalEdit* edtABS = nullptr;
     DatasetGrid* DBGrid1 = nullptr;
-    QPushButton* btnAdd = nullptr;
-    QPushButton* btnEdit = nullptr;
-    QPushButton* btnDelete = nullptr;
-    QPushButton* btnSave = nullptr;
-    QPushButton* btnCancel = nullptr;
-    QPushButton* btnRefresh = nullptr;
-    QPushButton* btnClose = nullptr;
 
     bool FIsEditing = false;
     QString FCurrentMatricule;

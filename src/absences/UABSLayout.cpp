@@ -14,15 +14,9 @@
 
 namespace {
 
-QLineEdit* makeEdit(QWidget* parent, const char* name, const QString& hint = QString()) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    if (!hint.isEmpty()) {
-        e->setToolTip(hint);
-        e->setPlaceholderText(hint);
-    }
-    return e;
-}
+using EditorChrome::captionFor;
+using EditorChrome::makeButton;
+using EditorChrome::makeEdit;
 
 // Read-only boxes that show what a look-up found, shaded like a tip.
 QLineEdit* makeInfo(QWidget* parent, const char* name) {
@@ -42,21 +36,6 @@ QLineEdit* makeDigits(QWidget* parent, const char* name, const QString& hint) {
     return e;
 }
 
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);   // Enter presses only the button that has the focus
-    return b;
-}
-
-QLabel* captionFor(QWidget* control, const QString& text) {
-    auto* label = new QLabel(text, control->parentWidget());
-    label->setBuddy(control);
-    const QString name = control->objectName();
-    label->setObjectName(QStringLiteral("lbl") + name.mid(3));
-    return label;
-}
-
 } // namespace
 
 void TFormABS::buildControls() {
@@ -68,7 +47,8 @@ void TFormABS::buildControls() {
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
-    root->addWidget(buildBanner());
+    pnlTitle = EditorChrome::makeBanner(this, QStringLiteral("Gestion des Absences "));
+    root->addWidget(pnlTitle);
     root->addWidget(buildSearchStrip());
     auto* body = new QHBoxLayout;
     body->setContentsMargins(8, 4, 8, 4);
@@ -91,34 +71,10 @@ void TFormABS::buildControls() {
     connectHandlers();
 }
 
-QWidget* TFormABS::buildBanner() {
-    pnlTitle = new QLabel(QStringLiteral("Gestion des Absences "), this);
-    pnlTitle->setObjectName(QStringLiteral("pnlTitle"));
-    pnlTitle->setFixedHeight(50);
-    pnlTitle->setAlignment(Qt::AlignCenter);
-    pnlTitle->setAutoFillBackground(true);
-    QPalette p = pnlTitle->palette();
-    p.setColor(QPalette::Window, QColor(0, 128, 255));
-    p.setColor(QPalette::WindowText, Qt::white);
-    pnlTitle->setPalette(p);
-    QFont bold = pnlTitle->font();
-    bold.setBold(true);
-    bold.setPixelSize(18);
-    pnlTitle->setFont(bold);
-    return pnlTitle;
-}
-
 QWidget* TFormABS::buildSearchStrip() {
-    auto* strip = new QWidget(this);
-    strip->setObjectName(QStringLiteral("pnlSearch"));
+    edtSearch = makeEdit(this, "edtSearch", QStringLiteral("Tapez votre recherche..."));
+    QWidget* strip = EditorChrome::makeSearchStrip(this, edtSearch).panel;
     strip->setFixedHeight(40);
-    auto* row = new QHBoxLayout(strip);
-    row->setContentsMargins(8, 6, 8, 6);
-    edtSearch = makeEdit(strip, "edtSearch", QStringLiteral("Tapez votre recherche..."));
-    edtSearch->setFixedWidth(300);
-    row->addWidget(captionFor(edtSearch, QStringLiteral("Rechercher :")));
-    row->addWidget(edtSearch);
-    row->addStretch(1);
     return strip;
 }
 
@@ -195,21 +151,12 @@ QWidget* TFormABS::buildAbsenceGroup(QWidget* parent) {
 }
 
 QWidget* TFormABS::buildButtonBar() {
-    auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("pnlButtons"));
+    createButtons(this, {.add = QStringLiteral("Ajouter (F11)"),
+                         .edit = QStringLiteral("Modifier (F10)"),
+                         .remove = QStringLiteral("Supprimer (F9)"),
+                         .save = QStringLiteral("Sauvegarder (F12)")});
+    QWidget* bar = EditorButtonBar::buildButtonBar(this, QMargins(8, 6, 8, 6));
     bar->setFixedHeight(45);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(8, 6, 8, 6);
-    btnAdd = makeButton(bar, "btnAdd", QStringLiteral("Ajouter (F11)"));
-    btnEdit = makeButton(bar, "btnEdit", QStringLiteral("Modifier (F10)"));
-    btnDelete = makeButton(bar, "btnDelete", QStringLiteral("Supprimer (F9)"));
-    btnSave = makeButton(bar, "btnSave", QStringLiteral("Sauvegarder (F12)"));
-    btnCancel = makeButton(bar, "btnCancel", QStringLiteral("Annuler"));
-    btnRefresh = makeButton(bar, "btnRefresh", QStringLiteral("Rafraichir"));
-    btnClose = makeButton(bar, "btnClose", QStringLiteral("Fermer"));
-    for (QPushButton* b : {btnAdd, btnEdit, btnDelete, btnSave, btnCancel, btnRefresh}) row->addWidget(b);
-    row->addStretch(1);
-    row->addWidget(btnClose);
     return bar;
 }
 
@@ -226,13 +173,7 @@ void TFormABS::bindList() {
 }
 
 void TFormABS::connectHandlers() {
-    connect(btnAdd, &QPushButton::clicked, this, &TFormABS::btnAddClick);
-    connect(btnEdit, &QPushButton::clicked, this, &TFormABS::btnEditClick);
-    connect(btnDelete, &QPushButton::clicked, this, &TFormABS::btnDeleteClick);
-    connect(btnSave, &QPushButton::clicked, this, &TFormABS::btnSaveClick);
-    connect(btnCancel, &QPushButton::clicked, this, &TFormABS::btnCancelClick);
-    connect(btnRefresh, &QPushButton::clicked, this, &TFormABS::btnRefreshClick);
-    connect(btnClose, &QPushButton::clicked, this, &TFormABS::btnCloseClick);
+    connectButtons(this);
     connect(btnMatricule, &QPushButton::clicked, this, &TFormABS::btnMatriculeClick);
     connect(btnCodeNA, &QPushButton::clicked, this, &TFormABS::btnCodeNAClick);
     connect(edtSearch, &QLineEdit::textChanged, this, &TFormABS::edtSearchChange);
