@@ -438,16 +438,7 @@ void TFormSLARIE::showEvent(QShowEvent* event) {
 }
 
 void TFormSLARIE::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button && button->isEnabled()) button->click();
-        event->accept();
-        return;
-    case Qt::Key_Escape:   // the register has no keyboard shortcuts: Escape does not close it
-        event->accept();
-        return;
-    default:
+    // Enter on a radio button of the search strip leaves the list as it is.
+    if (!EditorChrome::handleEnterAndEscape(this, event, EditorChrome::EnterClicks::PushButtonsOnly))
         QDialog::keyPressEvent(event);
-    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "employees/EmployeeFilter.h"
 #include "employees/EmployeeValidation.h"
+#include "widgets/EditorChrome.h"
 #include <QDialog>
 #include <QStringList>
 
@@ -11,7 +12,6 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QRadioButton;
 class QStatusBar;
 class QTabWidget;
@@ -19,7 +19,7 @@ struct EmployeeRecord;
 
 // The employee register: the table SALARIES through the shared query FDTQuerySALARIES,
 // listed active, departed or all, with a three-tab entry panel.
-class TFormSLARIE : public QDialog {
+class TFormSLARIE : public QDialog, private EditorButtonBar {
     Q_OBJECT
     Q_PROPERTY(bool IsEditing READ isEditing WRITE SetIsEditing)
 public:
@@ -131,14 +131,6 @@ private:
     DatasetGrid* DBGrid1 = nullptr;
     QStatusBar* StatusBar1 = nullptr;
     QList<QLabel*> m_panels;
-
-    QPushButton* btnAdd = nullptr;
-    QPushButton* btnEdit = nullptr;
-    QPushButton* btnDelete = nullptr;
-    QPushButton* btnSave = nullptr;
-    QPushButton* btnCancel = nullptr;
-    QPushButton* btnRefresh = nullptr;
-    QPushButton* btnClose = nullptr;
 
     bool FIsEditing = false;
     QString FCurrentMatricule;

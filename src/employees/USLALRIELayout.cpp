@@ -18,41 +18,14 @@
 
 namespace {
 
-QLineEdit* makeEdit(QWidget* parent, const char* name, const QString& hint) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setToolTip(hint);
-    e->setPlaceholderText(hint);
-    return e;
-}
+using EditorChrome::captionFor;
+using EditorChrome::makeButton;
+using EditorChrome::makeEdit;
 
 QComboBox* makeList(QWidget* parent, const char* name) {
     auto* c = new QComboBox(parent);   // not editable: a drop-down list takes no typed text
     c->setObjectName(QLatin1String(name));
     return c;
-}
-
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);   // Enter in a box never clicks a button behind it
-    return b;
-}
-
-// The caption of a control, set as its buddy; the required ones are red.
-QLabel* caption(QWidget* control, const QString& text, bool red = false) {
-    auto* label = new QLabel(text, control->parentWidget());
-    label->setBuddy(control);
-    QString name = control->objectName();
-    qsizetype prefix = 0;
-    while (prefix < name.size() && name[prefix].isLower()) ++prefix;
-    label->setObjectName(QStringLiteral("lbl") + name.mid(prefix));
-    if (red) {
-        QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, Qt::red);
-        label->setPalette(p);
-    }
-    return label;
 }
 
 // A look-up list with its "..." button beside it.
@@ -80,19 +53,7 @@ void TFormSLARIE::buildLayout() {
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
 
-    pnlTitle = new QLabel(QStringLiteral("Gestion des Salariés"), this);
-    pnlTitle->setObjectName(QStringLiteral("pnlTitle"));
-    pnlTitle->setFixedHeight(50);
-    pnlTitle->setAlignment(Qt::AlignCenter);
-    pnlTitle->setAutoFillBackground(true);
-    QPalette banner = pnlTitle->palette();
-    banner.setColor(QPalette::Window, QColor(0, 128, 255));
-    banner.setColor(QPalette::WindowText, Qt::white);
-    pnlTitle->setPalette(banner);
-    QFont bannerFont = pnlTitle->font();
-    bannerFont.setBold(true);
-    bannerFont.setPixelSize(18);
-    pnlTitle->setFont(bannerFont);
+    pnlTitle = EditorChrome::makeBanner(this, QStringLiteral("Gestion des Salariés"));
     root->addWidget(pnlTitle);
     root->addWidget(buildSearchStrip());
 
@@ -134,27 +95,15 @@ void TFormSLARIE::buildLayout() {
 }
 
 QWidget* TFormSLARIE::buildSearchStrip() {
-    auto* strip = new QWidget(this);
-    strip->setObjectName(QStringLiteral("pnlSearch"));
-    auto* row = new QHBoxLayout(strip);
-    row->setContentsMargins(8, 6, 8, 6);
-    edtSearch = makeEdit(strip, "edtSearch", QStringLiteral("Matricule, Nom, Prénom..."));
-    edtSearch->setFixedWidth(300);
-    rbActifs = new QRadioButton(QStringLiteral("Actifs"), strip);
+    edtSearch = makeEdit(this, "edtSearch", QStringLiteral("Matricule, Nom, Prénom..."));
+    rbActifs = new QRadioButton(QStringLiteral("Actifs"), this);
     rbActifs->setObjectName(QStringLiteral("rbActifs"));
     rbActifs->setChecked(true);
-    rbInactifs = new QRadioButton(QStringLiteral("Inactifs"), strip);
+    rbInactifs = new QRadioButton(QStringLiteral("Inactifs"), this);
     rbInactifs->setObjectName(QStringLiteral("rbInactifs"));
-    rbTous = new QRadioButton(QStringLiteral("Tous"), strip);
+    rbTous = new QRadioButton(QStringLiteral("Tous"), this);
     rbTous->setObjectName(QStringLiteral("rbTous"));
-    row->addWidget(caption(edtSearch, QStringLiteral("Rechercher :")));
-    row->addWidget(edtSearch);
-    row->addSpacing(20);
-    row->addWidget(rbActifs);
-    row->addWidget(rbInactifs);
-    row->addWidget(rbTous);
-    row->addStretch(1);
-    return strip;
+    return EditorChrome::makeSearchStrip(this, edtSearch, {rbActifs, rbInactifs, rbTous}).panel;
 }
 
 QWidget* TFormSLARIE::buildFrancaisTab() {
@@ -182,21 +131,21 @@ QWidget* TFormSLARIE::buildFrancaisTab() {
     BtnContrat = makeButton(p, "BtnContrat", QStringLiteral("..."));
 
     QFormLayout* form = tabForm(p);
-    form->addRow(caption(edtMatricule, QStringLiteral("MATRICULE :"), true), edtMatricule);
-    form->addRow(caption(edtNom, QStringLiteral("NOM :"), true), edtNom);
-    form->addRow(caption(edtPrenom, QStringLiteral("PRENOM :"), true), edtPrenom);
-    form->addRow(caption(dtpDateNaiss, QStringLiteral("DATE NAISSANCE :"), true), dtpDateNaiss);
-    form->addRow(caption(edtLieuNaiss, QStringLiteral("LIEU NAISSANCE :")), edtLieuNaiss);
-    form->addRow(caption(cbSexe, QStringLiteral("SEXE :"), true), cbSexe);
-    form->addRow(caption(edtAdresse, QStringLiteral("ADRESSE :")), edtAdresse);
-    form->addRow(caption(dtpDateEntree, QStringLiteral("DATE ENTREE :"), true), dtpDateEntree);
-    form->addRow(caption(dtpDateSortie, QStringLiteral("DATE SORTIE :")), dtpDateSortie);
-    form->addRow(caption(cbSitFam, QStringLiteral("SITUATION :"), true), cbSitFam);
-    form->addRow(caption(cbRegime, QStringLiteral("REGIME :"), true), cbRegime);
-    form->addRow(caption(cbCentreFrais, QStringLiteral("CENTRE FRAIS :"), true), withButton(cbCentreFrais, btnCentreFrais));
-    form->addRow(caption(cbFonction, QStringLiteral("FONCTION :"), true), withButton(cbFonction, btnFonction));
-    form->addRow(caption(cbCategorie, QStringLiteral("CATÉGORIE :"), true), cbCategorie);
-    form->addRow(caption(cbTypeContrat, QStringLiteral("TYPE CONTRAT :"), true), withButton(cbTypeContrat, BtnContrat));
+    form->addRow(captionFor(edtMatricule, QStringLiteral("MATRICULE :"), true), edtMatricule);
+    form->addRow(captionFor(edtNom, QStringLiteral("NOM :"), true), edtNom);
+    form->addRow(captionFor(edtPrenom, QStringLiteral("PRENOM :"), true), edtPrenom);
+    form->addRow(captionFor(dtpDateNaiss, QStringLiteral("DATE NAISSANCE :"), true), dtpDateNaiss);
+    form->addRow(captionFor(edtLieuNaiss, QStringLiteral("LIEU NAISSANCE :")), edtLieuNaiss);
+    form->addRow(captionFor(cbSexe, QStringLiteral("SEXE :"), true), cbSexe);
+    form->addRow(captionFor(edtAdresse, QStringLiteral("ADRESSE :")), edtAdresse);
+    form->addRow(captionFor(dtpDateEntree, QStringLiteral("DATE ENTREE :"), true), dtpDateEntree);
+    form->addRow(captionFor(dtpDateSortie, QStringLiteral("DATE SORTIE :")), dtpDateSortie);
+    form->addRow(captionFor(cbSitFam, QStringLiteral("SITUATION :"), true), cbSitFam);
+    form->addRow(captionFor(cbRegime, QStringLiteral("REGIME :"), true), cbRegime);
+    form->addRow(captionFor(cbCentreFrais, QStringLiteral("CENTRE FRAIS :"), true), withButton(cbCentreFrais, btnCentreFrais));
+    form->addRow(captionFor(cbFonction, QStringLiteral("FONCTION :"), true), withButton(cbFonction, btnFonction));
+    form->addRow(captionFor(cbCategorie, QStringLiteral("CATÉGORIE :"), true), cbCategorie);
+    form->addRow(captionFor(cbTypeContrat, QStringLiteral("TYPE CONTRAT :"), true), withButton(cbTypeContrat, BtnContrat));
     return p;
 }
 
@@ -212,11 +161,11 @@ QWidget* TFormSLARIE::buildArabeTab() {
     edtAdresseA = makeEdit(p, "edtAdresseA", QStringLiteral("العنوان"));
     edtVilleA = makeEdit(p, "edtVilleA", QStringLiteral("المدينة"));
     QFormLayout* form = tabForm(p);
-    form->addRow(caption(edtNomA, QStringLiteral("اللقب :"), true), edtNomA);
-    form->addRow(caption(edtPrenomA, QStringLiteral("الاسم :"), true), edtPrenomA);
-    form->addRow(caption(edtLieuNaissA, QStringLiteral("مكان الميلاد :")), edtLieuNaissA);
-    form->addRow(caption(edtAdresseA, QStringLiteral("العنوان :")), edtAdresseA);
-    form->addRow(caption(edtVilleA, QStringLiteral("المدينة :")), edtVilleA);
+    form->addRow(captionFor(edtNomA, QStringLiteral("اللقب :"), true), edtNomA);
+    form->addRow(captionFor(edtPrenomA, QStringLiteral("الاسم :"), true), edtPrenomA);
+    form->addRow(captionFor(edtLieuNaissA, QStringLiteral("مكان الميلاد :")), edtLieuNaissA);
+    form->addRow(captionFor(edtAdresseA, QStringLiteral("العنوان :")), edtAdresseA);
+    form->addRow(captionFor(edtVilleA, QStringLiteral("المدينة :")), edtVilleA);
     for (QLineEdit* e : {edtNomA, edtPrenomA, edtLieuNaissA, edtAdresseA, edtVilleA}) {
         e->setLayoutDirection(Qt::RightToLeft);
         e->setAlignment(Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter);   // right whatever the direction
@@ -236,29 +185,18 @@ QWidget* TFormSLARIE::buildAutresTab() {
     cbBlock = makeList(p, "cbBlock");
     cbGroupeSanguin = makeList(p, "cbGroupeSanguin");
     QFormLayout* form = tabForm(p);
-    form->addRow(caption(edtVille, QStringLiteral("VILLE :")), edtVille);
-    form->addRow(caption(edtNbrEnfScolarise, QStringLiteral("NBR ENF SCOLARISE :")), edtNbrEnfScolarise);
-    form->addRow(caption(cbBlock, QStringLiteral("BLOCK :")), cbBlock);
-    form->addRow(caption(cbGroupeSanguin, QStringLiteral("GROUPE SANGUIN :")), cbGroupeSanguin);
+    form->addRow(captionFor(edtVille, QStringLiteral("VILLE :")), edtVille);
+    form->addRow(captionFor(edtNbrEnfScolarise, QStringLiteral("NBR ENF SCOLARISE :")), edtNbrEnfScolarise);
+    form->addRow(captionFor(cbBlock, QStringLiteral("BLOCK :")), cbBlock);
+    form->addRow(captionFor(cbGroupeSanguin, QStringLiteral("GROUPE SANGUIN :")), cbGroupeSanguin);
     return p;
 }
 
 QWidget* TFormSLARIE::buildButtonBar() {
-    auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("pnlButtons"));
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(8, 8, 8, 8);
-    btnAdd = makeButton(bar, "btnAdd", QStringLiteral("Ajouter (F11)"));
-    btnEdit = makeButton(bar, "btnEdit", QStringLiteral("Modifier (F10)"));
-    btnDelete = makeButton(bar, "btnDelete", QStringLiteral("Supprimer (F9)"));
-    btnSave = makeButton(bar, "btnSave", QStringLiteral("Sauvegarder"));
-    btnCancel = makeButton(bar, "btnCancel", QStringLiteral("Annuler"));
-    btnRefresh = makeButton(bar, "btnRefresh", QStringLiteral("Rafraichir"));
-    btnClose = makeButton(bar, "btnClose", QStringLiteral("Fermer"));
-    for (QPushButton* b : {btnAdd, btnEdit, btnDelete, btnSave, btnCancel, btnRefresh}) row->addWidget(b);
-    row->addStretch(1);
-    row->addWidget(btnClose);
-    return bar;
+    createButtons(this, {.add = QStringLiteral("Ajouter (F11)"),
+                         .edit = QStringLiteral("Modifier (F10)"),
+                         .remove = QStringLiteral("Supprimer (F9)")});
+    return EditorButtonBar::buildButtonBar(this, QMargins(8, 8, 8, 8));
 }
 
 void TFormSLARIE::buildStatusBar() {
@@ -276,13 +214,7 @@ void TFormSLARIE::buildStatusBar() {
 }
 
 void TFormSLARIE::connectHandlers() {
-    connect(btnAdd, &QPushButton::clicked, this, &TFormSLARIE::btnAddClick);
-    connect(btnEdit, &QPushButton::clicked, this, &TFormSLARIE::btnEditClick);
-    connect(btnDelete, &QPushButton::clicked, this, &TFormSLARIE::btnDeleteClick);
-    connect(btnSave, &QPushButton::clicked, this, &TFormSLARIE::btnSaveClick);
-    connect(btnCancel, &QPushButton::clicked, this, &TFormSLARIE::btnCancelClick);
-    connect(btnRefresh, &QPushButton::clicked, this, &TFormSLARIE::btnRefreshClick);
-    connect(btnClose, &QPushButton::clicked, this, &TFormSLARIE::btnCloseClick);
+    connectButtons(this);
     connect(btnCentreFrais, &QPushButton::clicked, this, &TFormSLARIE::btnCentreFraisClick);
     connect(btnFonction, &QPushButton::clicked, this, &TFormSLARIE::btnFonctionClick);
     connect(BtnContrat, &QPushButton::clicked, this, &TFormSLARIE::BtnContratClick);
