@@ -78,10 +78,14 @@ MonthlyStatement MonthlyStatement::compute(Connection& c, int month, int year, s
         rowOf[size_t(order[k])] = int(k);
         s.m_rows[k].employee = order[k];
     }
+    s.addMonthAbsences(c, rowOf);
+    return s;
+}
 
-    // Each absence goes through three steps, one row apart: its employee's slot is
-    // requested from memory, then looked up (and the statement row requested), then
-    // added. The waits for memory overlap the reading of the next rows.
+void MonthlyStatement::addMonthAbsences(Connection& c, const std::vector<int>& rowOf) {
+    // Each absence goes through three steps, one absence apart: its employee's slot
+    // is requested from memory, then looked up (and the statement row requested),
+    // then added. The waits for memory overlap the reading of the next absences.
     struct Pending {
         MonthAbsence absence;
         std::string matricule;
@@ -90,35 +94,33 @@ MonthlyStatement MonthlyStatement::compute(Connection& c, int month, int year, s
         int row = -1;
     };
     std::array<Pending, 3> ring;
-    size_t count = 0;
     auto resolve = [&](Pending& p) {
-        const int e = s.m_employees.find(p.matricule, p.isNull, p.hash);
-        p.row = e >= 0 ? rowOf[size_t(e)] : -1;
+        const int e = m_employees.find(p.matricule, p.isNull, p.hash);
+        p.row = e >= 0 ? rowOf[size_t(e)] : -1;   // blocked employees have no row
         if (p.row < 0) return;
-        const char* row = reinterpret_cast<const char*>(&s.m_rows[size_t(p.row)]);
+        const char* row = reinterpret_cast<const char*>(&m_rows[size_t(p.row)]);
         for (size_t line = 0; line < sizeof(Row); line += 64) __builtin_prefetch(row + line);
     };
     auto add = [&](const Pending& p) {
-        if (p.row >= 0) s.addAbsence(s.m_rows[size_t(p.row)], p.absence);
+        if (p.row >= 0) addAbsence(m_rows[size_t(p.row)], p.absence);
     };
-    MonthAbsences absences(c, month, year, s.m_natures);
-    for (;;) {
+    MonthAbsences absences(c, m_month, m_year, m_natures);
+    size_t count = 0;
+    for (;; ++count) {
         Pending& p = ring[count % 3];
         std::string_view matricule;
         if (!absences.next(p.absence, matricule, p.isNull)) break;
         p.matricule.assign(matricule);
         p.hash = StatementEmployees::matriculeHash(p.matricule);
-        s.m_employees.prefetch(p.hash);
+        m_employees.prefetch(p.hash);
         if (count >= 1) resolve(ring[(count - 1) % 3]);
         if (count >= 2) add(ring[(count - 2) % 3]);
-        ++count;
     }
     if (count >= 2) add(ring[(count - 2) % 3]);
     if (count >= 1) {
         resolve(ring[(count - 1) % 3]);
         add(ring[(count - 1) % 3]);
     }
-    return s;
 }
 
 void MonthlyStatement::addAbsence(Row& row, const MonthAbsence& a) {
@@ -192,7 +194,7 @@ std::vector<int> MonthlyStatement::statementOrder() const {
 QVariant MonthlyStatement::dayCell(const Row& r, int day) const {
     if (!r.cells.has(day)) return QVariant();
     const CellAbsence& a = r.cells.at(day, m_overflow);
-    // The hours worked on a day of an hours absence without an amount is unknown.
+    // An hours absence without an amount leaves the hours worked unknown.
     if (a.nature >= 0 && m_natures.at(a.nature).unitKind == AbsenceNature::Unit::Hours && !a.hasAmount) return QVariant();
     quint64 bits = 0;
     if (a.hasAmount) std::memcpy(&bits, &a.amount, sizeof bits);

@@ -58,6 +58,7 @@ public:
     std::vector<QVariant> values(const Row& r) const;   // every column, in order
 
 private:
+    void addMonthAbsences(Connection& c, const std::vector<int>& rowOf);
     void addAbsence(Row& row, const MonthAbsence& a);
     QString cellText(const CellAbsence& a) const;
     std::vector<int> statementOrder() const;

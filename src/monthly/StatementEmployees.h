@@ -33,14 +33,13 @@ public:
     std::string_view utf8(int e, Column column) const;
 
     // Index of the employee whose MATRICULE equals the UTF-8 text as the database
-    // compares texts (letter case ignored), -1 when none.
-    int findUtf8(const char* matricule, int bytes) { return find(std::string_view(matricule ? matricule : "", size_t(bytes)), matricule == nullptr); }
-    // The same in two steps, so a caller going through many absences can ask the
+    // compares texts (letter case ignored), -1 when none or when the text is null.
+    int find(std::string_view matricule, bool isNull) { return find(matricule, isNull, matriculeHash(matricule)); }
+    // The same in steps, so a caller going through many absences can ask the
     // memory for the next ones while it handles the current one.
     static size_t matriculeHash(std::string_view matricule);
     void prefetch(size_t hash) const { __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]); }
     int find(std::string_view matricule, bool isNull, size_t hash);
-    int find(std::string_view matricule, bool isNull) { return find(matricule, isNull, matriculeHash(matricule)); }
 
     // Positions of the cost centres and of the surnames in the database's text
     // order (null first); equal texts share a position.
@@ -63,9 +62,8 @@ private:
     std::vector<Employee> m_employees;
     std::vector<QVariant> m_labels;
     // Matricules written in ASCII, in an open-addressing table compared ignoring
-    // ASCII case; any other text goes through the collation itself, and the answer
-    // is remembered.
-    // Short matricules are kept in the slot itself: one memory access per look-up.
+    // ASCII case (short ones kept in the slot itself: one memory access per
+    // look-up); any other text goes through the collation, and the answer is remembered.
     struct Slot {
         qint32 employee = -1;
         quint8 bytes = 0;
