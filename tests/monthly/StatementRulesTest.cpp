@@ -276,6 +276,24 @@ TEST(StatementRules, EmployeesInCostCentreThenSurnameOrderWithoutBlockedOnes) {
                                    "<null>", "<null>", "<null>", "<null>", "<null>", "Sous-traitance", "Sous-traitance"}));
 }
 
+TEST(StatementRules, MatriculesBeyondAsciiAndUnknownOnesAreMatchedAsTheDatabaseDoes) {
+    StatementFixture f;
+    base(f);
+    f.employee("Ém-1", "Éric");
+    f.absence("ém-1", "2026-01-05 00:00:00", "CP", 1);   // the same employee, letter case aside
+    f.absence("Em-1", "2026-01-06 00:00:00", "CP", 1);   // another text: the accent counts
+    f.absence("404", "2026-01-07 00:00:00", "CP", 1);    // nobody
+    f.absence("404", "2026-01-08 00:00:00", "CP", 1);
+    const MonthlyStatement s = MonthlyStatement::compute(f.connection(), 1, 2026, 22);
+    const auto row = rowOf(s, "Ém-1");
+    ASSERT_FALSE(row.empty());
+    EXPECT_TRUE(sameValue(row[size_t(columnIndex("J5"))], "CP (1)"));
+    EXPECT_TRUE(sameValue(row[size_t(columnIndex("J6"))], Null));
+    EXPECT_TRUE(sameValue(row[size_t(columnIndex("Total_Jours"))], 1.0));
+    EXPECT_TRUE(sameValue(rowOf(s, "E1")[size_t(columnIndex("Total_Jours"))], Null));
+    EXPECT_EQ(s.rows().size(), 2u);
+}
+
 TEST(StatementRules, MonthOutsideTheYearGivesNullNameAndNoAbsence) {
     StatementFixture f;
     base(f);
