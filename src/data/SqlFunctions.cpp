@@ -33,18 +33,31 @@ void resultText(sqlite3_context* ctx, const QString& s) {
 void resultValue(sqlite3_context* ctx, sqlite3_value* v) { sqlite3_result_value(ctx, v); }
 
 // A date argument: stored text, or a number of days since 1899-12-30 as Access counts.
-bool argDate(sqlite3_value* v, QDateTime* out) {
+bool argDate(sqlite3_value* v, SqlValue::DateParts* out) {
     switch (sqlite3_value_type(v)) {
     case SQLITE_NULL: return false;
     case SQLITE_INTEGER: case SQLITE_FLOAT: {
-        double d = sqlite3_value_double(v);
-        qint64 days = qint64(std::floor(d));
-        *out = QDateTime(QDate(1899, 12, 30).addDays(days), QTime(0, 0)).addMSecs(qint64((d - days) * 86400000.0));
-        return out->isValid();
+        const double d = sqlite3_value_double(v);
+        const double days = std::floor(d);
+        out->date = QDate(1899, 12, 30).addDays(qint64(days));
+        const qint64 ms = qint64(std::llround((d - days) * 86400000.0));
+        out->hour = int(ms / 3600000);
+        out->minute = int(ms / 60000 % 60);
+        out->second = int(ms / 1000 % 60);
+        out->msec = int(ms % 1000);
+        return out->date.isValid();
     }
-    default:
-        *out = SqlValue::parseDateTime(argText(v));
-        return out->isValid();
+    default: {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        const int n = sqlite3_value_bytes(v);
+        // Stored dates are ASCII: read them without building a QString when possible.
+        char16_t buf[32];
+        if (p && n < 32) {
+            for (int i = 0; i < n; ++i) buf[i] = char16_t(static_cast<unsigned char>(p[i]));
+            return SqlValue::parseParts(QStringView(buf, n), out);
+        }
+        return SqlValue::parseParts(argText(v), out);
+    }
     }
 }
 
@@ -56,10 +69,10 @@ void fnVal(sqlite3_context* ctx, int, sqlite3_value** argv) {
 }
 
 void fnDatePart(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    QDateTime dt;
+    SqlValue::DateParts dt;
     if (!argDate(argv[1], &dt)) { sqlite3_result_null(ctx); return; }
     const QString part = argText(argv[0]).toLower();
-    const QDate d = dt.date();
+    const QDate d = dt.date;
     int r;
     if (part == u"w") r = weekday(d);
     else if (part == u"d") r = d.day();
@@ -67,18 +80,18 @@ void fnDatePart(sqlite3_context* ctx, int, sqlite3_value** argv) {
     else if (part == u"yyyy") r = d.year();
     else if (part == u"y") r = d.dayOfYear();
     else if (part == u"q") r = (d.month() - 1) / 3 + 1;
-    else if (part == u"h") r = dt.time().hour();
-    else if (part == u"n") r = dt.time().minute();
-    else if (part == u"s") r = dt.time().second();
+    else if (part == u"h") r = dt.hour;
+    else if (part == u"n") r = dt.minute;
+    else if (part == u"s") r = dt.second;
     else { sqlite3_result_error(ctx, "DATEPART: intervalle inconnu", -1); return; }
     sqlite3_result_int(ctx, r);
 }
 
 template <int Which>
 void fnDateField(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    QDateTime dt;
+    SqlValue::DateParts dt;
     if (!argDate(argv[0], &dt)) { sqlite3_result_null(ctx); return; }
-    const QDate d = dt.date();
+    const QDate& d = dt.date;
     sqlite3_result_int(ctx, Which == 0 ? d.day() : Which == 1 ? d.month() : d.year());
 }
 
@@ -88,7 +101,7 @@ void fnDateSerial(sqlite3_context* ctx, int, sqlite3_value** argv) {
     QDate d = dateSerial(int(sqlite3_value_int64(argv[0])), int(sqlite3_value_int64(argv[1])),
                          int(sqlite3_value_int64(argv[2])));
     if (!d.isValid()) { sqlite3_result_null(ctx); return; }
-    resultText(ctx, SqlValue::dateTimeText(QDateTime(d, QTime(0, 0))));
+    resultText(ctx, d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00"));
 }
 
 void fnChoose(sqlite3_context* ctx, int argc, sqlite3_value** argv) {

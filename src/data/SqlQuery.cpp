@@ -3,7 +3,6 @@
 #include "data/DbError.h"
 #include "data/SqlValue.h"
 #include <QDateTime>
-#include <QRegularExpression>
 #include <sqlite3.h>
 
 SqlQuery::SqlQuery(Connection& c, const QString& sql) : m_conn(c) {
@@ -18,9 +17,15 @@ SqlQuery::~SqlQuery() { sqlite3_finalize(m_stmt); }
 
 void SqlQuery::fail() const { throw DbError(QString::fromUtf8(sqlite3_errmsg(m_conn.handle()))); }
 
+// "0", "12", "-7": no sign on zero, no leading zero, at most 18 digits.
 static bool isCanonicalInteger(const QString& s) {
-    static const QRegularExpression re(QStringLiteral("^(0|-?[1-9][0-9]{0,17})$"));
-    return re.match(s).hasMatch();
+    qsizetype i = s.startsWith(u'-') ? 1 : 0;
+    const qsizetype digitsCount = s.size() - i;
+    if (digitsCount < 1 || digitsCount > 18) return false;
+    if (s[i] == u'0') return s.size() == 1;
+    for (; i < s.size(); ++i)
+        if (s[i] < u'0' || s[i] > u'9') return false;
+    return true;
 }
 
 void SqlQuery::bindValue(sqlite3_stmt* stmt, int index, const QVariant& v) {

@@ -28,25 +28,30 @@ static int digits(QStringView s, int from, int count, bool* ok) {
     return v;
 }
 
-QDateTime parseDateTime(const QString& text) {
-    QStringView s(text);
+bool parseParts(QStringView s, DateParts* out) {
     s = s.trimmed();
-    if (s.size() < 10 || s[4] != u'-' || s[7] != u'-') return {};
+    if (s.size() < 10 || s[4] != u'-' || s[7] != u'-') return false;
     bool ok = true;
-    int y = digits(s, 0, 4, &ok), mo = digits(s, 5, 2, &ok), d = digits(s, 8, 2, &ok);
-    int h = 0, mi = 0, se = 0, ms = 0;
+    const int y = digits(s, 0, 4, &ok), mo = digits(s, 5, 2, &ok), d = digits(s, 8, 2, &ok);
+    DateParts p;
     if (s.size() > 10) {
-        if ((s[10] != u' ' && s[10] != u'T') || s.size() < 16) return {};
-        h = digits(s, 11, 2, &ok);
-        mi = digits(s, 14, 2, &ok);
-        if (s.size() >= 19) se = digits(s, 17, 2, &ok);
-        if (s.size() >= 23 && s[19] == u'.') ms = digits(s, 20, 3, &ok);
+        if ((s[10] != u' ' && s[10] != u'T') || s.size() < 16) return false;
+        p.hour = digits(s, 11, 2, &ok);
+        p.minute = digits(s, 14, 2, &ok);
+        if (s.size() >= 19) p.second = digits(s, 17, 2, &ok);
+        if (s.size() >= 23 && s[19] == u'.') p.msec = digits(s, 20, 3, &ok);
     }
-    if (!ok) return {};
-    QDate date(y, mo, d);
-    QTime time(h, mi, se, ms);
-    if (!date.isValid() || !time.isValid()) return {};
-    return QDateTime(date, time);
+    if (!ok || !QTime::isValid(p.hour, p.minute, p.second, p.msec)) return false;
+    p.date = QDate(y, mo, d);
+    if (!p.date.isValid()) return false;
+    *out = p;
+    return true;
+}
+
+QDateTime parseDateTime(const QString& text) {
+    DateParts p;
+    if (!parseParts(text, &p)) return {};
+    return QDateTime(p.date, QTime(p.hour, p.minute, p.second, p.msec));
 }
 
 QDateTime toDateTime(const QVariant& v) {

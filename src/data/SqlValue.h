@@ -10,6 +10,13 @@ namespace SqlValue {
 // Stored form of a date-time: "YYYY-MM-DD HH:MM:SS".
 QString dateTimeText(const QDateTime& dt);
 QString dateTimeText(const QVariant& v);   // QDate, QDateTime or text already stored
+// A stored date-time split into its parts, without time-zone work (the SQL functions
+// call this for every row they read).
+struct DateParts {
+    QDate date;
+    int hour = 0, minute = 0, second = 0, msec = 0;
+};
+bool parseParts(QStringView text, DateParts* out);
 // Reads "YYYY-MM-DD", "YYYY-MM-DD HH:MM:SS", "...T..." and ".zzz"; invalid otherwise.
 QDateTime parseDateTime(const QString& text);
 QDateTime toDateTime(const QVariant& v);
