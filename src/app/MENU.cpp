@@ -286,20 +286,20 @@ QGroupBox* TForm5::buildActivities() {
 QGroupBox* TForm5::buildActions() {
     GroupBox_Actions = groupBox(QStringLiteral("GroupBox_Actions"), QStringLiteral(" Actions Rapides "));
     GroupBox_Actions->setFixedHeight(100);
-    struct Spec {
+    struct QuickButton {
         QPushButton** member;
         const char* name;
         const char* caption;
         int left;
     };
-    const Spec specs[] = {{&Btn_Export, "Btn_Export", "Export PC Paie", 20},
-                          {&Btn_Etat, "Btn_Etat", "Etat Mensuel", 180},
-                          {&Btn_NouvelleAbsence, "Btn_NouvelleAbsence", "Nouvelle Absence", 340},
-                          {&Btn_NouveauSalarie, "Btn_NouveauSalarie", "Nouveau Salarie", 500},
-                          {&Btn_Config, "Btn_Config", "Configuration", 660}};
-    for (const Spec& s : specs) {
-        *s.member = button(GroupBox_Actions, QString::fromLatin1(s.name), QString::fromUtf8(s.caption));
-        (*s.member)->setGeometry(s.left, 30, 140, 50);
+    const QuickButton buttons[] = {{&Btn_Export, "Btn_Export", "Export PC Paie", 20},
+                                   {&Btn_Etat, "Btn_Etat", "Etat Mensuel", 180},
+                                   {&Btn_NouvelleAbsence, "Btn_NouvelleAbsence", "Nouvelle Absence", 340},
+                                   {&Btn_NouveauSalarie, "Btn_NouveauSalarie", "Nouveau Salarie", 500},
+                                   {&Btn_Config, "Btn_Config", "Configuration", 660}};
+    for (const QuickButton& b : buttons) {
+        *b.member = button(GroupBox_Actions, QString::fromLatin1(b.name), QString::fromUtf8(b.caption));
+        (*b.member)->setGeometry(b.left, 30, 140, 50);
     }
     connect(Btn_Export, &QPushButton::clicked, this, &TForm5::Btn_ExportClick);
     connect(Btn_Etat, &QPushButton::clicked, this, &TForm5::Btn_EtatClick);
