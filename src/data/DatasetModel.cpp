@@ -2,6 +2,7 @@
 #include "data/Dataset.h"
 #include "data/Regional.h"
 #include "data/SqlValue.h"
+#include <charconv>
 
 DatasetModel::DatasetModel(Dataset* ds, QObject* parent) : QAbstractTableModel(parent), m_ds(ds) {
     connect(ds, &Dataset::layoutReset, this, &DatasetModel::reset);
@@ -41,9 +42,10 @@ QString DatasetModel::defaultText(const QVariant& v, int fieldType) {
     case FieldType::Boolean: return v.toLongLong() ? QStringLiteral("True") : QStringLiteral("False");
     case FieldType::Single: {
         // A single-precision column shows the digits it really holds: 0.3, not 0.300000011920929.
-        QString s = QString::number(float(v.toDouble()), 'g', QLocale::FloatingPointShortest);
-        if (s.contains(u'e')) s = QString::number(float(v.toDouble()), 'f', 6);
-        return s.replace(QLatin1Char('.'), Regional::decimalSeparator());
+        // QString::number has no float overload, so the shortest text comes from to_chars.
+        char digits[64];
+        const auto end = std::to_chars(digits, digits + sizeof digits, float(v.toDouble()), std::chars_format::fixed).ptr;
+        return QString::fromLatin1(digits, end - digits).replace(QLatin1Char('.'), Regional::decimalSeparator());
     }
     default: break;
     }

@@ -1,8 +1,6 @@
 #include "reference/UN_ABS.h"
 #include "data/DM.h"
 #include "reference/NatureAbsRules.h"
-#include "data/Regional.h"
-#include "widgets/DatasetGrid.h"
 #include "widgets/DecimalEdit.h"
 #include "widgets/EnterChain.h"
 #include "widgets/MessageService.h"
@@ -73,7 +71,6 @@ void setHint(QLineEdit* edit, const QString& hint) {
 
 TFormNATURE_ABS::TFormNATURE_ABS(QWidget* parent) : CodeTableEditor(naturesSetup(), parent) {
     buildLayout(buildEntryPanel());
-    showThresholdAsSingle();
     new EnterChain({edtCode, edtLibelle, edtRub, cbDuplicate, cbPanierTransport, edtSeuilPanier, cbUnite,
                     cbEstVraiAbsence, btnSave},
                    this);
@@ -122,22 +119,6 @@ QWidget* TFormNATURE_ABS::buildEntryPanel() {
     add(cbEstVraiAbsence, QStringLiteral("Considérer comme absence :"));
     column->addStretch(1);
     return panel;
-}
-
-void TFormNATURE_ABS::showThresholdAsSingle() {
-    // SEUIL_PANIER is single precision: show the value typed (0,3), not its binary
-    // neighbour (0,300000011920929).
-    Dataset* d = dataset();
-    if (!d || !DBGrid1->datasetModel()) return;
-    const QList<DatasetModel::Column> columns = m_frame.columns;
-    DBGrid1->datasetModel()->setFormatter([d, columns](const QVariant& v, int, int column) {
-        const int field = d->fieldIndex(columns[column].field);
-        if (field < 0) return QString();
-        const FieldType type = d->fieldDefs()[field].type;
-        if (type == FieldType::Single && v.isValid() && !v.isNull())
-            return QString::number(v.toDouble(), 'g', 7).replace(QLatin1Char('.'), Regional::decimalSeparator());
-        return DatasetModel::defaultText(v, int(type));
-    });
 }
 
 void TFormNATURE_ABS::FormCreate() {

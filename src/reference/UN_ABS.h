@@ -35,5 +35,4 @@ protected:
 
 private:
     QWidget* buildEntryPanel();
-    void showThresholdAsSingle();
 };

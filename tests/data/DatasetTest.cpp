@@ -235,4 +235,15 @@ TEST_F(DatasetTest, TypedAccessConvertsAndHandlesNull) {
     t.cancel();
 }
 
+TEST(DatasetModelText, SinglePrecisionShowsTheDigitsItHolds) {
+    // The C locale of the tests uses the French decimal comma.
+    const struct {
+        float stored;
+        const char* shown;
+    } cases[] = {{0.3f, "0,3"}, {1.25f, "1,25"}, {2.0f, "2"}, {0.00001f, "0,00001"}, {12345678.0f, "12345678"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(DatasetModel::defaultText(double(c.stored), int(FieldType::Single)), QString(c.shown)) << c.shown;
+    EXPECT_EQ(DatasetModel::defaultText(QVariant(), int(FieldType::Single)), QString());
+}
+
 } // namespace
