@@ -1,11 +1,8 @@
 #include "cli/Cli.h"
 #include "cli/CliCommands.h"
+#include "cli/NewDatabaseFile.h"
 #include "cli/SyntheticData.h"
 #include "data/Connection.h"
-#include "data/DbError.h"
-#include "data/Schema.h"
-#include <QFile>
-#include <QFileInfo>
 #include <stdexcept>
 
 int cliGenerate(const QStringList& args, QTextStream& out) {
@@ -18,26 +15,11 @@ int cliGenerate(const QStringList& args, QTextStream& out) {
     options.seed = quint32(CliSupport::intOption(o, "seed", int(options.seed), 0, 2147483647));
 
     const QString path = o.positional[0];
-    if (QFileInfo::exists(path)) throw DbError(QStringLiteral("le fichier existe déjà, il n'est pas écrasé : %1").arg(path));
-    // Built under a temporary name and renamed at the end: no half-made database is ever left.
-    const QString temp = path + QStringLiteral(".tmp-generate");
-    QFile::remove(temp);
     SyntheticData::Counts counts;
-    try {
-        Connection c;
-        c.createNew(temp);
-        Schema::create(c);
+    NewDatabaseFile::create(path, QStringLiteral(".tmp-generate"), [&](Connection& c) {
         c.exec(QStringLiteral("PRAGMA cache_size = -65536"));   // the date index grows in memory, not by spills
         counts = SyntheticData::fill(c, options);
-        c.close();
-    } catch (...) {
-        QFile::remove(temp);
-        throw;
-    }
-    if (!QFile::rename(temp, path)) {
-        QFile::remove(temp);
-        throw DbError(QStringLiteral("impossible de créer %1").arg(path));
-    }
+    });
     out << "Base générée : " << path << " (" << counts.employees << " salariés, " << counts.absences << " absences)\n";
     return 0;
 }

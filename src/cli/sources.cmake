@@ -7,4 +7,5 @@ list(APPEND CLI_SOURCES
   cli/DemoData.cpp
   cli/CliStatement.cpp
   cli/CliGenerate.cpp
+  cli/NewDatabaseFile.cpp
   cli/SyntheticData.cpp)
