@@ -312,7 +312,8 @@ void TFormSLARIE::FormCreate() {
     fillFixedLists();
     SetIsEditing(false);
     fillLookupLists();
-    reloadList();
+    // The list is read when the window shows (FormShow): the hidden instance made at
+    // start-up does not query the employees a second time.
     writeStatus();
     const QDate today = Clock::today();
     dtpDateEntree->setDate(today);

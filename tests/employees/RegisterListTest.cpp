@@ -16,6 +16,19 @@ namespace {
 
 bool isRed(const QLabel* label) { return label->palette().color(QPalette::WindowText) == QColor(Qt::red); }
 
+TEST_F(RegisterTest, CreatingTheWindowLeavesTheSharedListAloneUntilItShows) {
+    // The start-up makes a hidden instance; only showing it reads the list again.
+    Dataset* ds = DataModule1->FDTQuerySALARIES;
+    ds->last();
+    const int at = ds->recNo();
+    ASSERT_GT(at, 1);
+    TFormSLARIE form;
+    EXPECT_EQ(ds->recNo(), at);
+    RegisterDriver ui(form);
+    ui.open();
+    EXPECT_EQ(ds->recNo(), 1);
+}
+
 TEST_F(RegisterTest, OpensMaximisedInConsultationWithTheActiveEmployees) {
     DataModule1->FDTQuerySALARIES->setFilter("NOM = 'HADDAD'");   // left by some earlier opening
     DataModule1->FDTQuerySALARIES->setFiltered(true);
