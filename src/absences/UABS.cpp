@@ -24,6 +24,19 @@ namespace {
 const QString kMatricule = QStringLiteral("MATRICULE_SA");
 const QString kDate = QStringLiteral("DATE");
 const QString kErrorPrefix = QStringLiteral("Erreur: ");
+
+// Whether a box left with this text may stay: empty, no database, a look-up that failed
+// (the save reports the database's error) or a value the database knows.
+template <class Find>
+bool knownOrUnchecked(Connection* c, const QString& text, Find find) {
+    if (text.isEmpty() || !c) return true;
+    try {
+        AbsenceLookup lookup(*c);
+        return find(lookup, text);
+    } catch (const DbError&) {
+        return true;
+    }
+}
 } // namespace
 
 TFormABS::TFormABS(QWidget* parent) : QDialog(parent) {
@@ -143,29 +156,17 @@ void TFormABS::putFocusBack(QLineEdit* box) {
 }
 
 void TFormABS::edtMatriculeExit() {
-    const QString text = edtMatricule->text().trimmed();
-    Connection* c = connection();
-    if (text.isEmpty() || !c) return;
-    bool found = true;
-    try {
-        found = AbsenceLookup(*c).employee(text).has_value();
-    } catch (const DbError&) {
-    }
-    if (found) return;
+    if (knownOrUnchecked(connection(), edtMatricule->text().trimmed(),
+                         [](AbsenceLookup& l, const QString& m) { return l.employee(m).has_value(); }))
+        return;
     Msg::show(QStringLiteral("Matricule non trouvé ! Veuillez vérifier."));
     putFocusBack(edtMatricule);
 }
 
 void TFormABS::edtCodeNAExit() {
-    const QString text = edtCodeNA->text().trimmed();
-    Connection* c = connection();
-    if (text.isEmpty() || !c) return;
-    bool found = true;
-    try {
-        found = AbsenceLookup(*c).nature(text).has_value();
-    } catch (const DbError&) {
-    }
-    if (found) return;
+    if (knownOrUnchecked(connection(), edtCodeNA->text().trimmed(),
+                         [](AbsenceLookup& l, const QString& code) { return l.nature(code).has_value(); }))
+        return;
     Msg::show(QStringLiteral("Code Nature Absence non trouvé ! Veuillez vérifier."));
     putFocusBack(edtCodeNA);
 }
