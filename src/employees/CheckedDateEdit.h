@@ -20,9 +20,6 @@ public:
     // The date when ticked, nothing otherwise.
     std::optional<QDate> value() const;
 
-    QCheckBox* checkBox() const { return m_check; }
-    QDateEdit* dateEdit() const { return m_date; }
-
 private:
     QCheckBox* m_check;
     QDateEdit* m_date;

@@ -43,8 +43,6 @@ struct CodeTableSetup {
 class CodeTableEditor : public EditorFormBase {
     Q_OBJECT
 public:
-    const QString& currentCode() const { return FCurrentCode; }
-
     // Closing also switches the search filter off, so that the look-up lists read later
     // from the shared dataset are never cut short by an old search.
     void done(int result) override;

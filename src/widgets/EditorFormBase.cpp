@@ -27,7 +27,6 @@ void EditorFormBase::buildLayout(QWidget* entryPanel) {
 
     const EditorChrome::SearchStrip strip = EditorChrome::makeSearchStrip(this, edtSearch);
     lblSearch = strip.caption;
-    m_searchStrip = strip.row;
     root->addWidget(strip.panel);
 
     auto* body = new QHBoxLayout;

@@ -7,7 +7,6 @@
 #include <QSize>
 
 class DatasetGrid;
-class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 
@@ -55,8 +54,6 @@ protected:
     // Places the entry panel and binds the list and the handlers; the subclass calls it
     // once its controls exist.
     void buildLayout(QWidget* entryPanel);
-    // The search strip, for controls that go beside the search box.
-    QHBoxLayout* searchStrip() const { return m_searchStrip; }
 
     // The controls that entry mode enables, in the order of the panel (also the tab order).
     virtual QList<QWidget*> entryControls() const = 0;
@@ -91,7 +88,6 @@ protected:
 
 private:
     QPointer<Dataset> m_ds;
-    QHBoxLayout* m_searchStrip = nullptr;
     bool m_keyPreview = false;
     bool m_centred = false;
 };
