@@ -381,8 +381,7 @@ void TFormSLARIE::btnSaveClick() {
                            modifying ? QStringLiteral("modifié") : QStringLiteral("ajouté")));
         SetIsEditing(false);
         clearFields();
-        reloadList();
-        writeStatus();
+        reloadList();   // writes the status line
     } catch (const DbError& e) {
         // The pending row goes first; the typed values stay for another try.
         if (ds && ds->state() != Dataset::State::Browse && ds->active()) ds->cancel();
@@ -400,9 +399,8 @@ void TFormSLARIE::btnCancelClick() {
 }
 
 void TFormSLARIE::btnRefreshClick() {
-    reloadList();
+    reloadList();   // writes the status line
     clearFields();
-    writeStatus();
     fillLookupLists();
 }
 
