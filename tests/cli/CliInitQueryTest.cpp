@@ -1,21 +1,9 @@
-#include "cli/Cli.h"
+#include "support/CliRunner.h"
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-
-struct CliRun {
-    int code;
-    QString out, err;
-};
-
-CliRun cli(const QStringList& args) {
-    QString out, err;
-    QTextStream o(&out), e(&err);
-    const int code = runCli(args, o, e);
-    return {code, out, err};
-}
 
 TEST(CliInit, CreatesASchemaDatabaseAndRefusesToOverwrite) {
     QTemporaryDir dir;

@@ -1,5 +1,5 @@
 #include "StatementFixture.h"
-#include "cli/Cli.h"
+#include "support/CliRunner.h"
 #include "data/Clock.h"
 #include "data/Connection.h"
 #include "data/SqlFunctions.h"
@@ -13,18 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct CliRun {
-    int code;
-    QString out, err;
-};
-
-CliRun cli(const QStringList& args) {
-    QString out, err;
-    QTextStream o(&out), e(&err);
-    const int code = runCli(args, o, e);
-    return {code, out, err};
-}
 
 // Two employees in January 2026: one with a days and an hours absence, one with none.
 class CliStatement : public ::testing::Test {
