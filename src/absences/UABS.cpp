@@ -13,7 +13,7 @@
 #include "widgets/DatasetGrid.h"
 #include "widgets/DecimalEdit.h"
 #include "widgets/DecimalText.h"
-#include "widgets/MessageService.h"
+#include "services/MessageService.h"
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -11,7 +11,7 @@
 #include "reference/UCF.h"
 #include "reference/UFONCTION.h"
 #include "reference/UN_ABS.h"
-#include "widgets/MessageService.h"
+#include "services/MessageService.h"
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGridLayout>

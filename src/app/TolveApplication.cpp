@@ -1,6 +1,6 @@
 #include "app/TolveApplication.h"
 #include "data/DbError.h"
-#include "widgets/MessageService.h"
+#include "services/MessageService.h"
 #include <QFont>
 
 TolveApplication::TolveApplication(int& argc, char** argv) : QApplication(argc, argv) { applyLookAndFeel(); }

@@ -1,7 +1,7 @@
 #include "app/MENU.h"
 #include "app/Startup.h"
 #include "app/TolveApplication.h"
-#include "widgets/QtMessageService.h"
+#include "services/ui/QtMessageService.h"
 #include <cstdio>
 #include <cstdlib>
 

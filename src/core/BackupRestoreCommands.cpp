@@ -6,7 +6,7 @@
 #include "data/AppPaths.h"
 #include "data/Clock.h"
 #include "data/DM.h"
-#include "widgets/MessageService.h"
+#include "services/MessageService.h"
 #include <QFileInfo>
 #include <memory>
 

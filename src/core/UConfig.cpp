@@ -2,7 +2,7 @@
 #include "core/WorkingHours.h"
 #include "data/DM.h"
 #include "data/DbError.h"
-#include "widgets/MessageService.h"
+#include "services/MessageService.h"
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>

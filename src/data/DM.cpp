@@ -3,7 +3,7 @@
 #include "data/DbError.h"
 #include "monthly/StatementDatasets.h"
 #include "monthly/StatementSql.h"
-#include "widgets/MessageService.h"
+#include "services/MessageService.h"
 #include <QFileInfo>
 
 TDataModule1* DataModule1 = nullptr;

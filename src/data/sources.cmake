@@ -15,4 +15,4 @@ list(APPEND BASE_SOURCES
   data/AppPaths.cpp
   data/Clock.cpp
   data/DM.cpp
-  widgets/MessageService.cpp)
+  services/MessageService.cpp)

@@ -11,7 +11,7 @@
 #include "reference/UContrat.h"
 #include "reference/UFONCTION.h"
 #include "widgets/DatasetGrid.h"
-#include "widgets/MessageService.h"
+#include "services/MessageService.h"
 #include <QComboBox>
 #include <QDateEdit>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #include "reference/CodeTableEditor.h"
 #include "data/DbError.h"
 #include "widgets/EditorFilter.h"
-#include "widgets/MessageService.h"
+#include "services/MessageService.h"
 #include <QLineEdit>
 
 CodeTableEditor::CodeTableEditor(CodeTableSetup setup, QWidget* parent)

@@ -3,7 +3,7 @@
 #include "reference/NatureAbsRules.h"
 #include "widgets/DecimalEdit.h"
 #include "widgets/EnterChain.h"
-#include "widgets/MessageService.h"
+#include "services/MessageService.h"
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>

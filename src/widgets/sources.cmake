@@ -1,5 +1,5 @@
 list(APPEND GUI_SOURCES
-  widgets/QtMessageService.cpp
+  services/ui/QtMessageService.cpp
   widgets/DatasetGrid.cpp
   widgets/DecimalEdit.cpp
   widgets/EnterChain.cpp

@@ -1,5 +1,5 @@
 #pragma once
-#include "widgets/MessageService.h"
+#include "services/MessageService.h"
 #include <QQueue>
 #include <QStringList>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "widgets/MessageService.h"
+#include "services/MessageService.h"
 
 // The message service of the running program: Qt's message boxes and file dialogs.
 class QtMessageService : public MessageService {

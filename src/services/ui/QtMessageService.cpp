@@ -1,4 +1,4 @@
-#include "widgets/QtMessageService.h"
+#include "services/ui/QtMessageService.h"
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
