@@ -10,6 +10,6 @@ class QueryDataset;
 class AbsenceListQuery {
 public:
     static QString sql(const QString& search);
-    // Closes the dataset, gives it the text and the search, and opens it. Throws DbError.
+    // Closes the dataset, gives it the text and the search, and opens it. Throws AppError.
     static void load(QueryDataset& list, const QString& search);
 };

@@ -21,7 +21,7 @@ public:
 
     explicit AbsenceLookup(Connection& connection) : m_conn(connection) {}
 
-    // Keys compare ignoring letter case, as everywhere in the database. Throw DbError.
+    // Keys compare ignoring letter case, as everywhere in the database. Throw AppError.
     std::optional<Employee> employee(const QString& matricule) const;
     std::optional<Nature> nature(const QString& code) const;
 

@@ -30,7 +30,7 @@ public:
 
     explicit AbsenceRules(Connection& connection) : m_conn(connection) {}
 
-    // Throws DbError when the database cannot answer.
+    // Throws AppError when the database cannot answer.
     Verdict check(const Absence& a) const;
 
     // The code of an absence the employee already holds on that day, if any.

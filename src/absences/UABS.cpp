@@ -5,7 +5,7 @@
 #include "absences/AbsenceRules.h"
 #include "absences/DateMemory.h"
 #include "data/DM.h"
-#include "data/DbError.h"
+#include "data/AppError.h"
 #include "data/Regional.h"
 #include "data/SqlValue.h"
 #include "employees/USLALRIE.h"
@@ -33,7 +33,7 @@ bool knownOrUnchecked(Connection* c, const QString& text, Find find) {
     try {
         AbsenceLookup lookup(*c);
         return find(lookup, text);
-    } catch (const DbError&) {
+    } catch (const AppError&) {
         return true;
     }
 }
@@ -112,7 +112,7 @@ void TFormABS::reloadList() {
     if (!q) return;
     try {
         AbsenceListQuery::load(*q, edtSearch->text());
-    } catch (const DbError& e) {
+    } catch (const AppError& e) {
         Msg::show(kErrorPrefix + e.text());
     }
 }
@@ -127,7 +127,7 @@ void TFormABS::edtMatriculeChange() {
     if (c && !matricule.isEmpty()) {
         try {
             found = AbsenceLookup(*c).employee(matricule);
-        } catch (const DbError&) {
+        } catch (const AppError&) {
             // Shown as not found; the save reports the database's error.
         }
     }
@@ -144,7 +144,7 @@ void TFormABS::edtCodeNAChange() {
     if (c && !code.isEmpty()) {
         try {
             found = AbsenceLookup(*c).nature(code);
-        } catch (const DbError&) {
+        } catch (const AppError&) {
         }
     }
     edtLibNA->setText(found ? found->libelle : QString());
@@ -210,7 +210,7 @@ QDate TFormABS::composeDate() {
 
 bool TFormABS::rulesPass(const QString& matricule, const QString& code, const QDate& date) {
     Connection* c = connection();
-    if (!c) throw DbError(QStringLiteral("Aucune base de données n'est ouverte"));
+    if (!c) throw AppError(QStringLiteral("Aucune base de données n'est ouverte"));
     AbsenceRules::Absence a;
     a.matricule = matricule;
     a.code = code;
@@ -257,7 +257,7 @@ bool TFormABS::writeAbsence(const QString& matricule, const QString& code, const
         table.fieldByName(QStringLiteral("ABS")).setAsFloat(amount);
         table.post();
         return true;
-    } catch (const DbError& e) {
+    } catch (const AppError& e) {
         if (table.state() == Dataset::State::Edit || table.state() == Dataset::State::Insert) table.cancel();
         Msg::show(QStringLiteral("Erreur lors de la sauvegarde: ") + e.text());
         return false;
@@ -272,7 +272,7 @@ void TFormABS::btnSaveClick() {
     if (!date.isValid()) return;
     try {
         if (!rulesPass(matricule, code, date)) return;
-    } catch (const DbError& e) {
+    } catch (const AppError& e) {
         Msg::error(e.text());
         return;
     }
@@ -321,13 +321,13 @@ void TFormABS::btnDeleteClick() {
         return;
     try {
         TableDataset& table = *DataModule1->FDTableABSSENCE;
-        if (!locateAbsence(table, matricule, date)) throw DbError(QStringLiteral("Enregistrement non trouvé pour suppression"));
+        if (!locateAbsence(table, matricule, date)) throw AppError(QStringLiteral("Enregistrement non trouvé pour suppression"));
         table.deleteRecord();
         clearFields();
         setEntryMode(false);
         reloadList();
         Msg::show(QStringLiteral("Absence supprimée avec succès"));
-    } catch (const DbError& e) {
+    } catch (const AppError& e) {
         Msg::show(kErrorPrefix + e.text());
     }
 }

@@ -4,7 +4,7 @@
 #include "core/UConfig.h"
 #include "data/Clock.h"
 #include "data/DM.h"
-#include "data/DbError.h"
+#include "data/AppError.h"
 #include "data/Regional.h"
 #include "absences/UABS.h"
 #include "employees/USLALRIE.h"
@@ -334,7 +334,7 @@ void TForm5::LoadDashboard() {
     Headcount counts;
     try {
         counts = Headcount::read(DataModule1->FDConnection1);
-    } catch (const DbError& e) {
+    } catch (const AppError& e) {
         Msg::error(e.text());
         return;
     }

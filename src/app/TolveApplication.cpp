@@ -1,5 +1,5 @@
 #include "app/TolveApplication.h"
-#include "data/DbError.h"
+#include "data/AppError.h"
 #include "services/MessageService.h"
 #include <QFont>
 
@@ -20,7 +20,7 @@ void TolveApplication::applyLookAndFeel() {
 bool TolveApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const DbError& e) {
+    } catch (const AppError& e) {
         Msg::error(e.text());
     } catch (const std::exception& e) {
         Msg::error(QString::fromLocal8Bit(e.what()));

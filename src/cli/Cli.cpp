@@ -1,6 +1,6 @@
 #include "cli/Cli.h"
 #include "cli/CliCommands.h"
-#include "data/DbError.h"
+#include "data/AppError.h"
 #include <stdexcept>
 
 namespace CliSupport {
@@ -57,7 +57,7 @@ int runCli(const QStringList& args, QTextStream& out, QTextStream& err) {
             const int rc = c.run(args.mid(1), out);
             out.flush();
             return rc;
-        } catch (const DbError& e) {
+        } catch (const AppError& e) {
             err << "tolve-cli " << c.name << " : " << e.text() << "\n";
         } catch (const std::invalid_argument& e) {
             err << "tolve-cli " << c.name << " : " << QString::fromUtf8(e.what()) << "\n";

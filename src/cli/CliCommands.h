@@ -3,7 +3,7 @@
 #include <QTextStream>
 #include <functional>
 
-// One subcommand; run() throws DbError or std::invalid_argument for one-line errors.
+// One subcommand; run() throws AppError or std::invalid_argument for one-line errors.
 struct CliCommand {
     QString name;
     QString synopsis;

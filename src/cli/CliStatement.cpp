@@ -2,7 +2,7 @@
 #include "cli/CliCommands.h"
 #include "cli/CsvWriter.h"
 #include "data/Connection.h"
-#include "data/DbError.h"
+#include "data/AppError.h"
 #include "data/SqlValue.h"
 #include "monthly/MonthlyStatement.h"
 #include "monthly/NatureTotals.h"
@@ -31,7 +31,7 @@ void require(const CliSupport::Options& o, const QStringList& names, const char*
 }
 
 void openDatabase(Connection& c, const QString& path) {
-    if (!QFileInfo(path).isFile()) throw DbError(QStringLiteral("base de données introuvable : %1").arg(path));
+    if (!QFileInfo(path).isFile()) throw AppError(QStringLiteral("base de données introuvable : %1").arg(path));
     c.setDatabase(path);
     c.open();
 }

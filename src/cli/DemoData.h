@@ -6,5 +6,5 @@ class Connection;
 // functions, contract types, absence natures, about forty employees with French and
 // Arabic names, a few months of absences, mission orders and the working hours.
 namespace DemoData {
-void fill(Connection& c);   // inside one transaction; throws DbError
+void fill(Connection& c);   // inside one transaction; throws AppError
 }

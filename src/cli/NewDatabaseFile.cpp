@@ -1,12 +1,12 @@
 #include "cli/NewDatabaseFile.h"
 #include "data/Connection.h"
-#include "data/DbError.h"
+#include "data/AppError.h"
 #include "data/Schema.h"
 #include <QFile>
 #include <QFileInfo>
 
 void NewDatabaseFile::create(const QString& path, const QString& tempSuffix, const std::function<void(Connection&)>& fill) {
-    if (QFileInfo::exists(path)) throw DbError(QStringLiteral("le fichier existe déjà, il n'est pas écrasé : %1").arg(path));
+    if (QFileInfo::exists(path)) throw AppError(QStringLiteral("le fichier existe déjà, il n'est pas écrasé : %1").arg(path));
     const QString temp = path + tempSuffix;
     QFile::remove(temp);
     try {
@@ -21,6 +21,6 @@ void NewDatabaseFile::create(const QString& path, const QString& tempSuffix, con
     }
     if (!QFile::rename(temp, path)) {
         QFile::remove(temp);
-        throw DbError(QStringLiteral("impossible de créer %1").arg(path));
+        throw AppError(QStringLiteral("impossible de créer %1").arg(path));
     }
 }

@@ -1,7 +1,7 @@
 #include "cli/SyntheticData.h"
 #include "data/Clock.h"
 #include "data/Connection.h"
-#include "data/DbError.h"
+#include "data/AppError.h"
 #include "data/SqlFunctions.h"
 #include "data/SqlValue.h"
 #include <QByteArray>
@@ -42,7 +42,7 @@ public:
     }
 
 private:
-    [[noreturn]] void fail() { throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db))); }
+    [[noreturn]] void fail() { throw AppError(QString::fromUtf8(sqlite3_errmsg(m_db))); }
     sqlite3* m_db;
     sqlite3_stmt* m_stmt = nullptr;
 };

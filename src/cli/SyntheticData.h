@@ -21,6 +21,6 @@ struct Counts {
     qint64 absences = 0;
 };
 
-Counts fill(Connection& c, const Options& options);   // one transaction; throws DbError
+Counts fill(Connection& c, const Options& options);   // one transaction; throws AppError
 
 } // namespace SyntheticData

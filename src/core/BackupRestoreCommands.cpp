@@ -31,7 +31,7 @@ void backupDatabase() {
     auto progress = showProgress(QStringLiteral("Sauvegarde en cours..."), QStringLiteral("Préparation..."));
     try {
         DatabaseBackup(DataModule1, progress.get()).backup(database, destination);
-    } catch (const FileError& e) {
+    } catch (const AppError& e) {
         progress.reset();
         Msg::error(e.text());
         return;
@@ -60,7 +60,7 @@ void restoreDatabase() {
     DatabaseBackup::RestoreResult result;
     try {
         result = DatabaseBackup(DataModule1, progress.get()).restore(database, source, at);
-    } catch (const FileError& e) {
+    } catch (const AppError& e) {
         progress.reset();
         Msg::error(e.text());
         return;

@@ -2,7 +2,7 @@
 #include "core/FileCopier.h"
 #include "data/Connection.h"
 #include "data/DM.h"
-#include "data/DbError.h"
+#include "data/AppError.h"
 #include "data/Regional.h"
 #include "data/Schema.h"
 #include <QFileInfo>
@@ -56,7 +56,7 @@ bool DatabaseBackup::isTolveDatabase(const QString& path) {
         c.setDatabase(path);
         c.open();
         return Schema::hasAllTables(c);
-    } catch (const DbError&) {
+    } catch (const AppError&) {
         return false;
     }
 }
@@ -127,7 +127,7 @@ DatabaseBackup::RestoreResult DatabaseBackup::restore(const QString& databasePat
         // The copy replaces the database only once it is whole and readable.
         const auto verify = [&source](const QString& copy) {
             if (!isTolveDatabase(copy))
-                throw FileError(QStringLiteral("Le fichier \"%1\" n'est pas une base de données TOLVE.").arg(source));
+                throw AppError(QStringLiteral("Le fichier \"%1\" n'est pas une base de données TOLVE.").arg(source));
         };
         FileCopier::copy(source, databasePath, onChunk, verify);
     } catch (...) {

@@ -35,7 +35,7 @@ public:
     // True for a file that opens as a database and holds every table of the schema.
     static bool isTolveDatabase(const QString& path);
 
-    // Copies the database to `destination`. Throws FileError.
+    // Copies the database to `destination`. Throws AppError.
     void backup(const QString& databasePath, const QString& destination);
 
     struct RestoreResult {
@@ -44,7 +44,7 @@ public:
     };
     // Saves the database to its automatic backup, then copies `source` beside it and
     // puts the copy in its place only when complete and recognised as a TOLVE
-    // database. Throws FileError, the database then being as it was.
+    // database. Throws AppError, the database then being as it was.
     RestoreResult restore(const QString& databasePath, const QString& source, const QDateTime& at);
 
 private:

@@ -16,10 +16,10 @@ QString systemText(int err) { return QString::fromLocal8Bit(std::strerror(err));
 QString quoted(const QString& path) { return QLatin1Char('"') + QDir::toNativeSeparators(path) + QLatin1Char('"'); }
 
 [[noreturn]] void failOpen(const QString& path, int err) {
-    throw FileError(QStringLiteral("Impossible d'ouvrir le fichier %1. %2").arg(quoted(path), systemText(err)));
+    throw AppError(QStringLiteral("Impossible d'ouvrir le fichier %1. %2").arg(quoted(path), systemText(err)));
 }
 [[noreturn]] void failCreate(const QString& path, const QString& reason) {
-    throw FileError(QStringLiteral("Impossible de créer le fichier %1. %2").arg(quoted(path), reason));
+    throw AppError(QStringLiteral("Impossible de créer le fichier %1. %2").arg(quoted(path), reason));
 }
 
 // Closes its descriptor on every path.
@@ -114,15 +114,15 @@ void FileCopier::copy(const QString& source, const QString& destination, const P
     for (;;) {
         const ssize_t n = readSome(in.fd(), buffer.data(), buffer.size());
         if (n < 0)
-            throw FileError(QStringLiteral("Erreur de lecture du fichier %1. %2").arg(quoted(source), systemText(errno)));
+            throw AppError(QStringLiteral("Erreur de lecture du fichier %1. %2").arg(quoted(source), systemText(errno)));
         if (n == 0) break;
         if (!writeAll(out.fd(), buffer.data(), size_t(n)))
-            throw FileError(QStringLiteral("Erreur d'écriture du fichier %1. %2").arg(quoted(destination), systemText(errno)));
+            throw AppError(QStringLiteral("Erreur d'écriture du fichier %1. %2").arg(quoted(destination), systemText(errno)));
         copied += n;
         if (progress) progress(copied, total);
     }
     if (::fsync(out.fd()) != 0 || out.closeChecked() != 0)
-        throw FileError(QStringLiteral("Erreur d'écriture du fichier %1. %2").arg(quoted(destination), systemText(errno)));
+        throw AppError(QStringLiteral("Erreur d'écriture du fichier %1. %2").arg(quoted(destination), systemText(errno)));
     if (verify) verify(QFile::decodeName(temp.path()));
     if (::rename(temp.path().constData(), dst.constData()) != 0) failCreate(destination, systemText(errno));
     temp.keep();

@@ -1,17 +1,7 @@
 #pragma once
+#include "data/AppError.h"
 #include <QString>
 #include <functional>
-#include <stdexcept>
-
-// A file operation that failed; text() names the file and gives the system's reason.
-class FileError : public std::runtime_error {
-public:
-    explicit FileError(const QString& text) : std::runtime_error(text.toStdString()), m_text(text) {}
-    const QString& text() const { return m_text; }
-
-private:
-    QString m_text;
-};
 
 // Byte-for-byte file copy in 64 KiB chunks through one buffer, with 64-bit sizes.
 // The destination is written under a temporary name in its own folder and takes
@@ -24,10 +14,10 @@ public:
     // Called after each chunk with the bytes copied so far and the source's size.
     using Progress = std::function<void(qint64 copied, qint64 total)>;
     // Called with the complete temporary copy before it replaces the destination;
-    // throwing FileError abandons the copy.
+    // throwing AppError abandons the copy.
     using Verify = std::function<void(const QString& temporaryPath)>;
 
-    // Throws FileError. The source is opened first, so a source that cannot be read
+    // Throws AppError. The source is opened first, so a source that cannot be read
     // fails before the destination's folder is touched. A destination that is the
     // source itself is refused as a file in use.
     static void copy(const QString& source, const QString& destination, const Progress& progress = {},

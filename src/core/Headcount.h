@@ -10,7 +10,7 @@ struct Headcount {
     qint64 men = 0;
     qint64 women = 0;
 
-    // Runs the three counts one after the other. Throws DbError.
+    // Runs the three counts one after the other. Throws AppError.
     static Headcount read(Connection& connection);
 
     // "12 %": count / total * 100 to the nearest whole number, halfway to even;

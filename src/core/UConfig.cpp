@@ -1,7 +1,7 @@
 #include "core/UConfig.h"
 #include "core/WorkingHours.h"
 #include "data/DM.h"
-#include "data/DbError.h"
+#include "data/AppError.h"
 #include "services/MessageService.h"
 #include <QKeyEvent>
 #include <QLabel>
@@ -158,7 +158,7 @@ void TFormonig::LoadConfiguration() {
         const auto hours = WorkingHours::read(*DataModule1->FDTableconfig);
         EditHeuresMensuelles->setText(hours ? WorkingHours::formatHours(hours->monthly) : WorkingHours::defaultMonthly());
         EditHeuresAnnuelles->setText(hours ? WorkingHours::formatHours(hours->yearly) : WorkingHours::defaultYearly());
-    } catch (const DbError& e) {
+    } catch (const AppError& e) {
         Msg::show(QStringLiteral("Erreur lors du chargement: ") + e.text());
         EditHeuresMensuelles->setText(WorkingHours::defaultMonthly());
         EditHeuresAnnuelles->setText(WorkingHours::defaultYearly());
@@ -175,7 +175,7 @@ void TFormonig::SaveConfiguration() {
     }
     try {
         WorkingHours::write(*DataModule1->FDTableconfig, {check.monthly, check.yearly});
-    } catch (const DbError& e) {
+    } catch (const AppError& e) {
         Msg::show(QStringLiteral("Erreur lors de l'enregistrement: ") + e.text());
         return;
     }

@@ -37,10 +37,10 @@ struct Hours {
     double yearly = 0;
 };
 // The stored hours of the row with ID 1, opening the dataset when closed; nothing
-// when there is no such row. Throws DbError.
+// when there is no such row. Throws AppError.
 std::optional<Hours> read(Dataset& config);
 // Writes both values into the row with ID 1, creating it with ID 1 when missing.
-// Throws DbError after cancelling the unposted change.
+// Throws AppError after cancelling the unposted change.
 void write(Dataset& config, const Hours& hours);
 
 // "0.00" with the regional decimal separator.

@@ -1,5 +1,5 @@
 #include "data/Connection.h"
-#include "data/DbError.h"
+#include "data/AppError.h"
 #include "data/SqlFunctions.h"
 #include <QFileInfo>
 #include <sqlite3.h>
@@ -10,14 +10,14 @@ void Connection::open() {
     if (m_db) return;
     QFileInfo info(m_path);
     if (m_path.isEmpty() || !info.exists() || !info.isFile())
-        throw DbError(QStringLiteral("Fichier de base de données introuvable : %1").arg(m_path));
+        throw AppError(QStringLiteral("Fichier de base de données introuvable : %1").arg(m_path));
     openWithFlags(SQLITE_OPEN_READWRITE);
 }
 
 void Connection::createNew(const QString& path) {
     close();
     if (QFileInfo::exists(path))
-        throw DbError(QStringLiteral("Le fichier existe déjà : %1").arg(path));
+        throw AppError(QStringLiteral("Le fichier existe déjà : %1").arg(path));
     m_path = path;
     openWithFlags(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
 }
@@ -28,7 +28,7 @@ void Connection::openWithFlags(int flags) {
     if (rc != SQLITE_OK) {
         QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
         sqlite3_close(db);
-        throw DbError(msg);
+        throw AppError(msg);
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 2000);
@@ -52,13 +52,13 @@ void Connection::close() {
 }
 
 void Connection::exec(const QString& sql) {
-    if (!m_db) throw DbError(QStringLiteral("La connexion à la base de données est fermée"));
+    if (!m_db) throw AppError(QStringLiteral("La connexion à la base de données est fermée"));
     char* err = nullptr;
     int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {
         QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errmsg(m_db));
         sqlite3_free(err);
-        throw DbError(msg);
+        throw AppError(msg);
     }
 }
 

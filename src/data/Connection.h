@@ -17,15 +17,15 @@ public:
     const QString& database() const { return m_path; }
 
     // Opens the existing file read-write and reads from it, so a file that is not
-    // a database fails here. Throws DbError.
+    // a database fails here. Throws AppError.
     void open();
     void close();
     bool isOpen() const { return m_db != nullptr; }
 
-    // Creates a new empty database file (refused when the path exists). Throws DbError.
+    // Creates a new empty database file (refused when the path exists). Throws AppError.
     void createNew(const QString& path);
 
-    // Runs one or more statements without results. Throws DbError.
+    // Runs one or more statements without results. Throws AppError.
     void exec(const QString& sql);
     qint64 lastInsertRowId() const;
     int changes() const;

@@ -1,6 +1,6 @@
 #include "data/DM.h"
 #include "data/AppPaths.h"
-#include "data/DbError.h"
+#include "data/AppError.h"
 #include "monthly/StatementDatasets.h"
 #include "monthly/StatementSql.h"
 #include "services/MessageService.h"
@@ -106,7 +106,7 @@ void TDataModule1::DataModuleCreate() {
     FDConnection1.setDatabase(path);
     try {
         FDConnection1.open();
-    } catch (const DbError& e) {
+    } catch (const AppError& e) {
         Msg::show(QStringLiteral("Erreur de connexion à la base de données : ") + e.text());
         return;
     }
@@ -117,7 +117,7 @@ void TDataModule1::ActivateAllTables() {
     if (!FDConnection1.isOpen()) {
         try {
             FDConnection1.open();
-        } catch (const DbError& e) {
+        } catch (const AppError& e) {
             Msg::show(QStringLiteral("Impossible de se connecter à la base de données: ") + e.text());
             return;
         }
@@ -128,7 +128,7 @@ void TDataModule1::ActivateAllTables() {
         if (q && q->sql().trimmed().isEmpty()) continue;
         try {
             ds->open();
-        } catch (const DbError& e) {
+        } catch (const AppError& e) {
             Msg::show((q ? QStringLiteral("Erreur ouverture query ") : QStringLiteral("Erreur ouverture table ")) +
                       ds->name() + QStringLiteral(" : ") + e.text());
         }

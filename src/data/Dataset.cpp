@@ -1,5 +1,5 @@
 #include "data/Dataset.h"
-#include "data/DbError.h"
+#include "data/AppError.h"
 #include "data/SqlValue.h"
 #include <algorithm>
 
@@ -145,11 +145,11 @@ bool Dataset::locate(const QString& fieldNames, const QVariant& values, int opti
     if (!active()) return false;
     const QStringList names = fieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     QVariantList wanted = names.size() == 1 ? QVariantList{values} : values.toList();
-    if (wanted.size() != names.size()) throw DbError(QStringLiteral("Locate : nombre de valeurs incorrect"));
+    if (wanted.size() != names.size()) throw AppError(QStringLiteral("Locate : nombre de valeurs incorrect"));
     std::vector<int> cols;
     for (const QString& n : names) {
         int c = fieldIndex(n.trimmed());
-        if (c < 0) throw DbError(QStringLiteral("Champ inconnu : %1").arg(n.trimmed()));
+        if (c < 0) throw AppError(QStringLiteral("Champ inconnu : %1").arg(n.trimmed()));
         cols.push_back(c);
     }
     const Qt::CaseSensitivity cs = (options & CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
@@ -185,7 +185,7 @@ int Dataset::fieldIndex(const QString& name) const {
 
 Field Dataset::fieldByName(const QString& name) {
     int i = fieldIndex(name);
-    if (i < 0) throw DbError(QStringLiteral("%1 : champ '%2' introuvable").arg(this->name(), name));
+    if (i < 0) throw AppError(QStringLiteral("%1 : champ '%2' introuvable").arg(this->name(), name));
     return Field(this, i);
 }
 
@@ -201,24 +201,24 @@ const QVariant& Dataset::fieldValue(int column) const {
 
 void Dataset::setFieldValue(int column, const QVariant& v) {
     if (m_state != State::Edit && m_state != State::Insert)
-        throw DbError(QStringLiteral("%1 : l'ensemble de données n'est pas en mode édition ou insertion").arg(name()));
+        throw AppError(QStringLiteral("%1 : l'ensemble de données n'est pas en mode édition ou insertion").arg(name()));
     const FieldDef& f = m_fields[column];
     m_buffer[size_t(column)] = toStoredValue(f.type, f.name, v);
 }
 
 void Dataset::edit() {
-    if (!active()) throw DbError(QStringLiteral("%1 : l'ensemble de données est fermé").arg(name()));
+    if (!active()) throw AppError(QStringLiteral("%1 : l'ensemble de données est fermé").arg(name()));
     if (m_state == State::Edit || m_state == State::Insert) return;
-    if (!canModify()) throw DbError(QStringLiteral("%1 : l'ensemble de données est en lecture seule").arg(name()));
-    if (m_cur < 0) throw DbError(QStringLiteral("%1 : aucun enregistrement courant").arg(name()));
+    if (!canModify()) throw AppError(QStringLiteral("%1 : l'ensemble de données est en lecture seule").arg(name()));
+    if (m_cur < 0) throw AppError(QStringLiteral("%1 : aucun enregistrement courant").arg(name()));
     m_buffer = m_rows[size_t(currentRowIndex())];
     m_state = State::Edit;
 }
 
 void Dataset::append() {
-    if (!active()) throw DbError(QStringLiteral("%1 : l'ensemble de données est fermé").arg(name()));
+    if (!active()) throw AppError(QStringLiteral("%1 : l'ensemble de données est fermé").arg(name()));
     if (m_state == State::Edit || m_state == State::Insert) post();
-    if (!canModify()) throw DbError(QStringLiteral("%1 : l'ensemble de données est en lecture seule").arg(name()));
+    if (!canModify()) throw AppError(QStringLiteral("%1 : l'ensemble de données est en lecture seule").arg(name()));
     m_buffer.assign(size_t(m_fields.size()), QVariant());
     m_state = State::Insert;
 }
@@ -260,11 +260,11 @@ void Dataset::cancel() {
 }
 
 void Dataset::deleteRecord() {
-    if (!active()) throw DbError(QStringLiteral("%1 : l'ensemble de données est fermé").arg(name()));
+    if (!active()) throw AppError(QStringLiteral("%1 : l'ensemble de données est fermé").arg(name()));
     if (m_state == State::Insert) { cancel(); return; }
     if (m_state == State::Edit) cancel();
-    if (m_cur < 0) throw DbError(QStringLiteral("%1 : aucun enregistrement à supprimer").arg(name()));
-    if (!canModify()) throw DbError(QStringLiteral("%1 : l'ensemble de données est en lecture seule").arg(name()));
+    if (m_cur < 0) throw AppError(QStringLiteral("%1 : aucun enregistrement à supprimer").arg(name()));
+    if (!canModify()) throw AppError(QStringLiteral("%1 : l'ensemble de données est en lecture seule").arg(name()));
     const int idx = currentRowIndex();
     deleteRow(m_rows[size_t(idx)]);
     m_rows.erase(m_rows.begin() + idx);
@@ -331,7 +331,7 @@ const QVariant& Dataset::visibleValue(int row, int column) const {
     return m_rows[size_t(m_visible[size_t(row)])][size_t(column)];
 }
 
-Row Dataset::insertRow(const Row&) { throw DbError(QStringLiteral("%1 : l'ensemble de données est en lecture seule").arg(name())); }
-Row Dataset::updateRow(const Row&, const Row&) { throw DbError(QStringLiteral("%1 : l'ensemble de données est en lecture seule").arg(name())); }
-void Dataset::deleteRow(const Row&) { throw DbError(QStringLiteral("%1 : l'ensemble de données est en lecture seule").arg(name())); }
+Row Dataset::insertRow(const Row&) { throw AppError(QStringLiteral("%1 : l'ensemble de données est en lecture seule").arg(name())); }
+Row Dataset::updateRow(const Row&, const Row&) { throw AppError(QStringLiteral("%1 : l'ensemble de données est en lecture seule").arg(name())); }
+void Dataset::deleteRow(const Row&) { throw AppError(QStringLiteral("%1 : l'ensemble de données est en lecture seule").arg(name())); }
 size_t Dataset::insertPosition(const Row&) const { return m_rows.size(); }

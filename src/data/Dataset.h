@@ -24,7 +24,7 @@ public:
     Connection* connection() const { return m_conn; }
     QString name() const { return objectName(); }
 
-    // Open/close. Errors are DbError exceptions; the dataset then stays closed.
+    // Open/close. Errors are AppError exceptions; the dataset then stays closed.
     void open();
     void close();
     bool active() const { return m_state != State::Inactive; }
@@ -47,7 +47,7 @@ public:
     // Fields.
     const QList<FieldDef>& fieldDefs() const { return m_fields; }
     int fieldIndex(const QString& name) const;   // -1 when unknown
-    Field fieldByName(const QString& name);      // throws DbError when unknown
+    Field fieldByName(const QString& name);      // throws AppError when unknown
     Field field(int index) { return Field(this, index); }
     const QVariant& currentValue(int column) const;
 
@@ -61,9 +61,9 @@ public:
     virtual bool canModify() const { return false; }
 
     // Filter given as expression text; applied while filtered() is true.
-    void setFilter(const QString& text);   // throws DbError when filtered and unreadable
+    void setFilter(const QString& text);   // throws AppError when filtered and unreadable
     const QString& filter() const { return m_filterText; }
-    void setFiltered(bool on);             // throws DbError when the text is unreadable
+    void setFiltered(bool on);             // throws AppError when the text is unreadable
     bool filtered() const { return m_filtered; }
 
     // Display suspension: views are not told of changes until enableControls().
@@ -81,7 +81,7 @@ Q_SIGNALS:
     void currentRowChanged(int row); // -1 when no current row
 
 protected:
-    // Reads every row; sets fields. Throws DbError.
+    // Reads every row; sets fields. Throws AppError.
     virtual void loadRows(QList<FieldDef>& fields, std::vector<Row>& rows) = 0;
     // Storage; each returns the row as stored (defaults and counters filled in).
     virtual Row insertRow(const Row& values);

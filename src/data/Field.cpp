@@ -1,6 +1,6 @@
 #include "data/Field.h"
 #include "data/Dataset.h"
-#include "data/DbError.h"
+#include "data/AppError.h"
 #include "data/Regional.h"
 #include "data/SqlValue.h"
 
@@ -22,14 +22,14 @@ static bool isNullValue(const QVariant& v) { return !v.isValid() || v.isNull(); 
 QVariant toStoredValue(FieldType type, const QString& fieldName, const QVariant& v) {
     if (isNullValue(v)) return QVariant();
     auto fail = [&] {
-        throw DbError(QStringLiteral("Valeur « %1 » incorrecte pour le champ %2").arg(v.toString(), fieldName));
+        throw AppError(QStringLiteral("Valeur « %1 » incorrecte pour le champ %2").arg(v.toString(), fieldName));
     };
     switch (type) {
     case FieldType::String: {
         QString s = v.typeId() == QMetaType::Double ? SqlValue::shortestNumber(v.toDouble(), Regional::decimalSeparator())
                                                     : v.toString();
         if (s.size() > 255)
-            throw DbError(QStringLiteral("Le texte du champ %1 dépasse 255 caractères").arg(fieldName));
+            throw AppError(QStringLiteral("Le texte du champ %1 dépasse 255 caractères").arg(fieldName));
         return s;
     }
     case FieldType::Integer: case FieldType::AutoInc: {
@@ -107,7 +107,7 @@ qint64 Field::asInteger() const {
     if (v.typeId() == QMetaType::Double) return qint64(v.toDouble());
     bool ok = false;
     qint64 n = v.toLongLong(&ok);
-    if (!ok) throw DbError(QStringLiteral("« %1 » n'est pas un entier valide (champ %2)").arg(v.toString(), fieldName()));
+    if (!ok) throw AppError(QStringLiteral("« %1 » n'est pas un entier valide (champ %2)").arg(v.toString(), fieldName()));
     return n;
 }
 
@@ -116,7 +116,7 @@ double Field::asFloat() const {
     if (isNullValue(v)) return 0.0;
     bool ok = false;
     double d = v.toDouble(&ok);
-    if (!ok) throw DbError(QStringLiteral("« %1 » n'est pas un nombre valide (champ %2)").arg(v.toString(), fieldName()));
+    if (!ok) throw AppError(QStringLiteral("« %1 » n'est pas un nombre valide (champ %2)").arg(v.toString(), fieldName()));
     return d;
 }
 

@@ -48,6 +48,6 @@ private:
     int m_index;
 };
 
-// Converts a value to the stored representation of a column type; throws DbError
+// Converts a value to the stored representation of a column type; throws AppError
 // when it cannot be converted (text into a number column, for instance).
 QVariant toStoredValue(FieldType type, const QString& fieldName, const QVariant& v);

@@ -1,5 +1,5 @@
 #include "data/FilterExpression.h"
-#include "data/DbError.h"
+#include "data/AppError.h"
 #include "data/SqlValue.h"
 #include <optional>
 #include <vector>
@@ -38,7 +38,7 @@ public:
 
 private:
     [[noreturn]] void fail(const QString& why, int pos) const {
-        throw DbError(QStringLiteral("Filtre illisible (%1, position %2) : %3").arg(why).arg(pos + 1).arg(m_text));
+        throw AppError(QStringLiteral("Filtre illisible (%1, position %2) : %3").arg(why).arg(pos + 1).arg(m_text));
     }
 
     void tokenize() {

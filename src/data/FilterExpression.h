@@ -15,7 +15,7 @@ public:
     using FieldLookup = std::function<int(const QString& name)>;          // column index or -1
     using RowValue = std::function<const QVariant&(int column)>;
 
-    // Throws DbError with a readable reason when the text cannot be read or names an unknown field.
+    // Throws AppError with a readable reason when the text cannot be read or names an unknown field.
     static FilterExpression parse(const QString& text, const FieldLookup& lookup);
 
     FilterExpression();

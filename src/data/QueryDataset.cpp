@@ -1,5 +1,5 @@
 #include "data/QueryDataset.h"
-#include "data/DbError.h"
+#include "data/AppError.h"
 #include "data/SqlQuery.h"
 #include <QRegularExpression>
 
@@ -59,7 +59,7 @@ void QueryDataset::setParam(const QString& name, const QVariant& value) {
             return;
         }
     }
-    throw DbError(QStringLiteral("%1 : paramètre '%2' introuvable").arg(this->name(), name));
+    throw AppError(QStringLiteral("%1 : paramètre '%2' introuvable").arg(this->name(), name));
 }
 
 QVariant QueryDataset::param(const QString& name) const {
@@ -69,14 +69,14 @@ QVariant QueryDataset::param(const QString& name) const {
 }
 
 void QueryDataset::loadRows(QList<FieldDef>& fields, std::vector<Row>& rows) {
-    if (!m_conn) throw DbError(QStringLiteral("%1 : aucune connexion").arg(name()));
+    if (!m_conn) throw AppError(QStringLiteral("%1 : aucune connexion").arg(name()));
     if (m_loader) {
         ResultSet r = m_loader(*m_conn, m_params);
         fields = std::move(r.fields);
         rows = std::move(r.rows);
         return;
     }
-    if (m_sql.trimmed().isEmpty()) throw DbError(QStringLiteral("%1 : texte de requête vide").arg(name()));
+    if (m_sql.trimmed().isEmpty()) throw AppError(QStringLiteral("%1 : texte de requête vide").arg(name()));
     SqlQuery q(*m_conn, m_sql);
     q.bindAll(m_params);
     const int n = q.columnCount();

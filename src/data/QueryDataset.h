@@ -28,7 +28,7 @@ public:
 
     // Parameters named in the SQL text, in order of first appearance.
     QStringList paramNames() const { return m_paramNames; }
-    void setParam(const QString& name, const QVariant& value);   // throws DbError for an unknown name
+    void setParam(const QString& name, const QVariant& value);   // throws AppError for an unknown name
     QVariant param(const QString& name) const;
     const QVariantMap& params() const { return m_params; }
 

@@ -9,7 +9,7 @@ namespace Schema {
 
 QString createSql();
 QStringList tableNames();
-void create(Connection& c);               // throws DbError
+void create(Connection& c);               // throws AppError
 // True when every table exists (used to recognise a TOLVE database before a restore).
 bool hasAllTables(Connection& c);
 

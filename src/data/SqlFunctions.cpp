@@ -1,5 +1,5 @@
 #include "data/SqlFunctions.h"
-#include "data/DbError.h"
+#include "data/AppError.h"
 #include "data/Regional.h"
 #include "data/SqlValue.h"
 #include <QString>
@@ -158,7 +158,7 @@ int collateNoCase(void*, int n1, const void* s1, int n2, const void* s2) {
 
 void check(sqlite3* db, int rc, const char* what) {
     if (rc != SQLITE_OK)
-        throw DbError(QStringLiteral("Enregistrement de %1 : %2").arg(QString::fromLatin1(what), QString::fromUtf8(sqlite3_errmsg(db))));
+        throw AppError(QStringLiteral("Enregistrement de %1 : %2").arg(QString::fromLatin1(what), QString::fromUtf8(sqlite3_errmsg(db))));
 }
 
 } // namespace

@@ -9,7 +9,7 @@ struct sqlite3;
 //   NOCASE collation and a Unicode-aware, case-insensitive LIKE.
 namespace SqlFunctions {
 
-void registerAll(sqlite3* db);   // throws DbError
+void registerAll(sqlite3* db);   // throws AppError
 
 // Day of the week counted from Sunday = 1.
 int weekday(const QDate& d);

@@ -1,21 +1,21 @@
 #include "data/SqlQuery.h"
 #include "data/Connection.h"
-#include "data/DbError.h"
+#include "data/AppError.h"
 #include "data/SqlValue.h"
 #include <QDateTime>
 #include <sqlite3.h>
 
 SqlQuery::SqlQuery(Connection& c, const QString& sql) : m_conn(c) {
-    if (!c.isOpen()) throw DbError(QStringLiteral("La connexion à la base de données est fermée"));
+    if (!c.isOpen()) throw AppError(QStringLiteral("La connexion à la base de données est fermée"));
     QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(c.handle(), text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK)
         fail();
-    if (!m_stmt) throw DbError(QStringLiteral("Requête vide"));
+    if (!m_stmt) throw AppError(QStringLiteral("Requête vide"));
 }
 
 SqlQuery::~SqlQuery() { sqlite3_finalize(m_stmt); }
 
-void SqlQuery::fail() const { throw DbError(QString::fromUtf8(sqlite3_errmsg(m_conn.handle()))); }
+void SqlQuery::fail() const { throw AppError(QString::fromUtf8(sqlite3_errmsg(m_conn.handle()))); }
 
 // "0", "12", "-7": no sign on zero, no leading zero, at most 18 digits.
 static bool isCanonicalInteger(const QString& s) {
@@ -69,7 +69,7 @@ void SqlQuery::bind(const QString& name, const QVariant& value) {
             found = true;
         }
     }
-    if (!found) throw DbError(QStringLiteral("Paramètre inconnu : %1").arg(name));
+    if (!found) throw AppError(QStringLiteral("Paramètre inconnu : %1").arg(name));
 }
 
 void SqlQuery::bind(int index1, const QVariant& value) { bindValue(m_stmt, index1, value); }

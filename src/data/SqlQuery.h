@@ -10,17 +10,17 @@ struct sqlite3_stmt;
 // a name used several times in the text takes one value.
 class SqlQuery {
 public:
-    SqlQuery(Connection& c, const QString& sql);   // throws DbError
+    SqlQuery(Connection& c, const QString& sql);   // throws AppError
     ~SqlQuery();
     SqlQuery(const SqlQuery&) = delete;
     SqlQuery& operator=(const SqlQuery&) = delete;
 
-    void bind(const QString& name, const QVariant& value);   // throws DbError for an unknown name
+    void bind(const QString& name, const QVariant& value);   // throws AppError for an unknown name
     void bind(int index1, const QVariant& value);             // positional, from 1
     void bindAll(const QVariantMap& params);                  // names missing from the text are ignored
     QStringList parameterNames() const;
 
-    bool next();          // steps to the next row; false at the end. Throws DbError.
+    bool next();          // steps to the next row; false at the end. Throws AppError.
     void exec();          // runs to completion
     void reset();         // ready to run again with the same bindings
 

@@ -1,6 +1,6 @@
 #include "data/TableStore.h"
 #include "data/Connection.h"
-#include "data/DbError.h"
+#include "data/AppError.h"
 #include "data/SqlQuery.h"
 #include "data/SqlValue.h"
 
@@ -20,14 +20,14 @@ QList<FieldDef> TableStore::describe() const {
         const bool pk = q.intValue(2) > 0;
         fields.push_back({q.textValue(0), fieldTypeFromDeclared(q.textValue(1), pk), pk});
     }
-    if (fields.isEmpty()) throw DbError(QStringLiteral("no such table: %1").arg(m_table));
+    if (fields.isEmpty()) throw AppError(QStringLiteral("no such table: %1").arg(m_table));
     return fields;
 }
 
 int TableStore::keyColumn(const QList<FieldDef>& fields) const {
     for (int i = 0; i < fields.size(); ++i)
         if (fields[i].isKey) return i;
-    throw DbError(QStringLiteral("La table %1 n'a pas de clé").arg(m_table));
+    throw AppError(QStringLiteral("La table %1 n'a pas de clé").arg(m_table));
 }
 
 Row TableStore::reread(const QList<FieldDef>& fields, const QString& where, const QVariantList& args) const {
@@ -35,7 +35,7 @@ Row TableStore::reread(const QList<FieldDef>& fields, const QString& where, cons
     for (const FieldDef& f : fields) cols << quoteName(f.name);
     SqlQuery q(*m_conn, QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(cols.join(u','), quoteName(m_table), where));
     for (int i = 0; i < args.size(); ++i) q.bind(i + 1, args[i]);
-    if (!q.next()) throw DbError(QStringLiteral("Enregistrement introuvable dans %1 après écriture").arg(m_table));
+    if (!q.next()) throw AppError(QStringLiteral("Enregistrement introuvable dans %1 après écriture").arg(m_table));
     Row r(static_cast<size_t>(fields.size()));
     for (int i = 0; i < fields.size(); ++i) r[size_t(i)] = q.value(i);
     return r;
@@ -80,7 +80,7 @@ Row TableStore::update(const QList<FieldDef>& fields, const Row& before, const R
         q.bind(int(args.size()) + 1, before[size_t(key)]);
         q.exec();
         if (m_conn->changes() == 0)
-            throw DbError(QStringLiteral("L'enregistrement a été supprimé entre-temps (%1)").arg(before[size_t(key)].toString()));
+            throw AppError(QStringLiteral("L'enregistrement a été supprimé entre-temps (%1)").arg(before[size_t(key)].toString()));
     }
     return reread(fields, quoteName(fields[key].name) + QStringLiteral(" = ?"), {after[size_t(key)]});
 }

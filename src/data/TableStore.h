@@ -12,7 +12,7 @@ class TableStore {
 public:
     TableStore(Connection* c, const QString& table);
 
-    // Column definitions as declared (types, key); throws DbError for an unknown table.
+    // Column definitions as declared (types, key); throws AppError for an unknown table.
     QList<FieldDef> describe() const;
 
     Row insert(const QList<FieldDef>& fields, const Row& values) const;

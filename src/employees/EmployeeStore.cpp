@@ -1,11 +1,11 @@
 #include "employees/EmployeeStore.h"
 #include "data/Dataset.h"
-#include "data/DbError.h"
+#include "data/AppError.h"
 #include "data/SqlQuery.h"
 #include "employees/EmployeeRecord.h"
 
 bool EmployeeStore::exists(const QString& matricule) const {
-    if (!m_ds.connection()) throw DbError(QStringLiteral("La connexion à la base de données est fermée"));
+    if (!m_ds.connection()) throw AppError(QStringLiteral("La connexion à la base de données est fermée"));
     const QVariant n = SqlQuery::scalar(*m_ds.connection(),
                                         QStringLiteral("SELECT COUNT(*) FROM SALARIES WHERE MATRICULE = :MATRICULE"),
                                         {{QStringLiteral("MATRICULE"), matricule}});
@@ -14,7 +14,7 @@ bool EmployeeStore::exists(const QString& matricule) const {
 
 void EmployeeStore::add(const EmployeeRecord& record) {
     if (exists(record.matricule))
-        throw DbError(QStringLiteral("Le matricule « %1 » existe déjà").arg(record.matricule));
+        throw AppError(QStringLiteral("Le matricule « %1 » existe déjà").arg(record.matricule));
     m_ds.append();
     writePending(record);
 }
@@ -36,14 +36,14 @@ void EmployeeStore::modify(const QString& loadedMatricule, const EmployeeRecord&
 
 void EmployeeStore::locateLoaded(const QString& matricule) {
     if (matricule.isEmpty() || !m_ds.active())
-        throw DbError(QStringLiteral("Aucun salarié chargé pour la modification"));
+        throw AppError(QStringLiteral("Aucun salarié chargé pour la modification"));
     if (m_ds.locate(QStringLiteral("MATRICULE"), matricule)) return;
     // The loaded employee may lie outside the list's filter: look among all rows.
     if (m_ds.filtered()) {
         m_ds.setFiltered(false);
         if (m_ds.locate(QStringLiteral("MATRICULE"), matricule)) return;
     }
-    throw DbError(QStringLiteral("Le salarié « %1 » n'existe plus dans la base").arg(matricule));
+    throw AppError(QStringLiteral("Le salarié « %1 » n'existe plus dans la base").arg(matricule));
 }
 
 void EmployeeStore::writePending(const EmployeeRecord& record) {

@@ -5,7 +5,7 @@ class Dataset;
 struct EmployeeRecord;
 
 // Writes employees through the register's shared query of SALARIES. Every failure is
-// a DbError with a readable text, raised after the pending row was cancelled, so the
+// a AppError with a readable text, raised after the pending row was cancelled, so the
 // database and the list keep their previous state.
 class EmployeeStore {
 public:

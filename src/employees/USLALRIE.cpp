@@ -1,7 +1,7 @@
 #include "employees/USLALRIE.h"
 #include "data/Clock.h"
 #include "data/DM.h"
-#include "data/DbError.h"
+#include "data/AppError.h"
 #include "employees/CheckedDateEdit.h"
 #include "employees/EmployeeChoices.h"
 #include "employees/EmployeeRecord.h"
@@ -362,7 +362,7 @@ void TFormSLARIE::btnDeleteClick() {
         Msg::show(QStringLiteral("Salarié supprimé avec succès!"));
         clearFields();
         reloadList();
-    } catch (const DbError& e) {
+    } catch (const AppError& e) {
         Msg::show(QStringLiteral("Erreur: ") + e.text());
     }
 }
@@ -372,7 +372,7 @@ void TFormSLARIE::btnSaveClick() {
     Dataset* ds = salaries();
     const bool modifying = FIsEditing;
     try {
-        if (!ds) throw DbError(QStringLiteral("Aucune base de données n'est ouverte"));
+        if (!ds) throw AppError(QStringLiteral("Aucune base de données n'est ouverte"));
         EmployeeStore store(*ds);
         if (modifying) store.modify(FCurrentMatricule, readFields());
         else store.add(readFields());
@@ -382,7 +382,7 @@ void TFormSLARIE::btnSaveClick() {
         SetIsEditing(false);
         clearFields();
         reloadList();   // writes the status line
-    } catch (const DbError& e) {
+    } catch (const AppError& e) {
         // The pending row goes first; the typed values stay for another try.
         if (ds && ds->state() != Dataset::State::Browse && ds->active()) ds->cancel();
         Msg::show(QStringLiteral("Erreur: ") + e.text());

@@ -30,7 +30,7 @@ struct AbsenceNature {
 // (letter case ignored).
 class AbsenceNatures {
 public:
-    static AbsenceNatures load(Connection& c);   // throws DbError
+    static AbsenceNatures load(Connection& c);   // throws AppError
 
     const std::vector<AbsenceNature>& all() const { return m_natures; }
     const AbsenceNature& at(int index) const { return m_natures[size_t(index)]; }

@@ -23,11 +23,11 @@ struct MonthAbsence {
 // A month outside 1 to 12 (or a year outside 1 to 9999) has no absences.
 class MonthAbsences {
 public:
-    MonthAbsences(Connection& c, int month, int year, AbsenceNatures& natures);   // throws DbError
+    MonthAbsences(Connection& c, int month, int year, AbsenceNatures& natures);   // throws AppError
     ~MonthAbsences();
 
     // The next absence, false at the end. The matricule is the stored UTF-8 text
-    // (null data for a null MATRICULE_SA), valid until the next call. Throws DbError.
+    // (null data for a null MATRICULE_SA), valid until the next call. Throws AppError.
     bool next(MonthAbsence& absence, std::string_view& matricule, bool& matriculeIsNull);
 
     // The stored date's calendar parts; false when the text is not a date.

@@ -37,7 +37,7 @@ public:
     };
 
     // allowance is P_T (null stays null in the allowance columns). A month outside
-    // 1 to 12 gives a null month name and no absences. Throws DbError.
+    // 1 to 12 gives a null month name and no absences. Throws AppError.
     static MonthlyStatement compute(Connection& c, int month, int year, std::optional<double> allowance);
 
     // The columns in order, with their types.

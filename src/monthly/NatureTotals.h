@@ -16,7 +16,7 @@ struct Total {
     QVariant total;               // sum of the amounts; null when every amount is null
 };
 
-std::vector<Total> compute(Connection& c, int month, int year);   // throws DbError
+std::vector<Total> compute(Connection& c, int month, int year);   // throws AppError
 
 const QList<FieldDef>& fields();   // CODE_NA, LIBELLE_NA, Total_Absences, UNITE
 std::vector<QVariant> values(const Total& t);

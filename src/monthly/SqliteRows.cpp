@@ -1,11 +1,11 @@
 #include "monthly/SqliteRows.h"
 #include "data/Connection.h"
-#include "data/DbError.h"
+#include "data/AppError.h"
 
 SqliteRows::SqliteRows(Connection& c, const char* sql) : m_conn(c) {
-    if (!c.isOpen()) throw DbError(QStringLiteral("La connexion à la base de données est fermée"));
+    if (!c.isOpen()) throw AppError(QStringLiteral("La connexion à la base de données est fermée"));
     if (sqlite3_prepare_v2(c.handle(), sql, -1, &m_stmt, nullptr) != SQLITE_OK)
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(c.handle())));
+        throw AppError(QString::fromUtf8(sqlite3_errmsg(c.handle())));
 }
 
 SqliteRows::~SqliteRows() { sqlite3_finalize(m_stmt); }
@@ -18,7 +18,7 @@ bool SqliteRows::next() {
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
-    throw DbError(QString::fromUtf8(sqlite3_errmsg(m_conn.handle())));
+    throw AppError(QString::fromUtf8(sqlite3_errmsg(m_conn.handle())));
 }
 
 QString SqliteRows::text(int i) const {

@@ -9,13 +9,13 @@ class Connection;
 // statement reads tens of thousands of rows and converts only what it keeps.
 class SqliteRows {
 public:
-    SqliteRows(Connection& c, const char* sql);   // throws DbError
+    SqliteRows(Connection& c, const char* sql);   // throws AppError
     ~SqliteRows();
     SqliteRows(const SqliteRows&) = delete;
     SqliteRows& operator=(const SqliteRows&) = delete;
 
     void bindText(int index1, const QByteArray& text);
-    bool next();   // throws DbError
+    bool next();   // throws AppError
 
     bool isNull(int i) const { return sqlite3_column_type(m_stmt, i) == SQLITE_NULL; }
     double real(int i) const { return sqlite3_column_double(m_stmt, i); }

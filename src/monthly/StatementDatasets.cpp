@@ -1,5 +1,5 @@
 #include "monthly/StatementDatasets.h"
-#include "data/DbError.h"
+#include "data/AppError.h"
 #include "monthly/MonthlyStatement.h"
 #include "monthly/NatureTotals.h"
 #include <cmath>
@@ -15,7 +15,7 @@ QVariant find(const QVariantMap& params, const QString& name) {
 }
 
 [[noreturn]] void invalid(const QString& name, const QVariant& value) {
-    throw DbError(QStringLiteral("Valeur incorrecte pour le paramètre %1 : « %2 »").arg(name, value.toString()));
+    throw AppError(QStringLiteral("Valeur incorrecte pour le paramètre %1 : « %2 »").arg(name, value.toString()));
 }
 
 std::optional<double> number(const QVariant& v) {

@@ -14,7 +14,7 @@ QueryDataset::Loader natureTotalsLoader();
 ResultSet statementRows(const MonthlyStatement& statement);
 
 // Parameter values as the datasets hold them (stored defaults are text). A value
-// that is not a number throws DbError.
+// that is not a number throws AppError.
 int intParam(const QVariantMap& params, const QString& name);
 std::optional<double> realParam(const QVariantMap& params, const QString& name);   // null stays empty
 

@@ -15,7 +15,7 @@ class StatementEmployees {
 public:
     enum Column { Matricule, Nom, Prenom, Regime, Centre, TextColumns };
 
-    static StatementEmployees load(Connection& c);   // throws DbError
+    static StatementEmployees load(Connection& c);   // throws AppError
 
     StatementEmployees() = default;
     // Moves keep the text buffer where it is, so the views into it stay valid; copies would not.

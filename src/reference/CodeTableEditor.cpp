@@ -1,5 +1,5 @@
 #include "reference/CodeTableEditor.h"
-#include "data/DbError.h"
+#include "data/AppError.h"
 #include "widgets/EditorFilter.h"
 #include "services/MessageService.h"
 #include <QLineEdit>
@@ -15,7 +15,7 @@ CodeTableEditor::CodeTableEditor(CodeTableSetup setup, QWidget* parent)
 QWidget* CodeTableEditor::keyControl() const { return edtCode; }
 
 Dataset& CodeTableEditor::ds() const {
-    if (!dataset()) throw DbError(QStringLiteral("Aucune base de données n'est ouverte"));
+    if (!dataset()) throw AppError(QStringLiteral("Aucune base de données n'est ouverte"));
     return *dataset();
 }
 
@@ -81,7 +81,7 @@ void CodeTableEditor::writeRow() {
             d.setFiltered(false);
             found = d.locate(m_setup.codeField, FCurrentCode);
         }
-        if (!found) throw DbError(QStringLiteral("Enregistrement non trouvé pour modification"));
+        if (!found) throw AppError(QStringLiteral("Enregistrement non trouvé pour modification"));
         d.edit();
     } else {
         d.append();
@@ -159,7 +159,7 @@ void CodeTableEditor::btnDeleteClick() {
             setEntryMode(false);
             Msg::show(m_setup.texts.deleted);
         }
-    } catch (const DbError& e) {
+    } catch (const AppError& e) {
         Msg::show(m_setup.texts.deleteErrorPrefix + e.text());
     }
 }
@@ -181,7 +181,7 @@ void CodeTableEditor::btnSaveClick() {
             FIsEditing = false;
             Msg::show(savedMessage(modified));
         }
-    } catch (const DbError& e) {
+    } catch (const AppError& e) {
         // The pending row goes first, so the list and the database keep their state
         // while the message is up; the typed values stay for another try.
         cancelPending();
@@ -204,7 +204,7 @@ void CodeTableEditor::btnRefreshClick() {
     }
     try {
         reloadList();
-    } catch (const DbError& e) {
+    } catch (const AppError& e) {
         Msg::show(m_setup.texts.refreshErrorPrefix + e.text());
     }
 }

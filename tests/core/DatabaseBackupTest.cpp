@@ -69,7 +69,7 @@ TEST_F(DatabaseBackupTest, BackupCopiesTheClosedDatabaseAndReopensIt) {
 TEST_F(DatabaseBackupTest, BackupOntoTheDatabaseItselfFailsWithTheDataIntact) {
     const QByteArray before = read(db.path());
     const qint64 count = employees();
-    EXPECT_THROW(DatabaseBackup(DataModule1, &progress).backup(db.path(), db.path()), FileError);
+    EXPECT_THROW(DatabaseBackup(DataModule1, &progress).backup(db.path(), db.path()), AppError);
     EXPECT_EQ(read(db.path()), before);
     EXPECT_TRUE(everyTableOpen()) << "a failed copy reopens the data";
     EXPECT_EQ(employees(), count);
@@ -78,7 +78,7 @@ TEST_F(DatabaseBackupTest, BackupOntoTheDatabaseItselfFailsWithTheDataIntact) {
 
 TEST_F(DatabaseBackupTest, FailedCopyLeavesClosedDataClosed) {
     DataModule1->CloseAllData();
-    EXPECT_THROW(DatabaseBackup(DataModule1, &progress).backup(db.path(), db.path()), FileError);
+    EXPECT_THROW(DatabaseBackup(DataModule1, &progress).backup(db.path(), db.path()), AppError);
     EXPECT_FALSE(DataModule1->FDConnection1.isOpen());
     EXPECT_TRUE(messages.texts().isEmpty()) << qPrintable(messages.texts().join(u'|'));
 }
@@ -115,7 +115,7 @@ TEST_F(DatabaseBackupTest, RestoreOfAFileThatIsNotADatabaseChangesNothing) {
     f.close();
     const QByteArray before = read(db.path());
 
-    EXPECT_THROW(DatabaseBackup(DataModule1, &progress).restore(db.path(), bogus, at), FileError);
+    EXPECT_THROW(DatabaseBackup(DataModule1, &progress).restore(db.path(), bogus, at), AppError);
     EXPECT_EQ(read(db.path()), before);
     EXPECT_TRUE(everyTableOpen());
     EXPECT_TRUE(hiddenLeftovers().isEmpty());
@@ -123,7 +123,7 @@ TEST_F(DatabaseBackupTest, RestoreOfAFileThatIsNotADatabaseChangesNothing) {
 
 TEST_F(DatabaseBackupTest, RestoreFromAMissingFileLeavesTheDatabase) {
     const QByteArray before = read(db.path());
-    EXPECT_THROW(DatabaseBackup(DataModule1, &progress).restore(db.path(), file("absent.mdb"), at), FileError);
+    EXPECT_THROW(DatabaseBackup(DataModule1, &progress).restore(db.path(), file("absent.mdb"), at), AppError);
     EXPECT_EQ(read(db.path()), before);
     EXPECT_TRUE(everyTableOpen());
 }

@@ -80,7 +80,7 @@ TEST_F(FileCopierTest, MissingSourceFailsBeforeTheDestinationIsTouched) {
     try {
         FileCopier::copy(file("absent.mdb"), file("dst"));
         FAIL() << "no error";
-    } catch (const FileError& e) {
+    } catch (const AppError& e) {
         EXPECT_TRUE(e.text().startsWith(QStringLiteral("Impossible d'ouvrir le fichier"))) << qPrintable(e.text());
         EXPECT_TRUE(e.text().contains(QStringLiteral("absent.mdb")));
     }
@@ -91,9 +91,9 @@ TEST_F(FileCopierTest, MissingSourceFailsBeforeTheDestinationIsTouched) {
 TEST_F(FileCopierTest, CopyOntoItselfFailsWithTheFileIntact) {
     const QByteArray data = pattern(200000);
     write(file("TOLVE.mdb"), data);
-    EXPECT_THROW(FileCopier::copy(file("TOLVE.mdb"), file("TOLVE.mdb")), FileError);
+    EXPECT_THROW(FileCopier::copy(file("TOLVE.mdb"), file("TOLVE.mdb")), AppError);
     // The same file reached through another spelling of its path.
-    EXPECT_THROW(FileCopier::copy(file("TOLVE.mdb"), dir.path() + QStringLiteral("/./TOLVE.mdb")), FileError);
+    EXPECT_THROW(FileCopier::copy(file("TOLVE.mdb"), dir.path() + QStringLiteral("/./TOLVE.mdb")), AppError);
     EXPECT_EQ(read(file("TOLVE.mdb")), data);
     EXPECT_EQ(entries(), QStringList{"TOLVE.mdb"});
 }
@@ -106,9 +106,9 @@ TEST_F(FileCopierTest, RefusedVerificationLeavesTheDestinationAsItWas) {
                                   [&](const QString& temp) {
                                       checked = temp;
                                       EXPECT_EQ(read(temp), QByteArray("bad"));
-                                      throw FileError(QStringLiteral("refused"));
+                                      throw AppError(QStringLiteral("refused"));
                                   }),
-                 FileError);
+                 AppError);
     EXPECT_FALSE(checked.isEmpty());
     EXPECT_EQ(read(file("dst")), QByteArray("good"));
     EXPECT_EQ(entries(), (QStringList{"dst", "src"}));
@@ -119,7 +119,7 @@ TEST_F(FileCopierTest, UnwritableFolderFailsWithTheSystemText) {
     try {
         FileCopier::copy(file("src"), file("no-such-folder/dst"));
         FAIL() << "no error";
-    } catch (const FileError& e) {
+    } catch (const AppError& e) {
         EXPECT_TRUE(e.text().startsWith(QStringLiteral("Impossible de créer le fichier"))) << qPrintable(e.text());
     }
 }

@@ -1,4 +1,4 @@
-#include "data/DbError.h"
+#include "data/AppError.h"
 #include "data/FilterExpression.h"
 #include "data/QueryDataset.h"
 #include "data/SqlQuery.h"
@@ -40,7 +40,7 @@ TEST_F(DatasetTest, TableReadsInKeyOrderAndNavigates) {
     t.next();
     EXPECT_TRUE(t.eof());
     EXPECT_EQ(t.recNo(), 4);
-    EXPECT_THROW(t.fieldByName("NOPE"), DbError);
+    EXPECT_THROW(t.fieldByName("NOPE"), AppError);
 }
 
 TEST_F(DatasetTest, QueryOrdersByValAndTakesParameters) {
@@ -54,8 +54,8 @@ TEST_F(DatasetTest, QueryOrdersByValAndTakesParameters) {
     p.open();
     EXPECT_EQ(codes(p, "CODE_CF"), QStringList{"2"});
     EXPECT_FALSE(p.canModify());
-    EXPECT_THROW(p.append(), DbError);
-    EXPECT_THROW(p.setParam("Other", 1), DbError);
+    EXPECT_THROW(p.append(), AppError);
+    EXPECT_THROW(p.setParam("Other", 1), AppError);
 }
 
 TEST_F(DatasetTest, AppendPostWritesAtOnceAndKeepsKeyOrder) {
@@ -92,13 +92,13 @@ TEST_F(DatasetTest, FailedPostLeavesDatabaseAndRowsUnchanged) {
     t.open();
     t.append();
     t.fieldByName("CODE_CF").setAsString("b");   // same key as 'B', case ignored
-    EXPECT_THROW(t.post(), DbError);
+    EXPECT_THROW(t.post(), AppError);
     EXPECT_EQ(t.state(), Dataset::State::Insert);
     t.cancel();
     EXPECT_EQ(t.recordCount(), 4);
     EXPECT_EQ(SqlQuery::scalar(db.connection(), "SELECT COUNT(*) FROM CENTRE_DE_FRAIS").toInt(), 4);
     t.append();
-    EXPECT_THROW(t.fieldByName("CODE_CF").setAsString(QString(256, 'x')), DbError);
+    EXPECT_THROW(t.fieldByName("CODE_CF").setAsString(QString(256, 'x')), AppError);
 }
 
 TEST_F(DatasetTest, DeleteRemovesTheCurrentRow) {
@@ -151,7 +151,7 @@ TEST_F(DatasetTest, FiltersSwitchOnAndOffAndIgnoreCase) {
     EXPECT_EQ(q.recordCount(), 4);
     // An unreadable filter is an error, never a crash, and the rows stay visible.
     q.setFilter("LIBELLE_CF LIKE '%l'atelier%'");
-    EXPECT_THROW(q.setFiltered(true), DbError);
+    EXPECT_THROW(q.setFiltered(true), AppError);
     EXPECT_FALSE(q.filtered());
     EXPECT_EQ(q.recordCount(), 4);
 }
@@ -229,7 +229,7 @@ TEST_F(DatasetTest, TypedAccessConvertsAndHandlesNull) {
     EXPECT_EQ(t.fieldByName("NOM").asString(), "");
     EXPECT_FALSE(t.fieldByName("DATE_SORTIE").asDateTime().isValid());
     t.edit();
-    EXPECT_THROW(t.fieldByName("NBR_ENF_SCOLARISE").setAsString("deux"), DbError);
+    EXPECT_THROW(t.fieldByName("NBR_ENF_SCOLARISE").setAsString("deux"), AppError);
     t.fieldByName("NBR_ENF_SCOLARISE").setAsString("");
     EXPECT_TRUE(t.fieldByName("NBR_ENF_SCOLARISE").isNull());
     t.cancel();

@@ -1,4 +1,4 @@
-#include "data/DbError.h"
+#include "data/AppError.h"
 #include "data/FilterExpression.h"
 #include <gtest/gtest.h>
 
@@ -58,7 +58,7 @@ TEST(FilterExpression, UnreadableTextRaisesAClearError) {
         try {
             eval(QString::fromUtf8(text));
             ADD_FAILURE() << "accepted: " << text;
-        } catch (const DbError& e) {
+        } catch (const AppError& e) {
             EXPECT_TRUE(e.text().startsWith("Filtre illisible")) << e.text().toStdString();
         }
     }

@@ -1,7 +1,7 @@
 #include "StatementChecks.h"
 #include "StatementFixture.h"
 #include "data/DM.h"
-#include "data/DbError.h"
+#include "data/AppError.h"
 #include "monthly/StatementSql.h"
 #include "support/FakeMessageService.h"
 
@@ -92,7 +92,7 @@ TEST(StatementDatasets, AParameterThatIsNotANumberFailsTheOpening) {
         q->setParam("Year", "2026");
         q->setParam("P_T", "22");
         q->setParam(name, value);
-        EXPECT_THROW(q->open(), DbError) << name.toStdString();
+        EXPECT_THROW(q->open(), AppError) << name.toStdString();
         EXPECT_FALSE(q->active());
     }
 }
