@@ -1,8 +1,9 @@
 #include "absences/DateMemory.h"
 #include "absences/ProfileText.h"
+#include "data/AppError.h"
 #include "data/AppPaths.h"
+#include "data/AtomicFile.h"
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -39,9 +40,10 @@ bool DateMemory::write(const Values& values, QString* error) {
     content = ProfileText::withValue(content, kSection, kMois, values.mois);
     content = ProfileText::withValue(content, kSection, kAnnee, values.annee);
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return fail(error, path + QStringLiteral(" : ") + file.errorString());
-    file.write(content.toUtf8());
-    if (!file.commit()) return fail(error, path + QStringLiteral(" : ") + file.errorString());
+    try {
+        AtomicFile::writeAll(path, content.toUtf8());
+    } catch (const AppError& e) {
+        return fail(error, e.text());
+    }
     return true;
 }

@@ -16,7 +16,7 @@ int cliGenerate(const QStringList& args, QTextStream& out) {
 
     const QString path = o.positional[0];
     SyntheticData::Counts counts;
-    NewDatabaseFile::create(path, QStringLiteral(".tmp-generate"), [&](Connection& c) {
+    NewDatabaseFile::create(path, [&](Connection& c) {
         c.exec(QStringLiteral("PRAGMA cache_size = -65536"));   // the date index grows in memory, not by spills
         counts = SyntheticData::fill(c, options);
     });

@@ -9,7 +9,7 @@ int cliInit(const QStringList& args, QTextStream& out) {
     if (o.positional.size() != 1) throw std::invalid_argument("attendu : init PATH [--demo]");
     const QString path = o.positional[0];
     const bool demo = o.has("demo");
-    NewDatabaseFile::create(path, QStringLiteral(".tmp-init"), [demo](Connection& c) {
+    NewDatabaseFile::create(path, [demo](Connection& c) {
         if (demo) DemoData::fill(c);
     });
     out << "Base créée : " << path << (demo ? " (données de démonstration)" : "") << "\n";

@@ -1,26 +1,18 @@
 #include "cli/NewDatabaseFile.h"
-#include "data/Connection.h"
 #include "data/AppError.h"
+#include "data/AtomicFile.h"
+#include "data/Connection.h"
 #include "data/Schema.h"
-#include <QFile>
 #include <QFileInfo>
 
-void NewDatabaseFile::create(const QString& path, const QString& tempSuffix, const std::function<void(Connection&)>& fill) {
+void NewDatabaseFile::create(const QString& path, const std::function<void(Connection&)>& fill) {
     if (QFileInfo::exists(path)) throw AppError(QStringLiteral("le fichier existe déjà, il n'est pas écrasé : %1").arg(path));
-    const QString temp = path + tempSuffix;
-    QFile::remove(temp);
-    try {
-        Connection c;
-        c.createNew(temp);
-        Schema::create(c);
-        fill(c);
-        c.close();
-    } catch (...) {
-        QFile::remove(temp);
-        throw;
-    }
-    if (!QFile::rename(temp, path)) {
-        QFile::remove(temp);
-        throw AppError(QStringLiteral("impossible de créer %1").arg(path));
-    }
+    AtomicFile file(path);
+    file.handOverToPathWriter();
+    Connection c;
+    c.createNew(file.temporaryPath());
+    Schema::create(c);
+    fill(c);
+    c.close();
+    file.commit();
 }

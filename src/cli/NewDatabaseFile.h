@@ -5,8 +5,8 @@
 class Connection;
 
 // A new database file with the schema, filled by the caller. Built under a temporary
-// name (path + tempSuffix) and renamed at the end, so no half-made database is ever left.
+// name and renamed at the end, so no half-made database is ever left.
 // Throws AppError when the path exists or the file cannot be made.
 namespace NewDatabaseFile {
-void create(const QString& path, const QString& tempSuffix, const std::function<void(Connection&)>& fill);
+void create(const QString& path, const std::function<void(Connection&)>& fill);
 }

@@ -1,9 +1,10 @@
 #include "core/FileCopier.h"
+#include "data/AtomicFile.h"
+#include "data/SystemError.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,9 +12,8 @@
 
 namespace {
 
-QString systemText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
-
-QString quoted(const QString& path) { return QLatin1Char('"') + QDir::toNativeSeparators(path) + QLatin1Char('"'); }
+using SystemError::quoted;
+QString systemText(int err) { return SystemError::text(err); }
 
 [[noreturn]] void failOpen(const QString& path, int err) {
     throw AppError(QStringLiteral("Impossible d'ouvrir le fichier %1. %2").arg(quoted(path), systemText(err)));
@@ -41,45 +41,11 @@ private:
     int m_fd;
 };
 
-// The temporary copy is removed unless it was given its final name.
-class TemporaryName {
-public:
-    explicit TemporaryName(QByteArray path) : m_path(std::move(path)) {}
-    ~TemporaryName() { if (!m_kept) ::unlink(m_path.constData()); }
-    TemporaryName(const TemporaryName&) = delete;
-    TemporaryName& operator=(const TemporaryName&) = delete;
-    const QByteArray& path() const { return m_path; }
-    void keep() { m_kept = true; }
-
-private:
-    QByteArray m_path;
-    bool m_kept = false;
-};
-
 ssize_t readSome(int fd, char* buf, size_t size) {
     ssize_t n;
     do n = ::read(fd, buf, size);
     while (n < 0 && errno == EINTR);
     return n;
-}
-
-bool writeAll(int fd, const char* buf, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, buf, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        buf += n;
-        size -= size_t(n);
-    }
-    return true;
-}
-
-mode_t newFileMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
 }
 
 } // namespace
@@ -100,13 +66,7 @@ void FileCopier::copy(const QString& source, const QString& destination, const P
     if (dstExists && dstInfo.st_dev == srcInfo.st_dev && dstInfo.st_ino == srcInfo.st_ino)
         failCreate(destination, QStringLiteral("Le processus ne peut pas accéder au fichier car ce fichier est utilisé par un autre processus."));
 
-    const QFileInfo dstPath(destination);
-    QByteArray tempPath = QFile::encodeName(dstPath.absolutePath() + QStringLiteral("/.") + dstPath.fileName() +
-                                            QStringLiteral(".XXXXXX"));
-    FileHandle out(::mkstemp(tempPath.data()));
-    if (out.fd() < 0) failCreate(destination, systemText(errno));
-    TemporaryName temp(tempPath);
-    ::fchmod(out.fd(), dstExists ? (dstInfo.st_mode & 07777) : newFileMode());
+    AtomicFile out(destination);
 
     const qint64 total = qint64(srcInfo.st_size);
     qint64 copied = 0;
@@ -116,14 +76,10 @@ void FileCopier::copy(const QString& source, const QString& destination, const P
         if (n < 0)
             throw AppError(QStringLiteral("Erreur de lecture du fichier %1. %2").arg(quoted(source), systemText(errno)));
         if (n == 0) break;
-        if (!writeAll(out.fd(), buffer.data(), size_t(n)))
-            throw AppError(QStringLiteral("Erreur d'écriture du fichier %1. %2").arg(quoted(destination), systemText(errno)));
+        out.write(buffer.data(), n);
         copied += n;
         if (progress) progress(copied, total);
     }
-    if (::fsync(out.fd()) != 0 || out.closeChecked() != 0)
-        throw AppError(QStringLiteral("Erreur d'écriture du fichier %1. %2").arg(quoted(destination), systemText(errno)));
-    if (verify) verify(QFile::decodeName(temp.path()));
-    if (::rename(temp.path().constData(), dst.constData()) != 0) failCreate(destination, systemText(errno));
-    temp.keep();
+    if (verify) verify(out.temporaryPath());
+    out.commit();
 }

@@ -16,7 +16,9 @@ void Connection::open() {
 
 void Connection::createNew(const QString& path) {
     close();
-    if (QFileInfo::exists(path))
+    // An empty file (a temporary name reserved by the caller) holds nothing to lose.
+    const QFileInfo info(path);
+    if (info.exists() && !(info.isFile() && info.size() == 0))
         throw AppError(QStringLiteral("Le fichier existe déjà : %1").arg(path));
     m_path = path;
     openWithFlags(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);

@@ -22,7 +22,8 @@ public:
     void close();
     bool isOpen() const { return m_db != nullptr; }
 
-    // Creates a new empty database file (refused when the path exists). Throws AppError.
+    // Creates a new empty database file (refused when the path holds a non-empty file).
+    // Throws AppError.
     void createNew(const QString& path);
 
     // Runs one or more statements without results. Throws AppError.

@@ -14,5 +14,7 @@ list(APPEND BASE_SOURCES
   data/DatasetModel.cpp
   data/AppPaths.cpp
   data/Clock.cpp
+  data/SystemError.cpp
+  data/AtomicFile.cpp
   data/DM.cpp
   services/MessageService.cpp)
