@@ -7,11 +7,10 @@
 // and the per-nature totals, computed and through the data module's GROUP BY query.
 #include "BenchDatabases.h"
 #include "data/Connection.h"
-#include "data/DM.h"
 #include "data/SqlQuery.h"
 #include "monthly/MonthlyStatement.h"
 #include "monthly/NatureTotals.h"
-#include "monthly/SqliteRows.h"
+#include "data/SqliteRows.h"
 #include "monthly/StatementDatasets.h"
 #include "monthly/StatementSql.h"
 #include <QCoreApplication>
@@ -140,7 +139,7 @@ void BM_NatureTotalsGroupBy(benchmark::State& state) {
     OpenDatabase db(int(state.range(0)), int(state.range(1)));
     double rows = 0;
     for (auto _ : state) {
-        SqlQuery q(db.c, TDataModule1::globalAbsencesSql());
+        SqlQuery q(db.c, StatementSql::natureTotals());
         q.bind(QStringLiteral("Month"), benchMonth());
         q.bind(QStringLiteral("Year"), benchYear());
         rows = 0;

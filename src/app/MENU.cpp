@@ -1,16 +1,16 @@
 #include "app/MENU.h"
-#include "core/BackupRestoreCommands.h"
+#include "core/ui/BackupRestoreCommands.h"
 #include "core/Headcount.h"
-#include "core/UConfig.h"
+#include "core/ui/UConfig.h"
 #include "data/Clock.h"
-#include "data/DM.h"
+#include "dm/DM.h"
 #include "data/AppError.h"
 #include "data/Regional.h"
-#include "absences/UABS.h"
-#include "employees/USLALRIE.h"
-#include "reference/UCF.h"
-#include "reference/UFONCTION.h"
-#include "reference/UN_ABS.h"
+#include "absences/ui/UABS.h"
+#include "employees/ui/USLALRIE.h"
+#include "reference/ui/UCF.h"
+#include "reference/ui/UFONCTION.h"
+#include "reference/ui/UN_ABS.h"
 #include "services/MessageService.h"
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -378,7 +378,9 @@ void TForm5::Menu_VersPCPaieClick() {}
 void TForm5::Menu_EtatMensuelClick() {}
 
 void TForm5::Menu_BackupClick() { BackupRestoreCommands::backupDatabase(); }
-void TForm5::Menu_RestoreClick() { BackupRestoreCommands::restoreDatabase(); }
+void TForm5::Menu_RestoreClick() {
+    BackupRestoreCommands::restoreDatabase([this] { LoadDashboard(); });
+}
 
 void TForm5::Configuration1Click() {
     // The instance made at start serves the first time; each later opening gets a new one.

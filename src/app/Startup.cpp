@@ -1,13 +1,13 @@
 #include "app/Startup.h"
 #include "app/MENU.h"
-#include "core/UConfig.h"
-#include "absences/UABS.h"
-#include "data/DM.h"
-#include "employees/USLALRIE.h"
-#include "reference/UCF.h"
-#include "reference/UContrat.h"
-#include "reference/UFONCTION.h"
-#include "reference/UN_ABS.h"
+#include "core/ui/UConfig.h"
+#include "absences/ui/UABS.h"
+#include "dm/DM.h"
+#include "employees/ui/USLALRIE.h"
+#include "reference/ui/UCF.h"
+#include "reference/ui/UContrat.h"
+#include "reference/ui/UFONCTION.h"
+#include "reference/ui/UN_ABS.h"
 
 StartedApplication::~StartedApplication() {
     mainWindow.reset();

@@ -1,14 +1,14 @@
 #include "core/DatabaseBackup.h"
 #include "core/FileCopier.h"
 #include "data/Connection.h"
-#include "data/DM.h"
+#include "core/DatabaseHolder.h"
 #include "data/AppError.h"
 #include "data/Regional.h"
 #include "data/Schema.h"
 #include <QFileInfo>
 
-DatabaseBackup::DatabaseBackup(TDataModule1* dataModule, BackupProgress* progress)
-    : m_dm(dataModule), m_progress(progress) {}
+DatabaseBackup::DatabaseBackup(DatabaseHolder* database, BackupProgress* progress)
+    : m_db(database), m_progress(progress) {}
 
 QString DatabaseBackup::timeStamp(const QDateTime& at) {
     return Regional::formatDateTime(QStringLiteral("yyyymmdd_hhnnss"), at);
@@ -70,8 +70,8 @@ void DatabaseBackup::processEvents() {
 }
 
 void DatabaseBackup::closeData() {
-    m_wasOpen = m_dm && m_dm->FDConnection1.isOpen();
-    if (m_dm) m_dm->CloseAllData();
+    m_wasOpen = m_db && m_db->isConnected();
+    if (m_db) m_db->closeAllData();
 }
 
 void DatabaseBackup::reopenAfterFailure() {
@@ -80,15 +80,7 @@ void DatabaseBackup::reopenAfterFailure() {
 }
 
 bool DatabaseBackup::reopenData() {
-    if (!m_dm) return false;
-    m_dm->ActivateAllTables();
-    if (!m_dm->FDConnection1.isOpen()) return false;
-    for (Dataset* ds : m_dm->components()) {
-        auto* q = qobject_cast<QueryDataset*>(ds);
-        if (q && q->sql().trimmed().isEmpty()) continue;
-        if (!ds->active()) return false;
-    }
-    return true;
+    return m_db && m_db->activateAllData();
 }
 
 void DatabaseBackup::backup(const QString& databasePath, const QString& destination) {

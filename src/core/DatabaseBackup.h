@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-class TDataModule1;
+class DatabaseHolder;
 
 // What a backup or restore shows while it runs (the progress window, or a test's record).
 class BackupProgress {
@@ -18,8 +18,8 @@ public:
 // after a failed copy, only when they were open before.
 class DatabaseBackup {
 public:
-    // Without a data module nothing is closed or reopened; without progress nothing is shown.
-    DatabaseBackup(TDataModule1* dataModule, BackupProgress* progress);
+    // Without a holder nothing is closed or reopened; without progress nothing is shown.
+    DatabaseBackup(DatabaseHolder* database, BackupProgress* progress);
 
     static QString timeStamp(const QDateTime& at);              // yyyymmdd_hhnnss
     static QString proposedBackupName(const QDateTime& at);     // TOLVE_Backup_<stamp>.mdb
@@ -54,7 +54,7 @@ private:
     bool reopenData();
     void reopenAfterFailure();
 
-    TDataModule1* m_dm;
+    DatabaseHolder* m_db;
     BackupProgress* m_progress;
     bool m_wasOpen = false;
 };

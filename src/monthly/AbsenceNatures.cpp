@@ -1,6 +1,6 @@
 #include "monthly/AbsenceNatures.h"
 #include "data/SqlValue.h"
-#include "monthly/SqliteRows.h"
+#include "data/SqliteRows.h"
 #include <cstring>
 #include <string_view>
 

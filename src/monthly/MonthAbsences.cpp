@@ -1,7 +1,7 @@
 #include "monthly/MonthAbsences.h"
 #include "data/SqlValue.h"
 #include "monthly/AbsenceNatures.h"
-#include "monthly/SqliteRows.h"
+#include "data/SqliteRows.h"
 #include <QDate>
 
 namespace {

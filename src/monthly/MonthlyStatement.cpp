@@ -2,7 +2,7 @@
 #include "data/Regional.h"
 #include "data/SqlFunctions.h"
 #include "data/SqlValue.h"
-#include "monthly/SqliteRows.h"
+#include "data/SqliteRows.h"
 #include <algorithm>
 #include <cstring>
 

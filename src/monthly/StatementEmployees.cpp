@@ -1,6 +1,6 @@
 #include "monthly/StatementEmployees.h"
 #include "data/SqlValue.h"
-#include "monthly/SqliteRows.h"
+#include "data/SqliteRows.h"
 #include <algorithm>
 #include <numeric>
 

@@ -78,4 +78,13 @@ QString correlatedStatement() {
                           "\nORDER BY S.CENTRE_DE_FRAIS, S.NOM, S.MATRICULE");
 }
 
+QString natureTotals() {
+    return QStringLiteral(
+        "SELECT NATURE_ABS.CODE_NA, NATURE_ABS.LIBELLE_NA, SUM(ABSSENCES.Abs) AS Total_Absences, NATURE_ABS.UNITE "
+        "FROM ABSSENCES INNER JOIN NATURE_ABS ON ABSSENCES.CODE_NA = NATURE_ABS.CODE_NA "
+        "WHERE MONTH(ABSSENCES.[DATE]) = :Month AND YEAR(ABSSENCES.[DATE]) = :Year "
+        "GROUP BY NATURE_ABS.CODE_NA, NATURE_ABS.LIBELLE_NA, NATURE_ABS.UNITE "
+        "ORDER BY NATURE_ABS.CODE_NA");
+}
+
 } // namespace StatementSql

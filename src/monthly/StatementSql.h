@@ -8,4 +8,6 @@
 // the benchmark measures it as the formulation the computation replaces.
 namespace StatementSql {
 QString correlatedStatement();
+// The month's totals per absence nature (:Month, :Year): FDQueryQ_Global_Absences.
+QString natureTotals();
 }

@@ -1,6 +1,6 @@
 #include "reference/NatureAbsRules.h"
 #include "data/Regional.h"
-#include "widgets/DecimalText.h"
+#include "core/DecimalText.h"
 
 namespace NatureAbsRules {
 

@@ -1,5 +1,5 @@
 #include "widgets/DecimalEdit.h"
-#include "widgets/DecimalText.h"
+#include "core/DecimalText.h"
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>

@@ -1,5 +1,5 @@
 #pragma once
-#include "absences/UABS.h"
+#include "absences/ui/UABS.h"
 #include "widgets/DatasetGrid.h"
 #include <QAbstractButton>
 #include <QApplication>

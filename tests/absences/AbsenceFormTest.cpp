@@ -1,6 +1,6 @@
 #include "AbsenceFixture.h"
 #include "AbsenceFormDriver.h"
-#include "data/DM.h"
+#include "dm/DM.h"
 #include "data/SqlQuery.h"
 #include "support/FakeMessageService.h"
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "app/MENU.h"
 #include "core/Headcount.h"
 #include "data/Clock.h"
-#include "data/DM.h"
+#include "dm/DM.h"
 #include "data/SqlQuery.h"
 #include "support/FakeMessageService.h"
 #include "support/TestDatabase.h"

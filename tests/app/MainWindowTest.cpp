@@ -1,7 +1,7 @@
 #include "app/MENU.h"
-#include "core/UConfig.h"
+#include "core/ui/UConfig.h"
 #include "data/Clock.h"
-#include "data/DM.h"
+#include "dm/DM.h"
 #include "support/FakeMessageService.h"
 #include "support/TestDatabase.h"
 #include <QAction>

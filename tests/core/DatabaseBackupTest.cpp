@@ -1,6 +1,6 @@
 #include "core/DatabaseBackup.h"
 #include "core/FileCopier.h"
-#include "data/DM.h"
+#include "dm/DM.h"
 #include "data/SqlQuery.h"
 #include "support/FakeMessageService.h"
 #include "support/TestDatabase.h"

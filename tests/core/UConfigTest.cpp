@@ -1,5 +1,5 @@
-#include "core/UConfig.h"
-#include "data/DM.h"
+#include "core/ui/UConfig.h"
+#include "dm/DM.h"
 #include "data/SqlQuery.h"
 #include "support/FakeMessageService.h"
 #include "support/TestDatabase.h"

@@ -1,5 +1,5 @@
 #include "core/WorkingHours.h"
-#include "data/DM.h"
+#include "dm/DM.h"
 #include "data/SqlQuery.h"
 #include "support/FakeMessageService.h"
 #include "support/TestDatabase.h"

@@ -1,5 +1,5 @@
 #include "data/AppPaths.h"
-#include "data/DM.h"
+#include "dm/DM.h"
 #include "support/FakeMessageService.h"
 #include "support/TestDatabase.h"
 #include <QCoreApplication>

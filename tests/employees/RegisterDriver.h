@@ -1,7 +1,7 @@
 #pragma once
 #include "QStringPrinter.h"
-#include "employees/CheckedDateEdit.h"
-#include "employees/USLALRIE.h"
+#include "employees/ui/CheckedDateEdit.h"
+#include "employees/ui/USLALRIE.h"
 #include "widgets/DatasetGrid.h"
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "RegisterFixture.h"
 #include "data/Clock.h"
-#include "data/DM.h"
+#include "dm/DM.h"
 #include "data/SqlQuery.h"
 
 void RegisterTest::SetUp() {

@@ -1,10 +1,10 @@
 // The register's window, list, filter, status line and the actions around the list.
 #include "RegisterDriver.h"
 #include "RegisterFixture.h"
-#include "data/DM.h"
-#include "reference/UCF.h"
-#include "reference/UContrat.h"
-#include "reference/UFONCTION.h"
+#include "dm/DM.h"
+#include "reference/ui/UCF.h"
+#include "reference/ui/UContrat.h"
+#include "reference/ui/UFONCTION.h"
 #include <QHeaderView>
 #include <QLabel>
 #include <QStatusBar>

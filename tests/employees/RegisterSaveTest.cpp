@@ -2,7 +2,7 @@
 // date rule, duplicates, and what each field is saved as.
 #include "RegisterDriver.h"
 #include "RegisterFixture.h"
-#include "data/DM.h"
+#include "dm/DM.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 #include "StatementFixture.h"
 #include "cli/DemoData.h"
 #include "data/Clock.h"
-#include "data/DM.h"
 #include "data/SqlQuery.h"
 #include "monthly/NatureTotals.h"
 #include "monthly/StatementSql.h"
@@ -80,7 +79,7 @@ void expectSameRows(Connection& c, int month, int year, double allowance) {
 }
 
 void expectSameNatureTotals(Connection& c, int month, int year) {
-    SqlQuery q(c, TDataModule1::globalAbsencesSql());
+    SqlQuery q(c, StatementSql::natureTotals());
     q.bind("Month", month);
     q.bind("Year", year);
     const auto totals = NatureTotals::compute(c, month, year);

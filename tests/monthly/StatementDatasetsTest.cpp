@@ -1,6 +1,6 @@
 #include "StatementChecks.h"
 #include "StatementFixture.h"
-#include "data/DM.h"
+#include "dm/DM.h"
 #include "data/AppError.h"
 #include "monthly/StatementSql.h"
 #include "support/FakeMessageService.h"

@@ -1,8 +1,8 @@
 // What only the contract types editor does: the description and the reload after a write.
 #include "EditorDriver.h"
-#include "data/DM.h"
+#include "dm/DM.h"
 #include "data/SqlQuery.h"
-#include "reference/UContrat.h"
+#include "reference/ui/UContrat.h"
 #include "support/FakeMessageService.h"
 #include "support/TestDatabase.h"
 #include <QPlainTextEdit>

@@ -1,4 +1,4 @@
-#include "widgets/DecimalText.h"
+#include "core/DecimalText.h"
 #include <gtest/gtest.h>
 
 namespace {

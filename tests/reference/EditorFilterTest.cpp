@@ -1,5 +1,5 @@
 #include "data/FilterExpression.h"
-#include "widgets/EditorFilter.h"
+#include "core/EditorFilter.h"
 #include <gtest/gtest.h>
 
 namespace {

@@ -1,12 +1,12 @@
 // Behaviour the four reference editors share, run over each of them with its own
 // tables, columns and messages.
 #include "EditorDriver.h"
-#include "data/DM.h"
+#include "dm/DM.h"
 #include "data/SqlQuery.h"
-#include "reference/UCF.h"
-#include "reference/UContrat.h"
-#include "reference/UFONCTION.h"
-#include "reference/UN_ABS.h"
+#include "reference/ui/UCF.h"
+#include "reference/ui/UContrat.h"
+#include "reference/ui/UFONCTION.h"
+#include "reference/ui/UN_ABS.h"
 #include "support/FakeMessageService.h"
 #include "support/TestDatabase.h"
 #include <functional>

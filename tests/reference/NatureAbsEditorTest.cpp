@@ -1,9 +1,9 @@
 // What only the absence natures editor does: the nature's rule controls, the
 // threshold box, the function keys and the Enter chain.
 #include "EditorDriver.h"
-#include "data/DM.h"
+#include "dm/DM.h"
 #include "data/SqlQuery.h"
-#include "reference/UN_ABS.h"
+#include "reference/ui/UN_ABS.h"
 #include "support/FakeMessageService.h"
 #include "support/TestDatabase.h"
 #include "widgets/DecimalEdit.h"

@@ -1,10 +1,10 @@
 // Writes pictures of the four editors over the demo data when TOLVE_SCREENSHOT_DIR
 // names a folder (docs/screenshots); skipped otherwise.
 #include "EditorDriver.h"
-#include "reference/UCF.h"
-#include "reference/UContrat.h"
-#include "reference/UFONCTION.h"
-#include "reference/UN_ABS.h"
+#include "reference/ui/UCF.h"
+#include "reference/ui/UContrat.h"
+#include "reference/ui/UFONCTION.h"
+#include "reference/ui/UN_ABS.h"
 #include "support/FakeMessageService.h"
 #include "support/TestDatabase.h"
 #include <QDir>

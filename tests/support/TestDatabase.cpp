@@ -1,7 +1,7 @@
 #include "support/TestDatabase.h"
 #include "cli/DemoData.h"
 #include "data/AppPaths.h"
-#include "data/DM.h"
+#include "dm/DM.h"
 #include "data/Schema.h"
 
 TestDatabase::TestDatabase(Content content) {

@@ -1,10 +1,10 @@
 // Every editor window wears the shared banner and bottom bar with its own texts.
-#include "absences/UABS.h"
-#include "employees/USLALRIE.h"
-#include "reference/UCF.h"
-#include "reference/UContrat.h"
-#include "reference/UFONCTION.h"
-#include "reference/UN_ABS.h"
+#include "absences/ui/UABS.h"
+#include "employees/ui/USLALRIE.h"
+#include "reference/ui/UCF.h"
+#include "reference/ui/UContrat.h"
+#include "reference/ui/UFONCTION.h"
+#include "reference/ui/UN_ABS.h"
 #include "support/FakeMessageService.h"
 #include "support/TestDatabase.h"
 #include <QLabel>

@@ -1,0 +1,419 @@
+#include "absences/ui/UABS.h"
+#include "absences/AbsenceDate.h"
+#include "absences/AbsenceListQuery.h"
+#include "absences/AbsenceLookup.h"
+#include "absences/AbsenceRules.h"
+#include "absences/DateMemory.h"
+#include "dm/DM.h"
+#include "data/AppError.h"
+#include "data/Regional.h"
+#include "data/SqlValue.h"
+#include "employees/ui/USLALRIE.h"
+#include "reference/ui/UN_ABS.h"
+#include "widgets/DatasetGrid.h"
+#include "widgets/DecimalEdit.h"
+#include "core/DecimalText.h"
+#include "services/MessageService.h"
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+const QString kMatricule = QStringLiteral("MATRICULE_SA");
+const QString kDate = QStringLiteral("DATE");
+const QString kErrorPrefix = QStringLiteral("Erreur: ");
+
+// Whether a box left with this text may stay: empty, no database, a look-up that failed
+// (the save reports the database's error) or a value the database knows.
+template <class Find>
+bool knownOrUnchecked(Connection* c, const QString& text, Find find) {
+    if (text.isEmpty() || !c) return true;
+    try {
+        AbsenceLookup lookup(*c);
+        return find(lookup, text);
+    } catch (const AppError&) {
+        return true;
+    }
+}
+} // namespace
+
+TFormABS::TFormABS(QWidget* parent) : QDialog(parent) {
+    buildControls();
+    FormCreate();
+}
+
+TFormABS::~TFormABS() = default;
+
+void TFormABS::FormCreate() {
+    readDateMemory();
+    edtJour->clear();
+    // Key preview: every control's keys and departures pass through eventFilter first.
+    installEventFilter(this);
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+}
+
+Connection* TFormABS::connection() const {
+    return DataModule1 && DataModule1->FDConnection1.isOpen() ? &DataModule1->FDConnection1 : nullptr;
+}
+
+QueryDataset* TFormABS::list() const { return DataModule1 ? DataModule1->FDQueryAbsence : nullptr; }
+
+bool TFormABS::hasListRow() const {
+    const QueryDataset* q = list();
+    return q && q->active() && !q->isEmpty();
+}
+
+// --- modes and fields ---------------------------------------------------------------
+
+void TFormABS::setEntryMode(bool on, QWidget* focus) {
+    const QList<QWidget*> entryControls{edtJour, edtMois, edtAnnee, edtCodeNA, edtABS, edtMatricule,
+                                        btnMatricule, btnCodeNA, btnSave, btnCancel};
+    for (QWidget* w : entryControls) w->setEnabled(on);
+    if (on) (focus ? focus : edtMatricule)->setFocus();
+}
+
+void TFormABS::readDateMemory() {
+    const DateMemory::Values memory = DateMemory::read();
+    FLastMois = memory.mois;
+    FLastAnnee = memory.annee;
+    edtMois->setText(FLastMois);
+    edtAnnee->setText(FLastAnnee);
+}
+
+void TFormABS::clearFields() {
+    const QList<QLineEdit*> boxes{edtMatricule, edtNom, edtPrenom, edtDateNaiss, edtRegime, edtCodeNA, edtLibNA, edtABS};
+    for (QLineEdit* e : boxes) e->clear();
+    readDateMemory();
+    edtJour->clear();
+    FCurrentMatricule.clear();
+    FCurrentDate = QDateTime();
+}
+
+void TFormABS::loadSelectedAbsence() {
+    if (!hasListRow()) return;
+    QueryDataset& q = *list();
+    FCurrentMatricule = q.fieldByName(QStringLiteral("MATRICULE")).asString();
+    edtMatricule->setText(FCurrentMatricule);
+    FCurrentDate = q.fieldByName(kDate).asDateTime();
+    if (FCurrentDate.isValid()) {
+        const QDate d = FCurrentDate.date();
+        edtJour->setText(QString::number(d.day()));
+        edtMois->setText(QString::number(d.month()));
+        edtAnnee->setText(QString::number(d.year()));
+    }
+    edtCodeNA->setText(q.fieldByName(QStringLiteral("CODE_NA")).asString());
+    edtABS->setText(Regional::formatFloat(QStringLiteral("0.##"), q.fieldByName(QStringLiteral("ABS")).asFloat()));
+}
+
+void TFormABS::reloadList() {
+    QueryDataset* q = list();
+    if (!q) return;
+    try {
+        AbsenceListQuery::load(*q, edtSearch->text());
+    } catch (const AppError& e) {
+        Msg::show(kErrorPrefix + e.text());
+    }
+}
+
+// --- look-ups -----------------------------------------------------------------------
+
+void TFormABS::edtMatriculeChange() {
+    std::optional<AbsenceLookup::Employee> found;
+    Connection* c = connection();
+    // Trimmed, as the save checks and stores it.
+    const QString matricule = edtMatricule->text().trimmed();
+    if (c && !matricule.isEmpty()) {
+        try {
+            found = AbsenceLookup(*c).employee(matricule);
+        } catch (const AppError&) {
+            // Shown as not found; the save reports the database's error.
+        }
+    }
+    edtNom->setText(found ? found->nom : QString());
+    edtPrenom->setText(found ? found->prenom : QString());
+    edtDateNaiss->setText(found ? found->dateNaissance : QString());
+    edtRegime->setText(found ? found->regime : QString());
+}
+
+void TFormABS::edtCodeNAChange() {
+    std::optional<AbsenceLookup::Nature> found;
+    Connection* c = connection();
+    const QString code = edtCodeNA->text().trimmed();
+    if (c && !code.isEmpty()) {
+        try {
+            found = AbsenceLookup(*c).nature(code);
+        } catch (const AppError&) {
+        }
+    }
+    edtLibNA->setText(found ? found->libelle : QString());
+}
+
+void TFormABS::putFocusBack(QLineEdit* box) {
+    // After the focus change under way has finished.
+    QTimer::singleShot(0, box, [box] { box->setFocus(Qt::OtherFocusReason); });
+}
+
+void TFormABS::edtMatriculeExit() {
+    if (knownOrUnchecked(connection(), edtMatricule->text().trimmed(),
+                         [](AbsenceLookup& l, const QString& m) { return l.employee(m).has_value(); }))
+        return;
+    Msg::show(QStringLiteral("Matricule non trouvé ! Veuillez vérifier."));
+    putFocusBack(edtMatricule);
+}
+
+void TFormABS::edtCodeNAExit() {
+    if (knownOrUnchecked(connection(), edtCodeNA->text().trimmed(),
+                         [](AbsenceLookup& l, const QString& code) { return l.nature(code).has_value(); }))
+        return;
+    Msg::show(QStringLiteral("Code Nature Absence non trouvé ! Veuillez vérifier."));
+    putFocusBack(edtCodeNA);
+}
+
+void TFormABS::edtJourExit() { edtJour->setText(AbsenceDate::leftDay(edtJour->text())); }
+void TFormABS::edtMoisExit() { edtMois->setText(AbsenceDate::leftMonth(edtMois->text())); }
+void TFormABS::edtAnneeExit() { edtAnnee->setText(AbsenceDate::leftYear(edtAnnee->text())); }
+
+// --- saving -------------------------------------------------------------------------
+
+bool TFormABS::checkEntryFields(QString& matricule, QString& code, double& amount) {
+    matricule = edtMatricule->text().trimmed();
+    code = edtCodeNA->text().trimmed();
+    auto refuse = [](const QString& message, QWidget* focus) {
+        Msg::show(message);
+        if (focus->isEnabled()) focus->setFocus();
+        return false;
+    };
+    if (matricule.isEmpty()) return refuse(QStringLiteral("Le matricule est obligatoire"), edtMatricule);
+    if (code.isEmpty()) return refuse(QStringLiteral("Le code nature absence est obligatoire"), edtCodeNA);
+    if (edtABS->text().trimmed().isEmpty())
+        return refuse(QStringLiteral("Le nombre de jours/heures d'absence est obligatoire"), edtABS);
+    amount = DecimalText::parse(edtABS->text(), -1);
+    if (amount <= 0)
+        return refuse(QStringLiteral("La valeur doit être supérieure à 0 (exemple: 0,5 pour une demi-journée)"), edtABS);
+    return true;
+}
+
+QDate TFormABS::composeDate() {
+    const AbsenceDate::Composition c = AbsenceDate::compose(edtJour->text(), edtMois->text(), edtAnnee->text());
+    if (c.accepted()) return c.date;
+    Msg::show(c.message);
+    switch (c.focus) {
+    case AbsenceDate::Box::Day: edtJour->setFocus(); break;
+    case AbsenceDate::Box::Month: edtMois->setFocus(); break;
+    case AbsenceDate::Box::Year: edtAnnee->setFocus(); break;
+    case AbsenceDate::Box::None: break;
+    }
+    return QDate();
+}
+
+bool TFormABS::rulesPass(const QString& matricule, const QString& code, const QDate& date) {
+    Connection* c = connection();
+    if (!c) throw AppError(QStringLiteral("Aucune base de données n'est ouverte"));
+    AbsenceRules::Absence a;
+    a.matricule = matricule;
+    a.code = code;
+    a.date = date;
+    a.modifying = FIsEditing;
+    a.oldMatricule = FCurrentMatricule;
+    a.oldDate = FCurrentDate;
+    const AbsenceRules::Verdict v = AbsenceRules(*c).check(a);
+    if (v.passed()) return true;
+    Msg::show(v.message);
+    if (v.refusal == AbsenceRules::Refusal::UnknownEmployee && edtMatricule->isEnabled()) edtMatricule->setFocus();
+    return false;
+}
+
+void TFormABS::rememberDate() {
+    QString error;
+    if (!DateMemory::write({edtMois->text(), edtAnnee->text()}, &error))
+        Msg::show(QStringLiteral("Le mois et l'année n'ont pas pu être mémorisés : ") + error);
+}
+
+bool TFormABS::locateAbsence(TableDataset& table, const QString& matricule, const QDateTime& date) {
+    table.setFiltered(false);
+    const QVariantList key{matricule, SqlValue::dateTimeText(date)};
+    if (table.locate(kMatricule + u';' + kDate, key)) return true;
+    table.refresh();   // the row may have been written since the table was read
+    return table.locate(kMatricule + u';' + kDate, key);
+}
+
+bool TFormABS::writeAbsence(const QString& matricule, const QString& code, const QDate& date, double amount) {
+    TableDataset& table = *DataModule1->FDTableABSSENCE;
+    try {
+        if (FIsEditing) {
+            if (!locateAbsence(table, FCurrentMatricule, FCurrentDate)) {
+                Msg::show(QStringLiteral("Enregistrement non trouvé pour modification"));
+                return false;
+            }
+            table.edit();
+        } else {
+            table.append();
+        }
+        table.fieldByName(kMatricule).setAsString(matricule);
+        table.fieldByName(QStringLiteral("CODE_NA")).setAsString(code);
+        table.fieldByName(kDate).setAsDateTime(QDateTime(date, QTime(0, 0)));
+        table.fieldByName(QStringLiteral("ABS")).setAsFloat(amount);
+        table.post();
+        return true;
+    } catch (const AppError& e) {
+        if (table.state() == Dataset::State::Edit || table.state() == Dataset::State::Insert) table.cancel();
+        Msg::show(QStringLiteral("Erreur lors de la sauvegarde: ") + e.text());
+        return false;
+    }
+}
+
+void TFormABS::btnSaveClick() {
+    QString matricule, code;
+    double amount = 0;
+    if (!checkEntryFields(matricule, code, amount)) return;
+    const QDate date = composeDate();
+    if (!date.isValid()) return;
+    try {
+        if (!rulesPass(matricule, code, date)) return;
+    } catch (const AppError& e) {
+        Msg::error(e.text());
+        return;
+    }
+    if (!DataModule1 || !DataModule1->FDTableABSSENCE) return;
+    rememberDate();
+    // The trimmed texts the rules checked are the ones stored, so the absence is always
+    // found again by its employee and nature.
+    if (!writeAbsence(matricule, code, date, amount)) return;
+    clearFields();
+    setEntryMode(false);
+    FIsEditing = false;
+    reloadList();
+    Msg::show(QStringLiteral("Absence sauvegardée avec succès"));
+}
+
+// --- other buttons ------------------------------------------------------------------
+
+void TFormABS::btnAddClick() {
+    clearFields();
+    setEntryMode(true);
+    FIsEditing = false;
+    edtJour->clear();
+}
+
+void TFormABS::btnEditClick() {
+    if (!hasListRow()) {
+        Msg::show(QStringLiteral("Veuillez sélectionner une absence"));
+        return;
+    }
+    loadSelectedAbsence();
+    setEntryMode(true, edtJour);
+    FIsEditing = true;
+    edtMatricule->setEnabled(false);   // the employee of a saved absence never changes
+}
+
+void TFormABS::btnDeleteClick() {
+    if (!hasListRow()) {
+        Msg::show(QStringLiteral("Veuillez sélectionner une absence"));
+        return;
+    }
+    QueryDataset& q = *list();
+    const QString matricule = q.fieldByName(QStringLiteral("MATRICULE")).asString();
+    const QDateTime date = q.fieldByName(kDate).asDateTime();
+    if (!Msg::confirm(QStringLiteral("Supprimer cette absence ?\nMatricule: ") + matricule + QStringLiteral("\nDate: ")
+                      + Regional::shortDate(date.date())))
+        return;
+    try {
+        TableDataset& table = *DataModule1->FDTableABSSENCE;
+        if (!locateAbsence(table, matricule, date)) throw AppError(QStringLiteral("Enregistrement non trouvé pour suppression"));
+        table.deleteRecord();
+        clearFields();
+        setEntryMode(false);
+        reloadList();
+        Msg::show(QStringLiteral("Absence supprimée avec succès"));
+    } catch (const AppError& e) {
+        Msg::show(kErrorPrefix + e.text());
+    }
+}
+
+void TFormABS::btnCancelClick() {
+    clearFields();
+    setEntryMode(false);
+    FIsEditing = false;
+}
+
+void TFormABS::btnRefreshClick() {
+    reloadList();
+    clearFields();
+    setEntryMode(false);
+    FIsEditing = false;
+    const QueryDataset* q = list();
+    const int count = q && q->active() ? q->recordCount() : 0;
+    Msg::show(QStringLiteral("Données rafraîchies - ") + QString::number(count) + QStringLiteral(" absence(s)"));
+}
+
+void TFormABS::btnCloseClick() { close(); }
+
+void TFormABS::edtSearchChange() { reloadList(); }
+
+void TFormABS::DBGrid1CellClick() { loadSelectedAbsence(); }
+
+void TFormABS::btnMatriculeClick() {
+    TFormSLARIE::OpenModal(this);
+    edtMatriculeChange();
+}
+
+void TFormABS::btnCodeNAClick() {
+    TFormNATURE_ABS editor(this);
+    editor.exec();
+    edtCodeNAChange();
+}
+
+// --- window events ------------------------------------------------------------------
+
+void TFormABS::FormShow() {
+    m_closing = false;
+    clearFields();
+    setEntryMode(false);
+    FIsEditing = false;
+    reloadList();
+}
+
+void TFormABS::FormClose() {
+    // Leaving boxes while the window goes checks nothing. The grid's binding to the
+    // shared list goes with the window, which its caller destroys on closing.
+    m_closing = true;
+    if (DataModule1 && DataModule1->FDTableABSSENCE) {
+        TableDataset& table = *DataModule1->FDTableABSSENCE;
+        if (table.state() == Dataset::State::Edit || table.state() == Dataset::State::Insert) table.cancel();
+    }
+}
+
+void TFormABS::done(int result) {
+    FormClose();
+    QDialog::done(result);
+}
+
+void TFormABS::showEvent(QShowEvent* event) {
+    if (!m_centred) m_centred = EditorChrome::centreOnScreen(this);
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+bool TFormABS::FormKeyDown(QKeyEvent* event) { return pressFunctionKey(event->key()); }
+
+bool TFormABS::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && FormKeyDown(static_cast<QKeyEvent*>(event))) return true;
+    if (event->type() == QEvent::FocusOut && !m_closing && isVisible()) {
+        // Leaving a box for another control of the window, not the window itself.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            if (watched == edtMatricule) edtMatriculeExit();
+            else if (watched == edtCodeNA) edtCodeNAExit();
+            else if (watched == edtJour) edtJourExit();
+            else if (watched == edtMois) edtMoisExit();
+            else if (watched == edtAnnee) edtAnneeExit();
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormABS::keyPressEvent(QKeyEvent* event) {
+    if (!EditorChrome::handleEnterAndEscape(this, event)) QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,183 @@
+// Controls and layout of the absence entry window.
+#include "absences/ui/UABS.h"
+#include "dm/DM.h"
+#include "widgets/DatasetGrid.h"
+#include "widgets/DecimalEdit.h"
+#include "widgets/EnterChain.h"
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+namespace {
+
+using EditorChrome::captionFor;
+using EditorChrome::makeButton;
+using EditorChrome::makeEdit;
+
+// Read-only boxes that show what a look-up found, shaded like a tip.
+QLineEdit* makeInfo(QWidget* parent, const char* name) {
+    QLineEdit* e = makeEdit(parent, name);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::ClickFocus);
+    QPalette p = e->palette();
+    p.setColor(QPalette::Base, p.color(QPalette::ToolTipBase));
+    p.setColor(QPalette::Text, p.color(QPalette::ToolTipText));
+    e->setPalette(p);
+    return e;
+}
+
+QLineEdit* makeDigits(QWidget* parent, const char* name, const QString& hint) {
+    QLineEdit* e = makeEdit(parent, name, hint);
+    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
+    return e;
+}
+
+} // namespace
+
+void TFormABS::buildControls() {
+    setWindowTitle(QStringLiteral("Gestion des Absences - Saisie Rapide"));
+    QFont f = font();
+    f.setFamilies({QStringLiteral("Segoe UI")});
+    setFont(f);
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    pnlTitle = EditorChrome::makeBanner(this, QStringLiteral("Gestion des Absences "));
+    root->addWidget(pnlTitle);
+    root->addWidget(buildSearchStrip());
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(8, 4, 8, 4);
+    body->setSpacing(8);
+    body->addWidget(buildEntryPanel());
+    DBGrid1 = new DatasetGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    body->addWidget(DBGrid1, 1);
+    root->addLayout(body, 1);
+    root->addWidget(buildButtonBar());
+
+    // Tab follows the Enter chain, each "..." right after its box.
+    const QList<QWidget*> order{edtSearch, edtMatricule, btnMatricule, edtJour, edtMois, edtAnnee, edtCodeNA, btnCodeNA,
+                                edtABS, btnSave, btnCancel, btnAdd, btnEdit, btnDelete, btnRefresh, btnClose, DBGrid1};
+    for (qsizetype i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
+    new EnterChain({edtMatricule, edtJour, edtMois, edtAnnee, edtCodeNA, edtABS, btnSave}, this);
+
+    resize(950, 600);
+    bindList();
+    connectHandlers();
+}
+
+QWidget* TFormABS::buildSearchStrip() {
+    edtSearch = makeEdit(this, "edtSearch", QStringLiteral("Tapez votre recherche..."));
+    QWidget* strip = EditorChrome::makeSearchStrip(this, edtSearch).panel;
+    strip->setFixedHeight(40);
+    return strip;
+}
+
+QWidget* TFormABS::buildEntryPanel() {
+    auto* panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("pnlEntry"));
+    panel->setFixedWidth(380);
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(buildEmployeeGroup(panel));
+    column->addWidget(buildAbsenceGroup(panel));
+    column->addStretch(1);
+    return panel;
+}
+
+QWidget* TFormABS::buildEmployeeGroup(QWidget* parent) {
+    auto* group = new QGroupBox(QStringLiteral("Informations Salarié"), parent);
+    group->setObjectName(QStringLiteral("grpSalarie"));
+    auto* grid = new QGridLayout(group);
+    edtMatricule = makeEdit(group, "edtMatricule", QStringLiteral("Tapez le matricule... (Enter → Jour)"));
+    btnMatricule = makeButton(group, "btnMatricule", QStringLiteral("..."));
+    btnMatricule->setFixedWidth(30);
+    btnMatricule->setAccessibleName(QStringLiteral("Registre des salariés"));
+    edtNom = makeInfo(group, "edtNom");
+    edtPrenom = makeInfo(group, "edtPrenom");
+    edtDateNaiss = makeInfo(group, "edtDateNaiss");
+    edtRegime = makeInfo(group, "edtRegime");
+    grid->addWidget(captionFor(edtMatricule, QStringLiteral("MATRICULE_SA :")), 0, 0);
+    grid->addWidget(edtMatricule, 0, 1);
+    grid->addWidget(btnMatricule, 0, 2);
+    const std::pair<QLineEdit*, const char*> details[] = {
+        {edtNom, "Nom :"}, {edtPrenom, "Prénom :"}, {edtDateNaiss, "Date Naissance :"}, {edtRegime, "Régime :"}};
+    int row = 1;
+    for (const auto& [box, caption] : details) {
+        grid->addWidget(captionFor(box, QString::fromUtf8(caption)), row, 0);
+        grid->addWidget(box, row++, 1, 1, 2);
+    }
+    return group;
+}
+
+QWidget* TFormABS::buildAbsenceGroup(QWidget* parent) {
+    auto* group = new QGroupBox(QStringLiteral("Informations Absence"), parent);
+    group->setObjectName(QStringLiteral("grpAbsence"));
+    auto* grid = new QGridLayout(group);
+    edtJour = makeDigits(group, "edtJour", QStringLiteral("JJ (Enter → Mois)"));
+    edtMois = makeDigits(group, "edtMois", QStringLiteral("MM (Enter → Année)"));
+    edtAnnee = makeDigits(group, "edtAnnee", QStringLiteral("AAAA (Enter → Code)"));
+    auto* date = new QHBoxLayout;
+    for (const auto& [box, caption] : {std::pair<QLineEdit*, QString>{edtJour, QStringLiteral("Jour :")},
+                                       {edtMois, QStringLiteral("Mois :")},
+                                       {edtAnnee, QStringLiteral("Année :")}}) {
+        date->addWidget(captionFor(box, caption));
+        date->addWidget(box);
+    }
+    grid->addLayout(date, 0, 0, 1, 3);
+
+    edtCodeNA = makeEdit(group, "edtCodeNA", QStringLiteral("Tapez le code..."));
+    btnCodeNA = makeButton(group, "btnCodeNA", QStringLiteral("..."));
+    btnCodeNA->setFixedWidth(30);
+    btnCodeNA->setAccessibleName(QStringLiteral("Natures d'absence"));
+    edtLibNA = makeInfo(group, "edtLibNA");
+    edtABS = new DecimalEdit(group);
+    edtABS->setObjectName(QStringLiteral("edtABS"));
+    edtABS->setToolTip(QStringLiteral("Ex: 0,5"));
+    edtABS->setPlaceholderText(QStringLiteral("Ex: 0,5"));
+    grid->addWidget(captionFor(edtCodeNA, QStringLiteral("CODE_NA :")), 1, 0);
+    grid->addWidget(edtCodeNA, 1, 1);
+    grid->addWidget(btnCodeNA, 1, 2);
+    grid->addWidget(captionFor(edtLibNA, QStringLiteral("Libellé :")), 2, 0);
+    grid->addWidget(edtLibNA, 2, 1, 1, 2);
+    grid->addWidget(captionFor(edtABS, QStringLiteral("Jours :")), 3, 0);
+    grid->addWidget(edtABS, 3, 1, 1, 2);
+    return group;
+}
+
+QWidget* TFormABS::buildButtonBar() {
+    createButtons(this, {.add = QStringLiteral("Ajouter (F11)"),
+                         .edit = QStringLiteral("Modifier (F10)"),
+                         .remove = QStringLiteral("Supprimer (F9)"),
+                         .save = QStringLiteral("Sauvegarder (F12)")});
+    QWidget* bar = EditorButtonBar::buildButtonBar(this, QMargins(8, 6, 8, 6));
+    bar->setFixedHeight(45);
+    return bar;
+}
+
+void TFormABS::bindList() {
+    QueryDataset* q = list();
+    if (!q) return;
+    DBGrid1->setDataset(q, {{QStringLiteral("MATRICULE"), QStringLiteral("Matricule"), 80},
+                            {QStringLiteral("NOM"), QStringLiteral("Nom"), 100},
+                            {QStringLiteral("PRENOM"), QStringLiteral("Prénom"), 100},
+                            {QStringLiteral("DATE"), QStringLiteral("Date"), 90},
+                            {QStringLiteral("CODE_NA"), QStringLiteral("Code NA"), 70},
+                            {QStringLiteral("LIBELLE_NA"), QStringLiteral("Nature Absence"), 130},
+                            {QStringLiteral("ABS"), QStringLiteral("Jours"), 50}});
+}
+
+void TFormABS::connectHandlers() {
+    connectButtons(this);
+    connect(btnMatricule, &QPushButton::clicked, this, &TFormABS::btnMatriculeClick);
+    connect(btnCodeNA, &QPushButton::clicked, this, &TFormABS::btnCodeNAClick);
+    connect(edtSearch, &QLineEdit::textChanged, this, &TFormABS::edtSearchChange);
+    connect(edtMatricule, &QLineEdit::textChanged, this, &TFormABS::edtMatriculeChange);
+    connect(edtCodeNA, &QLineEdit::textChanged, this, &TFormABS::edtCodeNAChange);
+    connect(DBGrid1, &DatasetGrid::cellClicked, this, &TFormABS::DBGrid1CellClick);
+}

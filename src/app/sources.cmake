@@ -1,4 +1,0 @@
-list(APPEND GUI_SOURCES
-  app/TolveApplication.cpp
-  app/MENU.cpp
-  app/Startup.cpp)

@@ -1,0 +1,187 @@
+#include "core/ui/UConfig.h"
+#include "core/WorkingHours.h"
+#include "dm/DM.h"
+#include "data/AppError.h"
+#include "services/MessageService.h"
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+TFormonig* Formonig = nullptr;
+
+namespace {
+const QColor kGreen(87, 210, 0);
+const QColor kStrip(233, 255, 236);
+
+QWidget* panel(QWidget* parent, const QString& name, const QColor& colour, const QRect& geometry) {
+    auto* p = new QWidget(parent);
+    p->setObjectName(name);
+    p->setAutoFillBackground(true);
+    QPalette pal = p->palette();
+    pal.setColor(QPalette::Window, colour);
+    p->setPalette(pal);
+    p->setGeometry(geometry);
+    return p;
+}
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption, const QRect& geometry) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setGeometry(geometry);
+    b->setAutoDefault(false);   // Enter presses no button
+    return b;
+}
+}
+
+TFormonig::TFormonig(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint) {
+    setObjectName(QStringLiteral("Formonig"));
+    setWindowTitle(QStringLiteral("Configuration des heures de travail"));
+    setFixedSize(500, 350);
+    QFont f(QStringLiteral("Segoe UI"));
+    f.setPixelSize(12);
+    setFont(f);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    buildLayout();
+    if (!Formonig) Formonig = this;
+}
+
+TFormonig::~TFormonig() {
+    if (Formonig == this) Formonig = nullptr;
+}
+
+void TFormonig::buildLayout() {
+    QWidget* banner = panel(this, QStringLiteral("PanelTitre"), kGreen, QRect(0, 0, 500, 70));
+    auto* title = new QLabel(QStringLiteral("CONFIGURATION\nHeures de travail mensuelles et annuelles"), banner);
+    title->setObjectName(QStringLiteral("LabelTitre"));
+    title->setAlignment(Qt::AlignCenter);
+    title->setGeometry(0, 0, 500, 70);
+    QFont bold = font();
+    bold.setBold(true);
+    bold.setPixelSize(14);
+    title->setFont(bold);
+    QPalette white = title->palette();
+    white.setColor(QPalette::WindowText, Qt::white);
+    title->setPalette(white);
+
+    auto* labelMonthly = new QLabel(QStringLiteral("Heures Mensuelles (h) :"), this);
+    labelMonthly->setObjectName(QStringLiteral("LabelHeuresMensuelles"));
+    labelMonthly->setGeometry(60, 104, 170, 24);
+    EditHeuresMensuelles = new QLineEdit(this);
+    EditHeuresMensuelles->setObjectName(QStringLiteral("EditHeuresMensuelles"));
+    EditHeuresMensuelles->setGeometry(240, 102, 150, 28);
+    labelMonthly->setBuddy(EditHeuresMensuelles);
+
+    auto* labelYearly = new QLabel(QStringLiteral("Heures Annuelles (h) :"), this);
+    labelYearly->setObjectName(QStringLiteral("LabelHeuresAnnuelles"));
+    labelYearly->setGeometry(60, 154, 170, 24);
+    EditHeuresAnnuelles = new QLineEdit(this);
+    EditHeuresAnnuelles->setObjectName(QStringLiteral("EditHeuresAnnuelles"));
+    EditHeuresAnnuelles->setGeometry(240, 152, 150, 28);
+    labelYearly->setBuddy(EditHeuresAnnuelles);
+
+    auto* note = new QLabel(QStringLiteral("Les valeurs doivent être supérieures à zéro"), this);
+    note->setObjectName(QStringLiteral("LabelNote"));
+    note->setGeometry(60, 204, 380, 24);
+    QPalette grey = note->palette();
+    grey.setColor(QPalette::WindowText, QColor(128, 128, 128));
+    note->setPalette(grey);
+
+    QWidget* strip = panel(this, QStringLiteral("PanelBoutons"), kStrip, QRect(0, 280, 500, 70));
+    BtnAnnuler = button(strip, QStringLiteral("BtnAnnuler"), QStringLiteral("Annuler"), QRect(40, 15, 110, 40));
+    BtnEnregistrer = button(strip, QStringLiteral("BtnEnregistrer"), QStringLiteral("Enregistrer"), QRect(350, 15, 110, 40));
+    connect(BtnAnnuler, &QPushButton::clicked, this, &TFormonig::BtnAnnulerClick);
+    connect(BtnEnregistrer, &QPushButton::clicked, this, &TFormonig::BtnEnregistrerClick);
+
+    EditHeuresMensuelles->installEventFilter(this);
+    EditHeuresAnnuelles->installEventFilter(this);
+    setTabOrder(EditHeuresMensuelles, EditHeuresAnnuelles);
+    setTabOrder(EditHeuresAnnuelles, BtnAnnuler);
+    setTabOrder(BtnAnnuler, BtnEnregistrer);
+}
+
+void TFormonig::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+void TFormonig::keyPressEvent(QKeyEvent* event) {
+    // Escape does not close the window; only the buttons and the title bar do.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool TFormonig::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && (watched == EditHeuresMensuelles || watched == EditHeuresAnnuelles)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        // Keys that type no character (arrows, Delete, Tab...) are not filtered.
+        if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete || key->key() == Qt::Key_Tab ||
+            key->key() == Qt::Key_Backtab || text.isEmpty())
+            return QDialog::eventFilter(watched, event);
+        QChar c = text.at(0);
+        if (watched == EditHeuresMensuelles) EditHeuresMensuellesKeyPress(c);
+        else EditHeuresAnnuellesKeyPress(c);
+        if (c.isNull()) return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormonig::filterKey(QLineEdit* edit, QChar& key) {
+    if (key == QChar(u'\b')) return;
+    if (!WorkingHours::acceptsCharacter(edit->text(), key)) key = QChar();
+}
+
+void TFormonig::EditHeuresMensuellesKeyPress(QChar& key) { filterKey(EditHeuresMensuelles, key); }
+void TFormonig::EditHeuresAnnuellesKeyPress(QChar& key) { filterKey(EditHeuresAnnuelles, key); }
+
+bool TFormonig::ParseHours(const QString& text, double& value) {
+    const auto v = WorkingHours::parseHours(text);
+    if (!v) return false;
+    value = *v;
+    return true;
+}
+
+void TFormonig::FormShow() { LoadConfiguration(); }
+
+void TFormonig::LoadConfiguration() {
+    if (!DataModule1) return;
+    try {
+        const auto hours = WorkingHours::read(*DataModule1->FDTableconfig);
+        EditHeuresMensuelles->setText(hours ? WorkingHours::formatHours(hours->monthly) : WorkingHours::defaultMonthly());
+        EditHeuresAnnuelles->setText(hours ? WorkingHours::formatHours(hours->yearly) : WorkingHours::defaultYearly());
+    } catch (const AppError& e) {
+        Msg::show(QStringLiteral("Erreur lors du chargement: ") + e.text());
+        EditHeuresMensuelles->setText(WorkingHours::defaultMonthly());
+        EditHeuresAnnuelles->setText(WorkingHours::defaultYearly());
+    }
+}
+
+void TFormonig::SaveConfiguration() {
+    if (!DataModule1) return;
+    const WorkingHours::Check check = WorkingHours::check(EditHeuresMensuelles->text(), EditHeuresAnnuelles->text());
+    if (!check.ok()) {
+        Msg::show(check.message);
+        (check.field == WorkingHours::Check::Monthly ? EditHeuresMensuelles : EditHeuresAnnuelles)->setFocus();
+        return;
+    }
+    try {
+        WorkingHours::write(*DataModule1->FDTableconfig, {check.monthly, check.yearly});
+    } catch (const AppError& e) {
+        Msg::show(QStringLiteral("Erreur lors de l'enregistrement: ") + e.text());
+        return;
+    }
+    Msg::show(QStringLiteral("Configuration enregistrée avec succès !"));
+    accept();
+}
+
+void TFormonig::BtnEnregistrerClick() { SaveConfiguration(); }
+void TFormonig::BtnAnnulerClick() { reject(); }

@@ -1,0 +1,119 @@
+#include "dm/DM.h"
+#include "data/AppPaths.h"
+#include "data/AppError.h"
+#include "monthly/StatementDatasets.h"
+#include "monthly/StatementSql.h"
+#include "missions/MissionPrintSql.h"
+#include "absences/AbsenceListQuery.h"
+#include "services/MessageService.h"
+#include <QFileInfo>
+
+TDataModule1* DataModule1 = nullptr;
+
+TableDataset* TDataModule1::table(const QString& name, const QString& tableName) {
+    auto* t = new TableDataset(&FDConnection1, name, tableName, this);
+    m_components << t;
+    return t;
+}
+
+QueryDataset* TDataModule1::query(const QString& name, const QString& sql) {
+    auto* q = new QueryDataset(&FDConnection1, name, sql, this);
+    m_components << q;
+    return q;
+}
+
+TDataModule1::TDataModule1(QObject* parent) : QObject(parent) {
+    setObjectName(QStringLiteral("DataModule1"));
+    FDTableSALARIES = table("FDTableSALARIES", "SALARIES");
+    FDTableABSSENCE = table("FDTableABSSENCE", "ABSSENCES");
+    FDQueryAbsence = query("FDQueryAbsence", AbsenceListQuery::sql(QString()));
+    FDQueryPCPAIE = query("FDQueryPCPAIE", QString());
+    FDQuery1 = query("FDQuery1", QStringLiteral("SELECT COUNT(*) AS NB FROM MISSION_ORDERS"));
+    // Both statement datasets are computed by MonthlyStatement / NatureTotals; their
+    // SQL texts document the queries and declare the parameters.
+    FDQuery_ETAT_MONSIEUL = query("FDQuery_ETAT_MONSIEUL", StatementSql::correlatedStatement());
+    FDQuery_ETAT_MONSIEUL->setLoader(StatementDatasets::statementLoader());
+    FDQuery_ETAT_MONSIEUL->setParam("Month", "1");
+    FDQuery_ETAT_MONSIEUL->setParam("Year", "2026");
+    FDQuery_ETAT_MONSIEUL->setParam("P_T", "22");
+    FDQueryQ_Global_Absences = query("FDQueryQ_Global_Absences", StatementSql::natureTotals());
+    FDQueryQ_Global_Absences->setLoader(StatementDatasets::natureTotalsLoader());
+    FDQueryQ_Global_Absences->setParam("Month", "8");
+    FDQueryQ_Global_Absences->setParam("Year", "2026");
+    FDTableMISSION = table("FDTableMISSION", "MISSION_ORDERS");
+    FDTable_TypesContrats = table("FDTable_TypesContrats", "TYPES_CONTRATS");
+    FDTQuerySALARIES = query("FDTQuerySALARIES", QStringLiteral("SELECT * FROM SALARIES ORDER BY Val(MATRICULE)"));
+    FDQueryCF = query("FDQueryCF", QStringLiteral("SELECT * FROM CENTRE_DE_FRAIS ORDER BY Val(CODE_CF)"));
+    FDQueryFON = query("FDQueryFON", QStringLiteral("SELECT * FROM FONCTIONS ORDER BY Val(CODE_FO)"));
+    FDQueryMISSION = query("FDQueryMISSION", MissionPrintSql::text());
+    FDQueryMISSION->setParam("N_MISSION", "MISSION/2026/4/12/001");
+    FDQueryNatureAbsPourExportpcpaie = query("FDQueryNatureAbsPourExportpcpaie",
+        QStringLiteral("SELECT DISTINCT RUB_NA FROM NATURE_ABS WHERE RUB_NA IS NOT NULL AND RUB_NA <> '' ORDER BY RUB_NA"));
+    FDTablenatureabsence = table("FDTablenatureabsence", "NATURE_ABS");
+    FDTableconfig = table("FDTableconfig", "configuration");
+
+    DataModule1 = this;
+    DataModuleCreate();
+}
+
+TDataModule1::~TDataModule1() {
+    CloseAllData();
+    if (DataModule1 == this) DataModule1 = nullptr;
+}
+
+void TDataModule1::DataModuleCreate() {
+    const QString path = AppPaths::databasePath();
+    // QFileInfo::exists follows links to their target.
+    if (!QFileInfo::exists(path) || !QFileInfo(path).isFile()) {
+        Msg::show(QStringLiteral("Base de données non trouvée : ") + path + QLatin1Char('\n') +
+                  QStringLiteral("Veuillez placer le fichier TOLVE.mdb dans le même dossier que l'application."));
+        return;
+    }
+    if (FDConnection1.isOpen()) FDConnection1.close();
+    FDConnection1.setDatabase(path);
+    try {
+        FDConnection1.open();
+    } catch (const AppError& e) {
+        Msg::show(QStringLiteral("Erreur de connexion à la base de données : ") + e.text());
+        return;
+    }
+    ActivateAllTables();
+}
+
+void TDataModule1::ActivateAllTables() {
+    if (!FDConnection1.isOpen()) {
+        try {
+            FDConnection1.open();
+        } catch (const AppError& e) {
+            Msg::show(QStringLiteral("Impossible de se connecter à la base de données: ") + e.text());
+            return;
+        }
+    }
+    for (Dataset* ds : m_components) {
+        if (ds->active()) continue;
+        auto* q = qobject_cast<QueryDataset*>(ds);
+        if (q && q->sql().trimmed().isEmpty()) continue;
+        try {
+            ds->open();
+        } catch (const AppError& e) {
+            Msg::show((q ? QStringLiteral("Erreur ouverture query ") : QStringLiteral("Erreur ouverture table ")) +
+                      ds->name() + QStringLiteral(" : ") + e.text());
+        }
+    }
+}
+
+bool TDataModule1::activateAllData() {
+    ActivateAllTables();
+    if (!FDConnection1.isOpen()) return false;
+    for (Dataset* ds : m_components) {
+        auto* q = qobject_cast<QueryDataset*>(ds);
+        if (q && q->sql().trimmed().isEmpty()) continue;
+        if (!ds->active()) return false;
+    }
+    return true;
+}
+
+void TDataModule1::CloseAllData() {
+    for (Dataset* ds : m_components) ds->close();
+    FDConnection1.close();
+}

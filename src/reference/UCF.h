@@ -1,9 +1,0 @@
-#pragma once
-#include "reference/ReferenceCodeEditor.h"
-
-// Cost centres editor (table CENTRE_DE_FRAIS, shared query FDQueryCF).
-class TFormcentredefrais : public ReferenceCodeEditor {
-    Q_OBJECT
-public:
-    explicit TFormcentredefrais(QWidget* parent = nullptr);
-};

@@ -1,9 +1,0 @@
-#pragma once
-#include "reference/ReferenceCodeEditor.h"
-
-// Job functions editor (table FONCTIONS, shared query FDQueryFON).
-class TFormFONCTION : public ReferenceCodeEditor {
-    Q_OBJECT
-public:
-    explicit TFormFONCTION(QWidget* parent = nullptr);
-};

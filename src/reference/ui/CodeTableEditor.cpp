@@ -1,0 +1,234 @@
+#include "reference/ui/CodeTableEditor.h"
+#include "data/AppError.h"
+#include "core/EditorFilter.h"
+#include "services/MessageService.h"
+#include <QLineEdit>
+
+CodeTableEditor::CodeTableEditor(CodeTableSetup setup, QWidget* parent)
+    : EditorFormBase(setup.frame, parent), m_setup(std::move(setup)) {
+    edtCode = new QLineEdit(this);
+    edtCode->setObjectName(QStringLiteral("edtCode"));
+    edtLibelle = new QLineEdit(this);
+    edtLibelle->setObjectName(QStringLiteral("edtLibelle"));
+}
+
+QWidget* CodeTableEditor::keyControl() const { return edtCode; }
+
+Dataset& CodeTableEditor::ds() const {
+    if (!dataset()) throw AppError(QStringLiteral("Aucune base de données n'est ouverte"));
+    return *dataset();
+}
+
+bool CodeTableEditor::hasCurrentRow() const { return dataset() && dataset()->active() && !dataset()->isEmpty(); }
+
+void CodeTableEditor::clearFields() {
+    edtCode->clear();
+    edtLibelle->clear();
+    clearExtraFields();
+    FCurrentCode.clear();
+}
+
+void CodeTableEditor::loadCurrentRow() {
+    if (!hasCurrentRow()) return;
+    FCurrentCode = ds().fieldByName(m_setup.codeField).asString();
+    edtCode->setText(FCurrentCode);
+    edtLibelle->setText(ds().fieldByName(m_setup.labelField).asString());
+    loadExtraFields();
+}
+
+void CodeTableEditor::cancelPending() {
+    Dataset* d = dataset();
+    if (d && (d->state() == Dataset::State::Edit || d->state() == Dataset::State::Insert)) d->cancel();
+}
+
+bool CodeTableEditor::codeExists(const QString& code) {
+    // Tested through the list's filter, which compares ignoring letter case as the key does.
+    Dataset& d = ds();
+    d.setFiltered(false);
+    d.setFilter(EditorFilter::equals(m_setup.codeField, code));
+    d.setFiltered(true);
+    const bool found = d.active() && !d.isEmpty();
+    d.setFiltered(false);
+    return found;
+}
+
+bool CodeTableEditor::validate() {
+    const CodeTableTexts& t = m_setup.texts;
+    if (edtCode->text().trimmed().isEmpty()) {
+        Msg::show(t.codeRequired);
+        edtCode->setFocus();
+        return false;
+    }
+    if (edtLibelle->text().trimmed().isEmpty()) {
+        Msg::show(t.labelRequired);
+        edtLibelle->setFocus();
+        return false;
+    }
+    if (!FIsEditing && codeExists(edtCode->text())) {
+        Msg::show(t.duplicateCode);
+        edtCode->setFocus();
+        return false;
+    }
+    return validateMore();
+}
+
+void CodeTableEditor::writeRow() {
+    Dataset& d = ds();
+    if (FIsEditing) {
+        // Always the row that was loaded, wherever the list's cursor went since.
+        bool found = d.locate(m_setup.codeField, FCurrentCode);
+        if (!found && d.filtered()) {
+            d.setFiltered(false);
+            found = d.locate(m_setup.codeField, FCurrentCode);
+        }
+        if (!found) throw AppError(QStringLiteral("Enregistrement non trouvé pour modification"));
+        d.edit();
+    } else {
+        d.append();
+    }
+    d.fieldByName(m_setup.codeField).setAsString(edtCode->text());
+    d.fieldByName(m_setup.labelField).setAsString(edtLibelle->text());
+    assignExtraColumns();
+    d.post();
+}
+
+void CodeTableEditor::reloadList() {
+    Dataset& d = ds();
+    d.close();
+    d.open();
+    clearFields();
+    setEntryMode(false);
+    if (m_setup.rules.refreshEndsModification) FIsEditing = false;
+    edtSearch->clear();
+    d.setFiltered(false);
+    if (!m_setup.texts.refreshCountWord.isEmpty())
+        Msg::show(QStringLiteral("Données rafraîchies - ") + QString::number(d.recordCount()) + m_setup.texts.refreshCountWord);
+}
+
+QString CodeTableEditor::deleteQuestion() {
+    return m_setup.texts.deleteQuestion + QStringLiteral("\nCode: ") + ds().fieldByName(m_setup.codeField).asString()
+           + QStringLiteral("\nLibellé: ") + ds().fieldByName(m_setup.labelField).asString();
+}
+
+QString CodeTableEditor::savedMessage(bool) const { return m_setup.texts.saved; }
+
+void CodeTableEditor::FormShow() {
+    clearFields();
+    setEntryMode(false);
+    FIsEditing = false;
+    if (m_setup.rules.refreshOnShow) {
+        btnRefreshClick();
+    } else {
+        edtSearch->clear();
+        if (dataset()) dataset()->setFiltered(false);
+    }
+}
+
+void CodeTableEditor::btnAddClick() {
+    clearFields();
+    setEntryMode(true);
+    FIsEditing = false;
+    edtCode->setFocus();
+}
+
+void CodeTableEditor::btnEditClick() {
+    if (!hasCurrentRow()) {
+        Msg::show(m_setup.texts.selectRowToEdit);
+        return;
+    }
+    loadCurrentRow();
+    setEntryMode(true);
+    FIsEditing = true;
+    edtCode->setEnabled(false);   // a saved code never changes
+}
+
+void CodeTableEditor::btnDeleteClick() {
+    if (!hasCurrentRow()) {
+        Msg::show(m_setup.texts.selectRowToDelete);
+        return;
+    }
+    if (!Msg::confirm(deleteQuestion())) return;
+    try {
+        ds().deleteRecord();
+        if (m_setup.rules.refreshAfterWrite) {
+            Msg::show(m_setup.texts.deleted);
+            clearFields();
+            reloadList();
+        } else {
+            clearFields();
+            setEntryMode(false);
+            Msg::show(m_setup.texts.deleted);
+        }
+    } catch (const AppError& e) {
+        Msg::show(m_setup.texts.deleteErrorPrefix + e.text());
+    }
+}
+
+void CodeTableEditor::btnSaveClick() {
+    if (!validate()) return;
+    const bool modified = FIsEditing;
+    try {
+        writeRow();
+        if (m_setup.rules.refreshAfterWrite) {
+            Msg::show(savedMessage(modified));
+            FIsEditing = false;
+            setEntryMode(false);
+            clearFields();
+            reloadList();
+        } else {
+            clearFields();
+            setEntryMode(false);
+            FIsEditing = false;
+            Msg::show(savedMessage(modified));
+        }
+    } catch (const AppError& e) {
+        // The pending row goes first, so the list and the database keep their state
+        // while the message is up; the typed values stay for another try.
+        cancelPending();
+        Msg::show(m_setup.texts.saveErrorPrefix + e.text());
+    }
+}
+
+void CodeTableEditor::btnCancelClick() {
+    if (m_setup.rules.confirmCancel && !Msg::confirm(QStringLiteral("Annuler les modifications?"))) return;
+    cancelPending();
+    clearFields();
+    setEntryMode(false);
+    FIsEditing = false;
+}
+
+void CodeTableEditor::btnRefreshClick() {
+    if (m_setup.texts.refreshErrorPrefix.isEmpty()) {
+        reloadList();   // a failure reaches the application's error box
+        return;
+    }
+    try {
+        reloadList();
+    } catch (const AppError& e) {
+        Msg::show(m_setup.texts.refreshErrorPrefix + e.text());
+    }
+}
+
+void CodeTableEditor::edtSearchChange() {
+    Dataset* d = dataset();
+    if (!d) return;
+    const QString filter = EditorFilter::contains(m_setup.searchFields, edtSearch->text());
+    if (filter.isEmpty()) {
+        d->setFiltered(false);
+        return;
+    }
+    d->setFilter(filter);
+    d->setFiltered(true);
+}
+
+void CodeTableEditor::DBGrid1CellClick() {
+    if (FIsEditing && !m_setup.rules.clickLoadsWhileModifying) return;
+    loadCurrentRow();
+}
+
+void CodeTableEditor::done(int result) {
+    cancelPending();
+    edtSearch->clear();
+    if (dataset()) dataset()->setFiltered(false);
+    EditorFormBase::done(result);
+}
