@@ -12,6 +12,7 @@
 #include "reference/ui/UFONCTION.h"
 #include "reference/ui/UN_ABS.h"
 #include "services/MessageService.h"
+#include "services/ui/WindowService.h"
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -353,29 +354,26 @@ void TForm5::Menu_QuitterClick() {
 }
 
 namespace {
-// A new instance each time, shown modally and destroyed when it closes.
-template <typename Form>
-void showModalNew(QWidget* parent) {
-    Form form(parent);
-    form.exec();
+QString notYetAvailable(const QString& item) {
+    return QStringLiteral("« %1 » n'est pas encore disponible dans cette version.").arg(item);
 }
-}
+} // namespace
 
-// Windows of the other subsystems are opened here once they exist.
 void TForm5::Menu_SalariesClick() {
-    showModalNew<TFormSLARIE>(this);
+    Windows::openModal<TFormSLARIE>(this);
     LoadDashboard();
 }
-void TForm5::Menu_CentresFraisClick() { showModalNew<TFormcentredefrais>(this); }
-void TForm5::Menu_FonctionsClick() { showModalNew<TFormFONCTION>(this); }
+void TForm5::Menu_CentresFraisClick() { Windows::openModal<TFormcentredefrais>(this); }
+void TForm5::Menu_FonctionsClick() { Windows::openModal<TFormFONCTION>(this); }
 void TForm5::Menu_AbsencesClick() {
-    showModalNew<TFormABS>(this);
+    Windows::openModal<TFormABS>(this);
     LoadDashboard();
 }
-void TForm5::Menu_NaturesAbsClick() { showModalNew<TFormNATURE_ABS>(this); }
-void TForm5::Menu_MissionsClick() {}
-void TForm5::Menu_VersPCPaieClick() {}
-void TForm5::Menu_EtatMensuelClick() {}
+void TForm5::Menu_NaturesAbsClick() { Windows::openModal<TFormNATURE_ABS>(this); }
+// Windows still to come say so rather than doing nothing.
+void TForm5::Menu_MissionsClick() { Msg::show(notYetAvailable(QStringLiteral("Missions"))); }
+void TForm5::Menu_VersPCPaieClick() { Msg::show(notYetAvailable(QStringLiteral("Vers PC Paie"))); }
+void TForm5::Menu_EtatMensuelClick() { Msg::show(notYetAvailable(QStringLiteral("Etat Mensuel"))); }
 
 void TForm5::Menu_BackupClick() { BackupRestoreCommands::backupDatabase(); }
 void TForm5::Menu_RestoreClick() {
@@ -385,7 +383,7 @@ void TForm5::Menu_RestoreClick() {
 void TForm5::Configuration1Click() {
     // The instance made at start serves the first time; each later opening gets a new one.
     std::unique_ptr<TFormonig> form(Formonig ? Formonig : new TFormonig(this));
-    form->exec();
+    WindowService::instance().showModal(*form);
 }
 
 void TForm5::Menu_AboutClick() {

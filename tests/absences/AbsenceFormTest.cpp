@@ -3,9 +3,9 @@
 #include "dm/DM.h"
 #include "data/SqlQuery.h"
 #include "support/FakeMessageService.h"
+#include "support/FakeWindowService.h"
 #include <QDir>
 #include <QFileInfo>
-#include <QTimer>
 #include <functional>
 
 namespace {
@@ -367,22 +367,16 @@ TEST_F(AbsenceFormTest, FunctionKeysPressOnlyEnabledButtonsAndNeverReachTheBox) 
     EXPECT_TRUE(ui.form->isVisible());
 }
 
-// Clicks a "..." button; while the window it opens is up, runs `meanwhile` and closes it.
+// Clicks a "..." button; while the window it opens is up, runs `meanwhile`, then closes it.
 // Gives the class name of the window that was opened.
 QString clickAndCloseWhatOpens(const AbsenceFormDriver& ui, const char* button, const std::function<void()>& meanwhile) {
-    QString opened;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || modal == ui.form.get()) return;
-        opened = modal->metaObject()->className();
+    FakeWindowService windows;
+    windows.onNextModal([&](QDialog&) {
         meanwhile();
-        modal->close();
-        closer.stop();
+        return int(QDialog::Rejected);
     });
-    closer.start(10);
     ui.click(button);
-    return opened;
+    return windows.shown().value(0);
 }
 
 TEST_F(AbsenceFormTest, TheNaturesButtonOpensTheEditorAndLooksTheCodeUpAgain) {

@@ -3,6 +3,7 @@
 #include "data/Clock.h"
 #include "dm/DM.h"
 #include "support/FakeMessageService.h"
+#include "support/FakeWindowService.h"
 #include "support/TestDatabase.h"
 #include <QAction>
 #include <QApplication>
@@ -182,11 +183,11 @@ TEST(MainWindowConfiguration, ButtonAndMenuShowTheStartInstanceThenANewOne) {
         bool startInstance;
     };
     QList<Shown> shown;
+    FakeWindowService windows;
     const auto closeWhenShown = [&] {
-        QTimer::singleShot(0, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            shown << Shown{qobject_cast<TFormonig*>(modal) != nullptr, modal && modal == atStart.data()};
-            if (modal) modal->close();
+        windows.onNextModal([&](QDialog& modal) {
+            shown << Shown{qobject_cast<TFormonig*>(&modal) != nullptr, &modal == atStart.data()};
+            return int(QDialog::Rejected);
         });
     };
     closeWhenShown();

@@ -7,34 +7,33 @@
 #include "reference/ui/UFONCTION.h"
 #include "reference/ui/UN_ABS.h"
 #include "support/FakeMessageService.h"
+#include "support/FakeWindowService.h"
 #include "support/TestDatabase.h"
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
-#include <QTimer>
 #include <gtest/gtest.h>
 #include <functional>
 
 namespace {
 
-// Triggers a menu item and reports which modal window it opened (closing it at once);
-// `whileOpen` runs while the window is up.
-QString openedBy(TForm5& w, const char* action, const std::function<void()>& whileOpen = {}) {
-    QString opened;
-    QTimer::singleShot(0, [&] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            opened = QString::fromLatin1(modal->metaObject()->className());
-            if (whileOpen) whileOpen();
-            modal->close();
-        }
-    });
-    w.findChild<QAction*>(QString::fromLatin1(action))->trigger();
-    return opened;
-}
-
 class MenuWiring : public ::testing::Test {
 protected:
+    // Triggers a menu item and reports which modal window it opened (closed at once);
+    // `whileOpen` runs while the window is up.
+    QString openedBy(TForm5& w, const char* action, const std::function<void()>& whileOpen = {}) {
+        windows.clear();
+        if (whileOpen) windows.onNextModal([&](QDialog&) {
+            whileOpen();
+            return int(QDialog::Rejected);
+        });
+        w.findChild<QAction*>(QString::fromLatin1(action))->trigger();
+        EXPECT_LE(windows.shown().size(), 1) << action;
+        return windows.last();
+    }
+
     FakeMessageService messages;
+    FakeWindowService windows;
     TestDatabase db{TestDatabase::Demo};
 };
 
@@ -72,6 +71,17 @@ TEST_F(MenuWiring, RegisterAndAbsenceEntryReloadTheDashboardWhenTheyClose) {
 
     openedBy(w, "Menu_Absences");
     EXPECT_EQ(w.findChild<QLabel*>("Lbl_Total_Value")->text().toInt(), before.toInt() + 2);
+}
+
+TEST_F(MenuWiring, ItemsOfWindowsStillToComeSaySo) {
+    db.openDataModule();
+    TForm5 w;
+    for (const char* action : {"Menu_Missions", "Menu_VersPCPaie", "Menu_EtatMensuel"}) {
+        messages.clear();
+        EXPECT_EQ(openedBy(w, action), QString()) << action;
+        ASSERT_EQ(messages.messages().size(), 1) << action;
+        EXPECT_TRUE(messages.last().contains(QStringLiteral("pas encore disponible"))) << action;
+    }
 }
 
 TEST_F(MenuWiring, StartUpCreatesTheWindowsHiddenAfterTheDatabaseIsOpen) {

@@ -5,12 +5,12 @@
 #include "reference/ui/UCF.h"
 #include "reference/ui/UContrat.h"
 #include "reference/ui/UFONCTION.h"
+#include "support/FakeWindowService.h"
 #include <QHeaderView>
 #include <QLabel>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
-#include <QTimer>
 
 namespace {
 
@@ -288,22 +288,19 @@ TEST_F(RegisterTest, TheDotButtonsOpenTheEditorsAndRefillTheLists) {
                               {"BtnContrat", "TFormTypesContrats"}};
     for (const Opened& b : buttons) {
         SCOPED_TRACE(b.button);
-        QString shown;
-        QTimer::singleShot(0, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            ASSERT_NE(modal, nullptr);
-            shown = QString::fromLatin1(modal->metaObject()->className());
-            if (shown == "TFormcentredefrais") {
+        FakeWindowService windows;
+        windows.onNextModal([](QDialog& modal) {
+            if (qobject_cast<TFormcentredefrais*>(&modal)) {
                 Dataset* cf = DataModule1->FDQueryCF;   // a centre added while the editor is open
                 cf->append();
                 cf->fieldByName("CODE_CF").setAsString("300");
                 cf->fieldByName("LIBELLE_CF").setAsString("Maintenance");
                 cf->post();
             }
-            modal->close();
+            return int(QDialog::Rejected);
         });
         ui.click(b.button);
-        EXPECT_EQ(shown, b.editor);
+        EXPECT_EQ(windows.shown(), QStringList{b.editor});
         // The lists are filled again and lose their choice; the other fields stay.
         EXPECT_EQ(ui.list("cbCentreFrais")->currentIndex(), -1);
         EXPECT_EQ(ui.list("cbFonction")->currentIndex(), -1);

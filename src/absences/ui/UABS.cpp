@@ -14,6 +14,7 @@
 #include "widgets/DecimalEdit.h"
 #include "core/DecimalText.h"
 #include "services/MessageService.h"
+#include "services/ui/WindowService.h"
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -355,13 +356,12 @@ void TFormABS::edtSearchChange() { reloadList(); }
 void TFormABS::DBGrid1CellClick() { loadSelectedAbsence(); }
 
 void TFormABS::btnMatriculeClick() {
-    TFormSLARIE::OpenModal(this);
+    Windows::openModal<TFormSLARIE>(this);
     edtMatriculeChange();
 }
 
 void TFormABS::btnCodeNAClick() {
-    TFormNATURE_ABS editor(this);
-    editor.exec();
+    Windows::openModal<TFormNATURE_ABS>(this);
     edtCodeNAChange();
 }
 

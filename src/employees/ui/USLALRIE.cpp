@@ -1,4 +1,5 @@
 #include "employees/ui/USLALRIE.h"
+#include "services/ui/WindowService.h"
 #include "data/Clock.h"
 #include "dm/DM.h"
 #include "data/AppError.h"
@@ -78,11 +79,6 @@ TFormSLARIE::TFormSLARIE(QWidget* parent) : QDialog(parent) {
 }
 
 TFormSLARIE::~TFormSLARIE() = default;
-
-void TFormSLARIE::OpenModal(QWidget* parent) {
-    TFormSLARIE form(parent);
-    form.exec();
-}
 
 // --- state ------------------------------------------------------------------------
 
@@ -408,10 +404,7 @@ void TFormSLARIE::btnCloseClick() { close(); }
 
 template <class Editor>
 void TFormSLARIE::openReferenceEditor() {
-    {
-        Editor editor(this);
-        editor.exec();
-    }
+    Windows::openModal<Editor>(this);
     fillLookupLists();
 }
 

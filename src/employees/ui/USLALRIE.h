@@ -26,9 +26,6 @@ public:
     explicit TFormSLARIE(QWidget* parent = nullptr);
     ~TFormSLARIE() override;
 
-    // Opens a new register modally and destroys it when it closes.
-    static void OpenModal(QWidget* parent);
-
     bool isEditing() const { return FIsEditing; }
     void SetIsEditing(bool value);
     const QString& currentMatricule() const { return FCurrentMatricule; }
