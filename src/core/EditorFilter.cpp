@@ -12,8 +12,4 @@ QString contains(const QStringList& fields, const QString& text) {
     return tests.join(QStringLiteral(" OR "));
 }
 
-QString equals(const QString& field, const QString& value) {
-    return field + QStringLiteral(" = ") + FilterExpression::quote(value);
-}
-
 } // namespace EditorFilter

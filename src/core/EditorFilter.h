@@ -10,7 +10,4 @@ namespace EditorFilter {
 // (the caller then switches the filter off).
 QString contains(const QStringList& fields, const QString& text);
 
-// "FIELD = 'value'" with the value as given (not trimmed).
-QString equals(const QString& field, const QString& value);
-
 } // namespace EditorFilter

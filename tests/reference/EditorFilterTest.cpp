@@ -12,7 +12,6 @@ TEST(EditorFilter, SearchesEveryColumnForTheTrimmedText) {
 
 TEST(EditorFilter, QuotesTheTypedText) {
     EXPECT_EQ(EditorFilter::contains({"A", "B"}, "l'atelier"), "(A LIKE '%l''atelier%') OR (B LIKE '%l''atelier%')");
-    EXPECT_EQ(EditorFilter::equals("CODE", "O'N "), "CODE = 'O''N '");
 }
 
 TEST(EditorFilter, EveryTypedTextMakesAReadableFilter) {
@@ -23,7 +22,6 @@ TEST(EditorFilter, EveryTypedTextMakesAReadableFilter) {
         const auto valueOf = [&](int) -> const QVariant& { return value; };
         EXPECT_NO_THROW({
             EXPECT_TRUE(FilterExpression::parse(EditorFilter::contains({"A"}, text), lookup).matches(valueOf)) << qPrintable(text);
-            EXPECT_TRUE(FilterExpression::parse(EditorFilter::equals("A", row), lookup).matches(valueOf)) << qPrintable(text);
         }) << qPrintable(text);
     }
 }

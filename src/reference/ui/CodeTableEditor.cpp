@@ -41,16 +41,7 @@ void CodeTableEditor::cancelPending() {
     if (d && (d->state() == Dataset::State::Edit || d->state() == Dataset::State::Insert)) d->cancel();
 }
 
-bool CodeTableEditor::codeExists(const QString& code) {
-    // Tested through the list's filter, which compares ignoring letter case as the key does.
-    Dataset& d = ds();
-    d.setFiltered(false);
-    d.setFilter(EditorFilter::equals(m_setup.codeField, code));
-    d.setFiltered(true);
-    const bool found = d.active() && !d.isEmpty();
-    d.setFiltered(false);
-    return found;
-}
+CodeTableStore CodeTableEditor::store() const { return CodeTableStore(ds(), m_setup.table, m_setup.codeField); }
 
 bool CodeTableEditor::validate() {
     const CodeTableTexts& t = m_setup.texts;
@@ -64,7 +55,11 @@ bool CodeTableEditor::validate() {
         edtLibelle->setFocus();
         return false;
     }
-    if (!FIsEditing && codeExists(edtCode->text())) {
+    if (!FIsEditing) {
+        // The duplicate test leaves the list showing every row, the search box keeping its text.
+        ds().setFiltered(false);
+    }
+    if (!FIsEditing && store().codeExists(edtCode->text())) {
         Msg::show(t.duplicateCode);
         edtCode->setFocus();
         return false;
@@ -73,23 +68,10 @@ bool CodeTableEditor::validate() {
 }
 
 void CodeTableEditor::writeRow() {
-    Dataset& d = ds();
-    if (FIsEditing) {
-        // Always the row that was loaded, wherever the list's cursor went since.
-        bool found = d.locate(m_setup.codeField, FCurrentCode);
-        if (!found && d.filtered()) {
-            d.setFiltered(false);
-            found = d.locate(m_setup.codeField, FCurrentCode);
-        }
-        if (!found) throw AppError(QStringLiteral("Enregistrement non trouvé pour modification"));
-        d.edit();
-    } else {
-        d.append();
-    }
-    d.fieldByName(m_setup.codeField).setAsString(edtCode->text());
-    d.fieldByName(m_setup.labelField).setAsString(edtLibelle->text());
-    assignExtraColumns();
-    d.post();
+    CodeTableStore::Columns columns{{m_setup.codeField, edtCode->text()}, {m_setup.labelField, edtLibelle->text()}};
+    extraColumns(columns);
+    if (FIsEditing) store().modify(FCurrentCode, columns);   // always the row that was loaded
+    else store().add(columns);
 }
 
 void CodeTableEditor::reloadList() {
@@ -149,7 +131,7 @@ void CodeTableEditor::btnDeleteClick() {
     }
     if (!Msg::confirm(deleteQuestion())) return;
     try {
-        ds().deleteRecord();
+        store().removeCurrent();
         if (m_setup.rules.refreshAfterWrite) {
             Msg::show(m_setup.texts.deleted);
             clearFields();

@@ -1,4 +1,5 @@
 #pragma once
+#include "reference/CodeTableStore.h"
 #include "widgets/EditorFormBase.h"
 #include <QStringList>
 
@@ -29,6 +30,7 @@ struct CodeTableRules {
 
 struct CodeTableSetup {
     EditorFrame frame;
+    QString table;
     QString codeField;
     QString labelField;
     QStringList searchFields;
@@ -64,7 +66,7 @@ protected:
     // filled from the current row, and assigned to the row being written.
     virtual void clearExtraFields() {}
     virtual void loadExtraFields() {}
-    virtual void assignExtraColumns() {}
+    virtual void extraColumns(CodeTableStore::Columns&) const {}
     // Checks after the required fields and the duplicate code; shows its own message.
     virtual bool validateMore() { return true; }
     virtual QString deleteQuestion();
@@ -85,7 +87,7 @@ protected:
 
 private:
     bool validate();
-    bool codeExists(const QString& code);
+    CodeTableStore store() const;
     void writeRow();
     void reloadList();
     void cancelPending();

@@ -86,7 +86,7 @@ void ReferenceCodeEditor::loadExtraFields() {
     if (mmoDescription) mmoDescription->setPlainText(ds().fieldByName(m_descriptionField).asString());
 }
 
-void ReferenceCodeEditor::assignExtraColumns() {
-    ds().fieldByName(m_arabicField).setAsString(edtLibelleA->text());
-    if (mmoDescription) ds().fieldByName(m_descriptionField).setAsString(mmoDescription->toPlainText());
+void ReferenceCodeEditor::extraColumns(CodeTableStore::Columns& columns) const {
+    columns.append({m_arabicField, edtLibelleA->text()});
+    if (mmoDescription) columns.append({m_descriptionField, mmoDescription->toPlainText()});
 }

@@ -30,7 +30,7 @@ protected:
     QList<QWidget*> entryControls() const override;
     void clearExtraFields() override;
     void loadExtraFields() override;
-    void assignExtraColumns() override;
+    void extraColumns(CodeTableStore::Columns& columns) const override;
 
     QTabWidget* PageControl1 = nullptr;
     QWidget* tsFrancais = nullptr;

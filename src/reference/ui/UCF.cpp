@@ -10,6 +10,7 @@ ReferenceEditorSetup costCentresSetup() {
     f.caption = QStringLiteral("Gestion des Centres de Frais");
     f.searchHint = QStringLiteral("Code, Libellé...");
     f.dataset = DataModule1 ? DataModule1->FDQueryCF : nullptr;
+    e.table = QStringLiteral("CENTRE_DE_FRAIS");
     e.codeField = QStringLiteral("CODE_CF");
     e.labelField = QStringLiteral("LIBELLE_CF");
     s.arabicField = QStringLiteral("LIBELLE_CF_A");

@@ -10,6 +10,7 @@ ReferenceEditorSetup contractTypesSetup() {
     f.caption = QStringLiteral("Gestion des Types de Contrats");
     f.searchHint = QStringLiteral("Code, Libellé...");
     f.dataset = DataModule1 ? DataModule1->FDTable_TypesContrats : nullptr;
+    e.table = QStringLiteral("TYPES_CONTRATS");
     e.codeField = QStringLiteral("CODE");
     e.labelField = QStringLiteral("LIBELLE");
     s.arabicField = QStringLiteral("LIBELLE_A");

@@ -10,6 +10,7 @@ ReferenceEditorSetup functionsSetup() {
     f.caption = QStringLiteral("Gestion des Fonctions");
     f.searchHint = QStringLiteral("Code, Libellé...");
     f.dataset = DataModule1 ? DataModule1->FDQueryFON : nullptr;
+    e.table = QStringLiteral("FONCTIONS");
     e.codeField = QStringLiteral("CODE_FO");
     e.labelField = QStringLiteral("LIBELLE_FO");
     s.arabicField = QStringLiteral("LIBELLE_FO_A");

@@ -22,6 +22,7 @@ CodeTableSetup naturesSetup() {
     f.caption = QStringLiteral("Gestion des Natures d'Absence");
     f.searchHint = QStringLiteral("Tapez votre recherche...");
     f.dataset = DataModule1 ? DataModule1->FDTablenatureabsence : nullptr;
+    e.table = QStringLiteral("NATURE_ABS");
     e.codeField = QStringLiteral("CODE_NA");
     e.labelField = QStringLiteral("LIBELLE_NA");
     e.searchFields = {e.codeField, e.labelField, QStringLiteral("RUB_NA")};
@@ -154,15 +155,14 @@ void TFormNATURE_ABS::loadExtraFields() {
     cbEstVraiAbsence->setCurrentText(d.fieldByName(QStringLiteral("EST_VRAI_ABSENCE")).asBoolean() ? kOui : kNon);
 }
 
-void TFormNATURE_ABS::assignExtraColumns() {
-    Dataset& d = ds();
+void TFormNATURE_ABS::extraColumns(CodeTableStore::Columns& columns) const {
     const bool retirePanier = cbPanierTransport->isChecked();
-    d.fieldByName(QStringLiteral("RUB_NA")).setAsString(edtRub->text());
-    d.fieldByName(QStringLiteral("DUPLICATE")).setAsBoolean(cbDuplicate->currentText() == kOui);
-    d.fieldByName(QStringLiteral("RETIRE_PANIER")).setAsBoolean(retirePanier);
-    d.fieldByName(QStringLiteral("SEUIL_PANIER")).setAsFloat(NatureAbsRules::thresholdToStore(retirePanier, edtSeuilPanier->text()));
-    d.fieldByName(QStringLiteral("UNITE")).setAsString(cbUnite->currentIndex() == 1 ? QStringLiteral("Heures") : QStringLiteral("Jours"));
-    d.fieldByName(QStringLiteral("EST_VRAI_ABSENCE")).setAsBoolean(cbEstVraiAbsence->currentText() == kOui);
+    columns << qMakePair(QStringLiteral("RUB_NA"), QVariant(edtRub->text()))
+            << qMakePair(QStringLiteral("DUPLICATE"), QVariant(cbDuplicate->currentText() == kOui))
+            << qMakePair(QStringLiteral("RETIRE_PANIER"), QVariant(retirePanier))
+            << qMakePair(QStringLiteral("SEUIL_PANIER"), QVariant(NatureAbsRules::thresholdToStore(retirePanier, edtSeuilPanier->text())))
+            << qMakePair(QStringLiteral("UNITE"), QVariant(cbUnite->currentIndex() == 1 ? QStringLiteral("Heures") : QStringLiteral("Jours")))
+            << qMakePair(QStringLiteral("EST_VRAI_ABSENCE"), QVariant(cbEstVraiAbsence->currentText() == kOui));
 }
 
 bool TFormNATURE_ABS::validateMore() {

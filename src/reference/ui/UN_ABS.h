@@ -23,7 +23,7 @@ protected:
     QList<QWidget*> entryControls() const override;
     void clearExtraFields() override;
     void loadExtraFields() override;
-    void assignExtraColumns() override;
+    void extraColumns(CodeTableStore::Columns& columns) const override;
     bool validateMore() override;
 
     QLineEdit* edtRub = nullptr;

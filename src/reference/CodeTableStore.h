@@ -1,0 +1,35 @@
+#pragma once
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVariant>
+
+class Dataset;
+
+// Writes the rows of a code table (a text code as key) through the editor's shared
+// dataset, so the list shows every write at once. A failed write cancels the pending
+// row and raises AppError; the database and the list then keep their previous state.
+class CodeTableStore {
+public:
+    using Columns = QList<QPair<QString, QVariant>>;   // column name, value; in writing order
+
+    CodeTableStore(Dataset& dataset, QString table, QString codeField);
+
+    // Whether the table already holds the code, asked of the database itself, compared
+    // as the key compares.
+    bool codeExists(const QString& code) const;
+
+    void add(const Columns& columns);
+    // Writes over the row whose code is loadedCode, wherever the list's cursor went since it
+    // was loaded, and even when a search hides it. A row deleted meanwhile is an error.
+    void modify(const QString& loadedCode, const Columns& columns);
+    // Deletes the list's current row.
+    void removeCurrent();
+
+private:
+    void locate(const QString& code);
+    void writePending(const Columns& columns);
+    Dataset& m_ds;
+    QString m_table;
+    QString m_codeField;
+};
