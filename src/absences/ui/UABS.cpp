@@ -3,11 +3,11 @@
 #include "absences/AbsenceListQuery.h"
 #include "absences/AbsenceLookup.h"
 #include "absences/AbsenceRules.h"
+#include "absences/AbsenceStore.h"
 #include "absences/DateMemory.h"
 #include "dm/DM.h"
 #include "data/AppError.h"
 #include "data/Regional.h"
-#include "data/SqlValue.h"
 #include "employees/ui/USLALRIE.h"
 #include "reference/ui/UN_ABS.h"
 #include "widgets/DatasetGrid.h"
@@ -22,7 +22,6 @@
 #include <QTimer>
 
 namespace {
-const QString kMatricule = QStringLiteral("MATRICULE_SA");
 const QString kDate = QStringLiteral("DATE");
 const QString kErrorPrefix = QStringLiteral("Erreur: ");
 
@@ -232,34 +231,18 @@ void TFormABS::rememberDate() {
         Msg::show(QStringLiteral("Le mois et l'année n'ont pas pu être mémorisés : ") + error);
 }
 
-bool TFormABS::locateAbsence(TableDataset& table, const QString& matricule, const QDateTime& date) {
-    table.setFiltered(false);
-    const QVariantList key{matricule, SqlValue::dateTimeText(date)};
-    if (table.locate(kMatricule + u';' + kDate, key)) return true;
-    table.refresh();   // the row may have been written since the table was read
-    return table.locate(kMatricule + u';' + kDate, key);
-}
-
 bool TFormABS::writeAbsence(const QString& matricule, const QString& code, const QDate& date, double amount) {
-    TableDataset& table = *DataModule1->FDTableABSSENCE;
+    AbsenceStore store(*DataModule1->FDTableABSSENCE);
+    const AbsenceStore::Absence absence{matricule, code, date, amount};
     try {
-        if (FIsEditing) {
-            if (!locateAbsence(table, FCurrentMatricule, FCurrentDate)) {
-                Msg::show(QStringLiteral("Enregistrement non trouvé pour modification"));
-                return false;
-            }
-            table.edit();
-        } else {
-            table.append();
+        if (!FIsEditing) {
+            store.add(absence);
+        } else if (!store.modify(FCurrentMatricule, FCurrentDate, absence)) {
+            Msg::show(QStringLiteral("Enregistrement non trouvé pour modification"));
+            return false;
         }
-        table.fieldByName(kMatricule).setAsString(matricule);
-        table.fieldByName(QStringLiteral("CODE_NA")).setAsString(code);
-        table.fieldByName(kDate).setAsDateTime(QDateTime(date, QTime(0, 0)));
-        table.fieldByName(QStringLiteral("ABS")).setAsFloat(amount);
-        table.post();
         return true;
     } catch (const AppError& e) {
-        if (table.state() == Dataset::State::Edit || table.state() == Dataset::State::Insert) table.cancel();
         Msg::show(QStringLiteral("Erreur lors de la sauvegarde: ") + e.text());
         return false;
     }
@@ -321,9 +304,7 @@ void TFormABS::btnDeleteClick() {
                       + Regional::shortDate(date.date())))
         return;
     try {
-        TableDataset& table = *DataModule1->FDTableABSSENCE;
-        if (!locateAbsence(table, matricule, date)) throw AppError(QStringLiteral("Enregistrement non trouvé pour suppression"));
-        table.deleteRecord();
+        AbsenceStore(*DataModule1->FDTableABSSENCE).remove(matricule, date);
         clearFields();
         setEntryMode(false);
         reloadList();

@@ -79,7 +79,6 @@ private:
     bool rulesPass(const QString& matricule, const QString& code, const QDate& date);
     void rememberDate();
     bool writeAbsence(const QString& matricule, const QString& code, const QDate& date, double amount);
-    bool locateAbsence(TableDataset& table, const QString& matricule, const QDateTime& date);
     void putFocusBack(QLineEdit* box);
     Connection* connection() const;
     QueryDataset* list() const;

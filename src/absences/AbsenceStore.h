@@ -1,0 +1,33 @@
+#pragma once
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+class TableDataset;
+
+// Writes absences through the shared table FDTableABSSENCE. An absence already saved
+// is found by its employee and day, as the list shows them. A failed write cancels the
+// pending row and raises AppError; the database and the table keep their state.
+class AbsenceStore {
+public:
+    struct Absence {
+        QString matricule;
+        QString code;
+        QDate date;
+        double amount = 0;
+    };
+
+    explicit AbsenceStore(TableDataset& absences) : m_table(absences) {}
+
+    void add(const Absence& absence);
+    // Writes over the absence of loadedMatricule on loadedDate; false when it no longer
+    // exists (nothing is written then).
+    bool modify(const QString& loadedMatricule, const QDateTime& loadedDate, const Absence& absence);
+    // Deletes the absence of matricule on date; an absence that no longer exists is an error.
+    void remove(const QString& matricule, const QDateTime& date);
+
+private:
+    bool locate(const QString& matricule, const QDateTime& date);
+    void writePending(const Absence& absence);
+    TableDataset& m_table;
+};
