@@ -123,8 +123,15 @@ QWidget* EditorButtonBar::buildButtonBar(QWidget* window, const QMargins& margin
     return bar;
 }
 
+QPushButton* EditorButtonBar::addExtraButton(QWidget* window, const char* name, const QString& caption) {
+    QPushButton* b = EditorChrome::makeButton(window, name, caption);
+    m_extra << b;
+    return b;
+}
+
 QList<QPushButton*> EditorButtonBar::buttons() const {
-    return {btnAdd, btnEdit, btnDelete, btnSave, btnCancel, btnRefresh, btnClose};
+    QList<QPushButton*> all{btnAdd, btnEdit, btnDelete, btnSave, btnCancel, btnRefresh};
+    return all << m_extra << btnClose;
 }
 
 bool EditorButtonBar::pressFunctionKey(int key) const {

@@ -68,7 +68,9 @@ public:
     void createButtons(QWidget* window, const EditorButtonCaptions& captions);
     // The bar pnlButtons: the buttons from the left in bar order, Fermer alone at the right end.
     QWidget* buildButtonBar(QWidget* window, const QMargins& margins);
-    // Ajouter, Modifier, Supprimer, Sauvegarder, Annuler, Rafraichir, Fermer.
+    // A button besides the seven, placed before Fermer.
+    QPushButton* addExtraButton(QWidget* window, const char* name, const QString& caption);
+    // Ajouter, Modifier, Supprimer, Sauvegarder, Annuler, Rafraichir, the extra buttons, Fermer.
     QList<QPushButton*> buttons() const;
 
     // F9 Supprimer, F10 Modifier, F11 Ajouter, F12 Sauvegarder: clicks the button when it is
@@ -94,4 +96,7 @@ public:
     QPushButton* btnCancel = nullptr;
     QPushButton* btnRefresh = nullptr;
     QPushButton* btnClose = nullptr;
+
+private:
+    QList<QPushButton*> m_extra;
 };

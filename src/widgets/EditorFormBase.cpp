@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSplitter>
+#include <QStatusBar>
 #include <algorithm>
 
 EditorFormBase::EditorFormBase(EditorFrame frameSetup, QWidget* parent)
@@ -17,35 +19,74 @@ EditorFormBase::EditorFormBase(EditorFrame frameSetup, QWidget* parent)
 
 EditorFormBase::~EditorFormBase() = default;
 
-void EditorFormBase::buildLayout(QWidget* entryPanel) {
+QPushButton* EditorFormBase::addBarButton(const char* name, const QString& caption) {
+    return addExtraButton(this, name, caption);
+}
+
+QWidget* EditorFormBase::buildBody(QWidget* entryPanel) {
+    entryPanel->setObjectName(QStringLiteral("pnlEntry"));
+    if (m_frame.entryPanelWidth > 0) {
+        auto* body = new QWidget(this);
+        auto* row = new QHBoxLayout(body);
+        row->setContentsMargins(m_frame.bodyMargins);
+        row->setSpacing(8);
+        entryPanel->setFixedWidth(m_frame.entryPanelWidth);
+        row->addWidget(entryPanel);
+        row->addWidget(DBGrid1, 1);
+        return body;
+    }
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setObjectName(QStringLiteral("Splitter1"));
+    splitter->setContentsMargins(m_frame.bodyMargins);
+    splitter->addWidget(entryPanel);
+    splitter->addWidget(DBGrid1);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    return splitter;
+}
+
+void EditorFormBase::buildStatusBar() {
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    for (int i = 0; i < m_frame.statusPanels.size(); ++i) {
+        auto* panel = new QLabel(StatusBar1);
+        panel->setObjectName(QStringLiteral("StatusBar1Panel%1").arg(i));
+        panel->setFixedWidth(m_frame.statusPanels[i]);
+        StatusBar1->addWidget(panel);
+        m_statusPanels << panel;
+    }
+}
+
+void EditorFormBase::buildLayout(QWidget* entryPanel, const QList<QWidget*>& besideSearch) {
+    m_besideSearch = besideSearch;
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
 
-    pnlTitle = EditorChrome::makeBanner(this, m_frame.caption);
+    pnlTitle = EditorChrome::makeBanner(this, m_frame.banner.isEmpty() ? m_frame.caption : m_frame.banner);
     root->addWidget(pnlTitle);
 
-    const EditorChrome::SearchStrip strip = EditorChrome::makeSearchStrip(this, edtSearch);
+    const EditorChrome::SearchStrip strip = EditorChrome::makeSearchStrip(this, edtSearch, besideSearch);
     lblSearch = strip.caption;
+    if (m_frame.searchStripHeight > 0) strip.panel->setFixedHeight(m_frame.searchStripHeight);
     root->addWidget(strip.panel);
 
-    auto* body = new QHBoxLayout;
-    body->setContentsMargins(8, 0, 8, 0);
-    body->setSpacing(8);
-    entryPanel->setObjectName(QStringLiteral("pnlEntry"));
-    entryPanel->setFixedWidth(m_frame.entryPanelWidth);
-    body->addWidget(entryPanel);
-    body->addWidget(DBGrid1, 1);
-    root->addLayout(body, 1);
+    root->addWidget(buildBody(entryPanel), 1);
 
     const QList<QPushButton*> all = buttons();
     for (QPushButton* b : all) b->setMinimumWidth(std::max(85, b->fontMetrics().horizontalAdvance(b->text()) + 24));
-    root->addWidget(buildButtonBar(this, QMargins(8, 8, 8, 8)));
+    QWidget* bar = buildButtonBar(this, m_frame.buttonBarMargins);
+    if (m_frame.buttonBarHeight > 0) bar->setFixedHeight(m_frame.buttonBarHeight);
+    root->addWidget(bar);
 
-    QList<QWidget*> tabOrder{edtSearch};
-    tabOrder << entryControls() << DBGrid1;
-    for (QPushButton* b : all) tabOrder << b;
-    for (qsizetype i = 0; i + 1 < tabOrder.size(); ++i) setTabOrder(tabOrder[i], tabOrder[i + 1]);
+    if (!m_frame.statusPanels.isEmpty()) {
+        buildStatusBar();
+        root->addWidget(StatusBar1);
+    }
+
+    const QList<QWidget*> order = tabOrder();
+    for (qsizetype i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
 
     if (m_ds) DBGrid1->setDataset(m_ds, m_frame.columns);
     connect(DBGrid1, &DatasetGrid::cellClicked, this, &EditorFormBase::DBGrid1CellClick);
@@ -54,25 +95,42 @@ void EditorFormBase::buildLayout(QWidget* entryPanel) {
     resize(m_frame.clientSize);
 }
 
+QList<QWidget*> EditorFormBase::tabOrder() const {
+    QList<QWidget*> order{edtSearch};
+    order << m_besideSearch << entryControls() << DBGrid1;
+    for (QPushButton* b : buttons()) order << b;
+    return order;
+}
+
 QWidget* EditorFormBase::keyControl() const {
     const QList<QWidget*> controls = entryControls();
     return controls.isEmpty() ? nullptr : controls.first();
 }
 
-void EditorFormBase::setEntryMode(bool on) {
+void EditorFormBase::setEntryMode(bool on, QWidget* focus) {
     for (QWidget* w : entryControls()) w->setEnabled(on);
     btnSave->setEnabled(on);
     btnCancel->setEnabled(on);
     if (m_frame.lockNavigationWhileEntering) {
         for (QWidget* w : std::initializer_list<QWidget*>{btnAdd, btnEdit, btnDelete, edtSearch}) w->setEnabled(!on);
+        for (QWidget* w : m_besideSearch) w->setEnabled(!on);
     }
-    if (QWidget* key = keyControl(); on && key) key->setFocus();
+    if (!on) return;
+    if (QWidget* target = focus ? focus : keyControl()) target->setFocus();
+}
+
+QString EditorFormBase::statusPanelText(int panel) const {
+    return panel >= 0 && panel < m_statusPanels.size() ? m_statusPanels[panel]->text() : QString();
+}
+
+void EditorFormBase::setStatusPanelText(int panel, const QString& text) {
+    if (panel >= 0 && panel < m_statusPanels.size()) m_statusPanels[panel]->setText(text);
 }
 
 void EditorFormBase::btnCloseClick() { close(); }
 
 void EditorFormBase::showEvent(QShowEvent* event) {
-    if (!m_centred) m_centred = EditorChrome::centreOnScreen(this);
+    if (!m_centred && !(windowState() & Qt::WindowMaximized)) m_centred = EditorChrome::centreOnScreen(this);
     QDialog::showEvent(event);
     if (!event->spontaneous()) FormShow();
 }
@@ -93,5 +151,5 @@ bool EditorFormBase::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void EditorFormBase::keyPressEvent(QKeyEvent* event) {
-    if (!EditorChrome::handleEnterAndEscape(this, event)) QDialog::keyPressEvent(event);
+    if (!EditorChrome::handleEnterAndEscape(this, event, m_enterClicks)) QDialog::keyPressEvent(event);
 }

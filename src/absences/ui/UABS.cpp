@@ -12,6 +12,7 @@
 #include "reference/ui/UN_ABS.h"
 #include "widgets/DatasetGrid.h"
 #include "widgets/DecimalEdit.h"
+#include "widgets/EnterChain.h"
 #include "core/DecimalText.h"
 #include "services/MessageService.h"
 #include "services/ui/WindowService.h"
@@ -39,8 +40,13 @@ bool knownOrUnchecked(Connection* c, const QString& text, Find find) {
 }
 } // namespace
 
-TFormABS::TFormABS(QWidget* parent) : QDialog(parent) {
-    buildControls();
+TFormABS::TFormABS(QWidget* parent) : EditorFormBase(frame(), parent) {
+    QFont f = font();
+    f.setFamilies({QStringLiteral("Segoe UI")});
+    setFont(f);
+    buildLayout(buildEntryPanel());
+    new EnterChain({edtMatricule, edtJour, edtMois, edtAnnee, edtCodeNA, edtABS, btnSave}, this);
+    connectHandlers();
     FormCreate();
 }
 
@@ -50,8 +56,7 @@ void TFormABS::FormCreate() {
     readDateMemory();
     edtJour->clear();
     // Key preview: every control's keys and departures pass through eventFilter first.
-    installEventFilter(this);
-    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+    setKeyPreview(true);
 }
 
 Connection* TFormABS::connection() const {
@@ -66,13 +71,6 @@ bool TFormABS::hasListRow() const {
 }
 
 // --- modes and fields ---------------------------------------------------------------
-
-void TFormABS::setEntryMode(bool on, QWidget* focus) {
-    const QList<QWidget*> entryControls{edtJour, edtMois, edtAnnee, edtCodeNA, edtABS, edtMatricule,
-                                        btnMatricule, btnCodeNA, btnSave, btnCancel};
-    for (QWidget* w : entryControls) w->setEnabled(on);
-    if (on) (focus ? focus : edtMatricule)->setFocus();
-}
 
 void TFormABS::readDateMemory() {
     const DateMemory::Values memory = DateMemory::read();
@@ -330,8 +328,6 @@ void TFormABS::btnRefreshClick() {
     Msg::show(QStringLiteral("Données rafraîchies - ") + QString::number(count) + QStringLiteral(" absence(s)"));
 }
 
-void TFormABS::btnCloseClick() { close(); }
-
 void TFormABS::edtSearchChange() { reloadList(); }
 
 void TFormABS::DBGrid1CellClick() { loadSelectedAbsence(); }
@@ -368,19 +364,12 @@ void TFormABS::FormClose() {
 
 void TFormABS::done(int result) {
     FormClose();
-    QDialog::done(result);
-}
-
-void TFormABS::showEvent(QShowEvent* event) {
-    if (!m_centred) m_centred = EditorChrome::centreOnScreen(this);
-    QDialog::showEvent(event);
-    if (!event->spontaneous()) FormShow();
+    EditorFormBase::done(result);
 }
 
 bool TFormABS::FormKeyDown(QKeyEvent* event) { return pressFunctionKey(event->key()); }
 
 bool TFormABS::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && FormKeyDown(static_cast<QKeyEvent*>(event))) return true;
     if (event->type() == QEvent::FocusOut && !m_closing && isVisible()) {
         // Leaving a box for another control of the window, not the window itself.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
@@ -392,9 +381,5 @@ bool TFormABS::eventFilter(QObject* watched, QEvent* event) {
             else if (watched == edtAnnee) edtAnneeExit();
         }
     }
-    return QDialog::eventFilter(watched, event);
-}
-
-void TFormABS::keyPressEvent(QKeyEvent* event) {
-    if (!EditorChrome::handleEnterAndEscape(this, event)) QDialog::keyPressEvent(event);
+    return EditorFormBase::eventFilter(watched, event);
 }

@@ -1,7 +1,6 @@
 #pragma once
-#include "widgets/EditorChrome.h"
+#include "widgets/EditorFormBase.h"
 #include <QDateTime>
-#include <QDialog>
 
 class Connection;
 class DatasetGrid;
@@ -16,28 +15,25 @@ class TableDataset;
 // they are typed, and the month and year of the last saved absence come back for the
 // next one (date_memory.ini). Every absence passes the absence rules before it is written.
 // Open it with `TFormABS form(parent); form.exec();`.
-class TFormABS : public QDialog, private EditorButtonBar {
+class TFormABS : public EditorFormBase {
     Q_OBJECT
 public:
     explicit TFormABS(QWidget* parent = nullptr);
     ~TFormABS() override;
 
-    bool isEditing() const { return FIsEditing; }
-
     void done(int result) override;
 
 public Q_SLOTS:
-    void FormShow();
+    void FormShow() override;
     void FormClose();
-    void btnAddClick();
-    void btnEditClick();
-    void btnDeleteClick();
-    void btnSaveClick();
-    void btnCancelClick();
-    void btnRefreshClick();
-    void btnCloseClick();
-    void edtSearchChange();
-    void DBGrid1CellClick();
+    void btnAddClick() override;
+    void btnEditClick() override;
+    void btnDeleteClick() override;
+    void btnSaveClick() override;
+    void btnCancelClick() override;
+    void btnRefreshClick() override;
+    void edtSearchChange() override;
+    void DBGrid1CellClick() override;
     void edtMatriculeChange();
     void edtMatriculeExit();
     void edtCodeNAChange();
@@ -51,24 +47,20 @@ public Q_SLOTS:
 protected:
     void FormCreate();
     // Form-level key preview: F9 to F12 press their buttons and never reach the control.
-    bool FormKeyDown(QKeyEvent* event);
+    bool FormKeyDown(QKeyEvent* event) override;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    QList<QWidget*> entryControls() const override;
+    QList<QWidget*> tabOrder() const override;
 
 private:
     // Layout (UABSLayout.cpp).
-    void buildControls();
-    QWidget* buildSearchStrip();
+    static EditorFrame frame();
     QWidget* buildEntryPanel();
     QWidget* buildEmployeeGroup(QWidget* parent);
     QWidget* buildAbsenceGroup(QWidget* parent);
-    QWidget* buildButtonBar();
     void connectHandlers();
-    void bindList();
 
-    void setEntryMode(bool on, QWidget* focus = nullptr);
     void clearFields();
     void readDateMemory();
     void loadSelectedAbsence();
@@ -83,8 +75,6 @@ private:
     Connection* connection() const;
     QueryDataset* list() const;
 
-    QLabel* pnlTitle = nullptr;
-    QLineEdit* edtSearch = nullptr;
     QLineEdit* edtMatricule = nullptr;
     QPushButton* btnMatricule = nullptr;
     QLineEdit* edtNom = nullptr;
@@ -98,14 +88,11 @@ private:
     QPushButton* btnCodeNA = nullptr;
     QLineEdit* edtLibNA = nullptr;
     DecimalEdit* edtABS = nullptr;
-    DatasetGrid* DBGrid1 = nullptr;
 
-    bool FIsEditing = false;
     QString FCurrentMatricule;
     QDateTime FCurrentDate;
     QString FLastMois;
     QString FLastAnnee;
 
-    bool m_centred = false;
     bool m_closing = false;
 };

@@ -3,7 +3,6 @@
 #include "dm/DM.h"
 #include "widgets/DatasetGrid.h"
 #include "widgets/DecimalEdit.h"
-#include "widgets/EnterChain.h"
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -38,44 +37,42 @@ QLineEdit* makeDigits(QWidget* parent, const char* name, const QString& hint) {
 
 } // namespace
 
-void TFormABS::buildControls() {
-    setWindowTitle(QStringLiteral("Gestion des Absences - Saisie Rapide"));
-    QFont f = font();
-    f.setFamilies({QStringLiteral("Segoe UI")});
-    setFont(f);
-
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
-    pnlTitle = EditorChrome::makeBanner(this, QStringLiteral("Gestion des Absences "));
-    root->addWidget(pnlTitle);
-    root->addWidget(buildSearchStrip());
-    auto* body = new QHBoxLayout;
-    body->setContentsMargins(8, 4, 8, 4);
-    body->setSpacing(8);
-    body->addWidget(buildEntryPanel());
-    DBGrid1 = new DatasetGrid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    body->addWidget(DBGrid1, 1);
-    root->addLayout(body, 1);
-    root->addWidget(buildButtonBar());
-
-    // Tab follows the Enter chain, each "..." right after its box.
-    const QList<QWidget*> order{edtSearch, edtMatricule, btnMatricule, edtJour, edtMois, edtAnnee, edtCodeNA, btnCodeNA,
-                                edtABS, btnSave, btnCancel, btnAdd, btnEdit, btnDelete, btnRefresh, btnClose, DBGrid1};
-    for (qsizetype i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
-    new EnterChain({edtMatricule, edtJour, edtMois, edtAnnee, edtCodeNA, edtABS, btnSave}, this);
-
-    resize(950, 600);
-    bindList();
-    connectHandlers();
+EditorFrame TFormABS::frame() {
+    EditorFrame f;
+    f.caption = QStringLiteral("Gestion des Absences - Saisie Rapide");
+    f.banner = QStringLiteral("Gestion des Absences ");
+    f.searchHint = QStringLiteral("Tapez votre recherche...");
+    f.dataset = DataModule1 ? DataModule1->FDQueryAbsence : nullptr;
+    f.columns = {{QStringLiteral("MATRICULE"), QStringLiteral("Matricule"), 80},
+                 {QStringLiteral("NOM"), QStringLiteral("Nom"), 100},
+                 {QStringLiteral("PRENOM"), QStringLiteral("Prénom"), 100},
+                 {QStringLiteral("DATE"), QStringLiteral("Date"), 90},
+                 {QStringLiteral("CODE_NA"), QStringLiteral("Code NA"), 70},
+                 {QStringLiteral("LIBELLE_NA"), QStringLiteral("Nature Absence"), 130},
+                 {QStringLiteral("ABS"), QStringLiteral("Jours"), 50}};
+    f.clientSize = QSize(950, 600);
+    f.entryPanelWidth = 380;
+    // Ajouter, Modifier and Supprimer stay usable during an entry.
+    f.lockNavigationWhileEntering = false;
+    f.buttonCaptions = {.add = QStringLiteral("Ajouter (F11)"),
+                        .edit = QStringLiteral("Modifier (F10)"),
+                        .remove = QStringLiteral("Supprimer (F9)"),
+                        .save = QStringLiteral("Sauvegarder (F12)")};
+    f.searchStripHeight = 40;
+    f.buttonBarHeight = 45;
+    f.bodyMargins = QMargins(8, 4, 8, 4);
+    f.buttonBarMargins = QMargins(8, 6, 8, 6);
+    return f;
 }
 
-QWidget* TFormABS::buildSearchStrip() {
-    edtSearch = makeEdit(this, "edtSearch", QStringLiteral("Tapez votre recherche..."));
-    QWidget* strip = EditorChrome::makeSearchStrip(this, edtSearch).panel;
-    strip->setFixedHeight(40);
-    return strip;
+QList<QWidget*> TFormABS::entryControls() const {
+    return {edtMatricule, btnMatricule, edtJour, edtMois, edtAnnee, edtCodeNA, btnCodeNA, edtABS};
+}
+
+QList<QWidget*> TFormABS::tabOrder() const {
+    // Tab follows the Enter chain, each "..." right after its box.
+    return {edtSearch, edtMatricule, btnMatricule, edtJour, edtMois, edtAnnee, edtCodeNA, btnCodeNA,
+            edtABS, btnSave, btnCancel, btnAdd, btnEdit, btnDelete, btnRefresh, btnClose, DBGrid1};
 }
 
 QWidget* TFormABS::buildEntryPanel() {
@@ -150,34 +147,9 @@ QWidget* TFormABS::buildAbsenceGroup(QWidget* parent) {
     return group;
 }
 
-QWidget* TFormABS::buildButtonBar() {
-    createButtons(this, {.add = QStringLiteral("Ajouter (F11)"),
-                         .edit = QStringLiteral("Modifier (F10)"),
-                         .remove = QStringLiteral("Supprimer (F9)"),
-                         .save = QStringLiteral("Sauvegarder (F12)")});
-    QWidget* bar = EditorButtonBar::buildButtonBar(this, QMargins(8, 6, 8, 6));
-    bar->setFixedHeight(45);
-    return bar;
-}
-
-void TFormABS::bindList() {
-    QueryDataset* q = list();
-    if (!q) return;
-    DBGrid1->setDataset(q, {{QStringLiteral("MATRICULE"), QStringLiteral("Matricule"), 80},
-                            {QStringLiteral("NOM"), QStringLiteral("Nom"), 100},
-                            {QStringLiteral("PRENOM"), QStringLiteral("Prénom"), 100},
-                            {QStringLiteral("DATE"), QStringLiteral("Date"), 90},
-                            {QStringLiteral("CODE_NA"), QStringLiteral("Code NA"), 70},
-                            {QStringLiteral("LIBELLE_NA"), QStringLiteral("Nature Absence"), 130},
-                            {QStringLiteral("ABS"), QStringLiteral("Jours"), 50}});
-}
-
 void TFormABS::connectHandlers() {
-    connectButtons(this);
     connect(btnMatricule, &QPushButton::clicked, this, &TFormABS::btnMatriculeClick);
     connect(btnCodeNA, &QPushButton::clicked, this, &TFormABS::btnCodeNAClick);
-    connect(edtSearch, &QLineEdit::textChanged, this, &TFormABS::edtSearchChange);
     connect(edtMatricule, &QLineEdit::textChanged, this, &TFormABS::edtMatriculeChange);
     connect(edtCodeNA, &QLineEdit::textChanged, this, &TFormABS::edtCodeNAChange);
-    connect(DBGrid1, &DatasetGrid::cellClicked, this, &TFormABS::DBGrid1CellClick);
 }
