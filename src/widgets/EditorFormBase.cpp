@@ -25,24 +25,24 @@ QPushButton* EditorFormBase::addBarButton(const char* name, const QString& capti
 
 QWidget* EditorFormBase::buildBody(QWidget* entryPanel) {
     entryPanel->setObjectName(QStringLiteral("pnlEntry"));
+    auto* body = new QWidget(this);
+    auto* row = new QHBoxLayout(body);
+    row->setContentsMargins(m_frame.bodyMargins);
+    row->setSpacing(8);
     if (m_frame.entryPanelWidth > 0) {
-        auto* body = new QWidget(this);
-        auto* row = new QHBoxLayout(body);
-        row->setContentsMargins(m_frame.bodyMargins);
-        row->setSpacing(8);
         entryPanel->setFixedWidth(m_frame.entryPanelWidth);
         row->addWidget(entryPanel);
         row->addWidget(DBGrid1, 1);
         return body;
     }
-    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    auto* splitter = new QSplitter(Qt::Horizontal, body);
     splitter->setObjectName(QStringLiteral("Splitter1"));
-    splitter->setContentsMargins(m_frame.bodyMargins);
     splitter->addWidget(entryPanel);
     splitter->addWidget(DBGrid1);
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
-    return splitter;
+    row->addWidget(splitter);
+    return body;
 }
 
 void EditorFormBase::buildStatusBar() {

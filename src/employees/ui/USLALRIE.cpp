@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSplitter>
 #include <QTabWidget>
 
 namespace {
@@ -42,36 +43,22 @@ QString selectedCode(const QComboBox* list) {
     return list->currentIndex() < 0 ? QString() : LookupEntries::codeOf(list->currentText());
 }
 
-QList<DatasetModel::Column> gridColumns() {
-    return {{QStringLiteral("MATRICULE"), QStringLiteral("Matricule"), 70},
-            {QStringLiteral("NOM"), QStringLiteral("Nom"), 100},
-            {QStringLiteral("PRENOM"), QStringLiteral("Prénom"), 100},
-            {QStringLiteral("NOM_A"), QStringLiteral("اللقب"), 100},
-            {QStringLiteral("PRENOM_A"), QStringLiteral("الاسم"), 100},
-            {QStringLiteral("DATE_DE_NAISSANCE"), QStringLiteral("Date Naiss."), 90},
-            {QStringLiteral("SEXE"), QStringLiteral("Sexe"), 40},
-            {QStringLiteral("FONCTION"), QStringLiteral("Fonction"), 100},
-            {QStringLiteral("CATEGORIE"), QStringLiteral("Catégorie"), 100},
-            {QStringLiteral("DATE_ENTREE"), QStringLiteral("Date Entrée"), 90},
-            {QStringLiteral("DATE_SORTIE"), QStringLiteral("Date Sortie"), 90},
-            {QStringLiteral("SIT_FAM"), QStringLiteral("Situation"), 80},
-            {QStringLiteral("BLOCK"), QStringLiteral("Block"), 50}};
-}
-
 } // namespace
 
-TFormSLARIE::TFormSLARIE(QWidget* parent) : QDialog(parent) {
+TFormSLARIE::TFormSLARIE(QWidget* parent) : EditorFormBase(frame(), parent) {
     setObjectName(QStringLiteral("FormSLARIE"));
-    buildLayout();
+    buildLayout(buildEntryPanel(), buildStatusFilter());
+    findChild<QSplitter*>(QStringLiteral("Splitter1"))->setSizes({450, 1000});
+    // Enter on a radio button of the search strip leaves the list as it is.
+    setEnterClicks(EditorChrome::EnterClicks::PushButtonsOnly);
     setWindowState(Qt::WindowMaximized);
     if (Dataset* ds = salaries()) {
-        DBGrid1->setDataset(ds, gridColumns());
         DBGrid1->datasetModel()->setRowBackground([this](int row) { return DBGrid1DrawColumnCell(row); });
         // The position panel follows the list's cursor, clicks included.
         connect(ds, &Dataset::currentRowChanged, this, [this](int) {
             Dataset* d = salaries();
             if (d && d->active() && !d->isEmpty())
-                m_panels[1]->setText(QStringLiteral("Position: %1 / %2").arg(d->recNo()).arg(d->recordCount()));
+                setStatusPanelText(1, QStringLiteral("Position: %1 / %2").arg(d->recNo()).arg(d->recordCount()));
         });
     }
     connectHandlers();
@@ -100,29 +87,21 @@ QList<QWidget*> TFormSLARIE::entryControls() const {
 void TFormSLARIE::SetIsEditing(bool value) {
     FIsEditing = value;
     m_entryMode = value;
-    for (QWidget* w : entryControls()) w->setEnabled(value);
-    btnSave->setEnabled(value);
-    btnCancel->setEnabled(value);
-    for (QWidget* w : std::initializer_list<QWidget*>{btnAdd, btnEdit, btnDelete, edtSearch, rbActifs, rbInactifs, rbTous})
-        w->setEnabled(!value);
+    setEntryMode(value);
     writeModePanel();
-}
-
-QString TFormSLARIE::statusPanelText(int panel) const {
-    return panel >= 0 && panel < m_panels.size() ? m_panels[panel]->text() : QString();
 }
 
 void TFormSLARIE::writeStatus() {
     Dataset* ds = salaries();
     const bool open = ds && ds->active();
     const int count = open ? ds->recordCount() : 0;
-    m_panels[0]->setText(QStringLiteral("Total: %1 salariés").arg(count));
-    if (open && count > 0) m_panels[1]->setText(QStringLiteral("Position: %1 / %2").arg(ds->recNo()).arg(count));
+    setStatusPanelText(0, QStringLiteral("Total: %1 salariés").arg(count));
+    if (open && count > 0) setStatusPanelText(1, QStringLiteral("Position: %1 / %2").arg(ds->recNo()).arg(count));
     writeModePanel();
 }
 
 void TFormSLARIE::writeModePanel() {
-    m_panels[2]->setText(m_entryMode ? QStringLiteral("Mode: Edition") : QStringLiteral("Mode: Consultation"));
+    setStatusPanelText(2, m_entryMode ? QStringLiteral("Mode: Edition") : QStringLiteral("Mode: Consultation"));
 }
 
 // --- lists ------------------------------------------------------------------------
@@ -400,8 +379,6 @@ void TFormSLARIE::btnRefreshClick() {
     fillLookupLists();
 }
 
-void TFormSLARIE::btnCloseClick() { close(); }
-
 template <class Editor>
 void TFormSLARIE::openReferenceEditor() {
     Windows::openModal<Editor>(this);
@@ -420,17 +397,4 @@ void TFormSLARIE::rbTousClick() { applyFilter(); }
 void TFormSLARIE::DBGrid1CellClick() {
     if (FIsEditing) return;   // a modification keeps the loaded employee
     loadCurrentEmployee();
-}
-
-// --- window events ----------------------------------------------------------------
-
-void TFormSLARIE::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (!event->spontaneous()) FormShow();
-}
-
-void TFormSLARIE::keyPressEvent(QKeyEvent* event) {
-    // Enter on a radio button of the search strip leaves the list as it is.
-    if (!EditorChrome::handleEnterAndEscape(this, event, EditorChrome::EnterClicks::PushButtonsOnly))
-        QDialog::keyPressEvent(event);
 }

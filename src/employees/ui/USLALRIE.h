@@ -1,8 +1,7 @@
 #pragma once
 #include "employees/EmployeeFilter.h"
 #include "employees/EmployeeValidation.h"
-#include "widgets/EditorChrome.h"
-#include <QDialog>
+#include "widgets/EditorFormBase.h"
 #include <QStringList>
 
 class CheckedDateEdit;
@@ -19,56 +18,52 @@ struct EmployeeRecord;
 
 // The employee register: the table SALARIES through the shared query FDTQuerySALARIES,
 // listed active, departed or all, with a three-tab entry panel.
-class TFormSLARIE : public QDialog, private EditorButtonBar {
+class TFormSLARIE : public EditorFormBase {
     Q_OBJECT
     Q_PROPERTY(bool IsEditing READ isEditing WRITE SetIsEditing)
 public:
     explicit TFormSLARIE(QWidget* parent = nullptr);
     ~TFormSLARIE() override;
 
-    bool isEditing() const { return FIsEditing; }
     void SetIsEditing(bool value);
     const QString& currentMatricule() const { return FCurrentMatricule; }
-    QString statusPanelText(int panel) const;
 
 public Q_SLOTS:
     void FormCreate();
-    void FormShow();
-    void btnAddClick();
-    void btnEditClick();
-    void btnDeleteClick();
-    void btnSaveClick();
-    void btnCancelClick();
-    void btnRefreshClick();
-    void btnCloseClick();
+    void FormShow() override;
+    void btnAddClick() override;
+    void btnEditClick() override;
+    void btnDeleteClick() override;
+    void btnSaveClick() override;
+    void btnCancelClick() override;
+    void btnRefreshClick() override;
     void btnCentreFraisClick();
     void btnFonctionClick();
     void BtnContratClick();
-    void edtSearchChange();
+    void edtSearchChange() override;
     void rbActifsClick();
     void rbInactifsClick();
     void rbTousClick();
-    void DBGrid1CellClick();
+    void DBGrid1CellClick() override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    QList<QWidget*> entryControls() const override;
+    // None: entering leaves the focus where it is (Ajouter puts it on the matricule).
+    QWidget* keyControl() const override { return nullptr; }
 
 private:
     // Layout (USLALRIELayout.cpp).
-    void buildLayout();
-    QWidget* buildSearchStrip();
+    static EditorFrame frame();
+    QWidget* buildEntryPanel();
+    QList<QWidget*> buildStatusFilter();
     QWidget* buildFrancaisTab();
     QWidget* buildArabeTab();
     QWidget* buildAutresTab();
-    QWidget* buildButtonBar();
-    void buildStatusBar();
     void connectHandlers();
 
     // Behaviour.
     Dataset* salaries() const;
     bool hasCurrentRow() const;
-    QList<QWidget*> entryControls() const;
     void fillFixedLists();
     void fillLookupLists();
     void reloadList();
@@ -84,8 +79,6 @@ private:
     QVariant DBGrid1DrawColumnCell(int row) const;
     template <class Editor> void openReferenceEditor();
 
-    QLabel* pnlTitle = nullptr;
-    QLineEdit* edtSearch = nullptr;
     QRadioButton* rbActifs = nullptr;
     QRadioButton* rbInactifs = nullptr;
     QRadioButton* rbTous = nullptr;
@@ -125,11 +118,6 @@ private:
     QComboBox* cbBlock = nullptr;
     QComboBox* cbGroupeSanguin = nullptr;
 
-    DatasetGrid* DBGrid1 = nullptr;
-    QStatusBar* StatusBar1 = nullptr;
-    QList<QLabel*> m_panels;
-
-    bool FIsEditing = false;
     QString FCurrentMatricule;
     bool m_entryMode = false;   // entry controls enabled (a new employee or a modification)
 };

@@ -1,6 +1,7 @@
 // The register's controls and their places; behaviour lives in USLALRIE.cpp.
 #include "employees/ui/CheckedDateEdit.h"
 #include "employees/ui/USLALRIE.h"
+#include "dm/DM.h"
 #include "widgets/DatasetGrid.h"
 #include <QBoxLayout>
 #include <QComboBox>
@@ -47,55 +48,48 @@ QFormLayout* tabForm(QWidget* page) {
 
 } // namespace
 
-void TFormSLARIE::buildLayout() {
-    setWindowTitle(QStringLiteral("Gestion des Salariés"));
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
+EditorFrame TFormSLARIE::frame() {
+    EditorFrame f;
+    f.caption = QStringLiteral("Gestion des Salariés");
+    f.searchHint = QStringLiteral("Matricule, Nom, Prénom...");
+    f.dataset = DataModule1 ? DataModule1->FDTQuerySALARIES : nullptr;
+    f.columns = {{QStringLiteral("MATRICULE"), QStringLiteral("Matricule"), 70},
+                 {QStringLiteral("NOM"), QStringLiteral("Nom"), 100},
+                 {QStringLiteral("PRENOM"), QStringLiteral("Prénom"), 100},
+                 {QStringLiteral("NOM_A"), QStringLiteral("اللقب"), 100},
+                 {QStringLiteral("PRENOM_A"), QStringLiteral("الاسم"), 100},
+                 {QStringLiteral("DATE_DE_NAISSANCE"), QStringLiteral("Date Naiss."), 90},
+                 {QStringLiteral("SEXE"), QStringLiteral("Sexe"), 40},
+                 {QStringLiteral("FONCTION"), QStringLiteral("Fonction"), 100},
+                 {QStringLiteral("CATEGORIE"), QStringLiteral("Catégorie"), 100},
+                 {QStringLiteral("DATE_ENTREE"), QStringLiteral("Date Entrée"), 90},
+                 {QStringLiteral("DATE_SORTIE"), QStringLiteral("Date Sortie"), 90},
+                 {QStringLiteral("SIT_FAM"), QStringLiteral("Situation"), 80},
+                 {QStringLiteral("BLOCK"), QStringLiteral("Block"), 50}};
+    f.clientSize = QSize(1200, 720);
+    f.entryPanelWidth = 0;   // the user shares the width between the tabs and the list
+    f.buttonCaptions = {.add = QStringLiteral("Ajouter (F11)"),
+                        .edit = QStringLiteral("Modifier (F10)"),
+                        .remove = QStringLiteral("Supprimer (F9)")};
+    f.statusPanels = {250, 200, 150, 100};
+    return f;
+}
 
-    pnlTitle = EditorChrome::makeBanner(this, QStringLiteral("Gestion des Salariés"));
-    root->addWidget(pnlTitle);
-    root->addWidget(buildSearchStrip());
-
+QWidget* TFormSLARIE::buildEntryPanel() {
     PageControl1 = new QTabWidget;
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->addTab(buildFrancaisTab(), QStringLiteral("Français"));
     PageControl1->addTab(buildArabeTab(), QStringLiteral("العربية"));
     PageControl1->addTab(buildAutresTab(), QStringLiteral("Autres"));
 
-    auto* entryPanel = new QScrollArea;
-    entryPanel->setObjectName(QStringLiteral("pnlEntry"));
+    auto* entryPanel = new QScrollArea(this);
     entryPanel->setWidgetResizable(true);
     entryPanel->setWidget(PageControl1);
     entryPanel->setMinimumWidth(300);
-
-    DBGrid1 = new DatasetGrid;
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-
-    auto* splitter = new QSplitter(Qt::Horizontal, this);
-    splitter->setObjectName(QStringLiteral("Splitter1"));
-    splitter->addWidget(entryPanel);
-    splitter->addWidget(DBGrid1);
-    splitter->setStretchFactor(0, 0);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({450, 1000});
-    auto* body = new QHBoxLayout;
-    body->setContentsMargins(8, 0, 8, 0);
-    body->addWidget(splitter);
-    root->addLayout(body, 1);
-
-    root->addWidget(buildButtonBar());
-    buildStatusBar();
-    root->addWidget(StatusBar1);
-
-    QList<QWidget*> order{edtSearch, rbActifs, rbInactifs, rbTous};
-    order << entryControls() << DBGrid1 << btnAdd << btnEdit << btnDelete << btnSave << btnCancel << btnRefresh << btnClose;
-    for (qsizetype i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
-    resize(1200, 720);
+    return entryPanel;
 }
 
-QWidget* TFormSLARIE::buildSearchStrip() {
-    edtSearch = makeEdit(this, "edtSearch", QStringLiteral("Matricule, Nom, Prénom..."));
+QList<QWidget*> TFormSLARIE::buildStatusFilter() {
     rbActifs = new QRadioButton(QStringLiteral("Actifs"), this);
     rbActifs->setObjectName(QStringLiteral("rbActifs"));
     rbActifs->setChecked(true);
@@ -103,7 +97,7 @@ QWidget* TFormSLARIE::buildSearchStrip() {
     rbInactifs->setObjectName(QStringLiteral("rbInactifs"));
     rbTous = new QRadioButton(QStringLiteral("Tous"), this);
     rbTous->setObjectName(QStringLiteral("rbTous"));
-    return EditorChrome::makeSearchStrip(this, edtSearch, {rbActifs, rbInactifs, rbTous}).panel;
+    return {rbActifs, rbInactifs, rbTous};
 }
 
 QWidget* TFormSLARIE::buildFrancaisTab() {
@@ -192,36 +186,12 @@ QWidget* TFormSLARIE::buildAutresTab() {
     return p;
 }
 
-QWidget* TFormSLARIE::buildButtonBar() {
-    createButtons(this, {.add = QStringLiteral("Ajouter (F11)"),
-                         .edit = QStringLiteral("Modifier (F10)"),
-                         .remove = QStringLiteral("Supprimer (F9)")});
-    return EditorButtonBar::buildButtonBar(this, QMargins(8, 8, 8, 8));
-}
-
-void TFormSLARIE::buildStatusBar() {
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setSizeGripEnabled(false);
-    const int widths[] = {250, 200, 150, 100};
-    for (int i = 0; i < 4; ++i) {
-        auto* panel = new QLabel(StatusBar1);
-        panel->setObjectName(QStringLiteral("StatusBar1Panel%1").arg(i));
-        panel->setFixedWidth(widths[i]);
-        StatusBar1->addWidget(panel);
-        m_panels << panel;
-    }
-}
-
 void TFormSLARIE::connectHandlers() {
-    connectButtons(this);
     connect(btnCentreFrais, &QPushButton::clicked, this, &TFormSLARIE::btnCentreFraisClick);
     connect(btnFonction, &QPushButton::clicked, this, &TFormSLARIE::btnFonctionClick);
     connect(BtnContrat, &QPushButton::clicked, this, &TFormSLARIE::BtnContratClick);
-    connect(edtSearch, &QLineEdit::textChanged, this, &TFormSLARIE::edtSearchChange);
     // Keyboard moves between radio buttons check them too, so follow the checked state.
     connect(rbActifs, &QRadioButton::toggled, this, [this](bool on) { if (on) rbActifsClick(); });
     connect(rbInactifs, &QRadioButton::toggled, this, [this](bool on) { if (on) rbInactifsClick(); });
     connect(rbTous, &QRadioButton::toggled, this, [this](bool on) { if (on) rbTousClick(); });
-    connect(DBGrid1, &DatasetGrid::cellClicked, this, &TFormSLARIE::DBGrid1CellClick);
 }
