@@ -2,6 +2,7 @@
 #include "cli/Cli.h"
 #include "cli/DemoData.h"
 #include "cli/NewDatabaseFile.h"
+#include "data/Clock.h"
 #include <stdexcept>
 
 int cliInit(const QStringList& args, QTextStream& out) {
@@ -10,7 +11,7 @@ int cliInit(const QStringList& args, QTextStream& out) {
     const QString path = o.positional[0];
     const bool demo = o.has("demo");
     NewDatabaseFile::create(path, [demo](Connection& c) {
-        if (demo) DemoData::fill(c);
+        if (demo) DemoData::fill(c, Clock::today());
     });
     out << "Base créée : " << path << (demo ? " (données de démonstration)" : "") << "\n";
     return 0;

@@ -1,5 +1,4 @@
 #include "cli/DemoData.h"
-#include "data/Clock.h"
 #include "data/Connection.h"
 #include "data/SqlFunctions.h"
 #include "data/SqlQuery.h"
@@ -48,7 +47,7 @@ const char* kTowns[][2] = {{"Alger", "الجزائر"}, {"Oran", "وهران"}, 
 
 } // namespace
 
-void fill(Connection& c) {
+void fill(Connection& c, const QDate& referenceDay) {
     inTransaction(c, [&] {
         const QString cf = "INSERT INTO CENTRE_DE_FRAIS (CODE_CF, LIBELLE_CF, LIBELLE_CF_A) VALUES (?, ?, ?)";
         insert(c, cf, {"100", "Administration", "الإدارة"});
@@ -119,7 +118,7 @@ void fill(Connection& c) {
         const char* dayNatures[] = {"AI", "AA", "MAL", "CP", "CP", "MIS", "MAL"};
         const char* hourNatures[] = {"RET", "HA"};
         const QString ab = "INSERT INTO ABSSENCES (MATRICULE_SA, [DATE], CODE_NA, ABS) VALUES (?, ?, ?, ?)";
-        const QDate today = Clock::today();
+        const QDate today = referenceDay;
         const QDate start = QDate(today.year(), today.month(), 1).addMonths(-2);
         for (const QString& mat : matricules) {
             for (QDate d = start; d <= today; d = d.addDays(1)) {

@@ -23,5 +23,6 @@ QString executableFolder() {
 QString databasePath() { return executableFolder() + QStringLiteral("TOLVE.mdb"); }
 QString fileBesideExecutable(const QString& name) { return executableFolder() + name; }
 void setExecutableFolderOverride(const QString& folder) { overrideFolder() = folder; }
+QString executableFolderOverride() { return overrideFolder(); }
 
 } // namespace AppPaths

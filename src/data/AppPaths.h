@@ -10,5 +10,6 @@ QString databasePath();   // executableFolder() + "TOLVE.mdb"
 QString fileBesideExecutable(const QString& name);
 
 void setExecutableFolderOverride(const QString& folder);   // empty restores the real one
+QString executableFolderOverride();
 
 } // namespace AppPaths

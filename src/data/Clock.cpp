@@ -11,4 +11,5 @@ namespace Clock {
 QDateTime now() { return fixed().isValid() ? fixed() : QDateTime::currentDateTime(); }
 QDate today() { return now().date(); }
 void setFixed(const QDateTime& dt) { fixed() = dt; }
+QDateTime fixedTime() { return fixed(); }
 }

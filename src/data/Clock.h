@@ -7,5 +7,6 @@ namespace Clock {
 QDateTime now();
 QDate today();
 void setFixed(const QDateTime& dt);   // invalid date-time returns to the system clock
+QDateTime fixedTime();                // invalid when the system clock runs
 
 } // namespace Clock

@@ -39,6 +39,8 @@ void setLocaleOverride(const QLocale& l) {
 
 void clearLocaleOverride() { overrideSlot().reset(); }
 
+std::optional<QLocale> localeOverride() { return overrideSlot(); }
+
 static QChar dateSeparator() {
     // The separator of the regional short date ("dd/MM/yyyy" -> '/').
     const QString f = locale().dateFormat(QLocale::ShortFormat);

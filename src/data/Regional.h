@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
+#include <optional>
 
 // The user's regional settings and the display formats built on them. The plain
 // C/POSIX locale stands for "not set": French settings apply then, since this is a
@@ -16,6 +17,7 @@ QChar thousandSeparator();
 // Tests (and a user who wants it) can force a locale; the C locale restores the rule above.
 void setLocaleOverride(const QLocale& locale);
 void clearLocaleOverride();
+std::optional<QLocale> localeOverride();
 
 // Date patterns in the program's notation: d dd ddd dddd (day, weekday names),
 // m mm mmm mmmm (month; minutes right after h/hh), yy yyyy, h hh, n nn, s ss,

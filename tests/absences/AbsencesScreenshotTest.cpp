@@ -4,6 +4,7 @@
 #include "data/Clock.h"
 #include "support/FakeMessageService.h"
 #include "support/TestDatabase.h"
+#include "support/ScopedOverrides.h"
 #include <QDir>
 #include <QImage>
 
@@ -13,7 +14,7 @@ TEST(AbsencesScreenshot, ShowsTheWindowOverTheDemoAbsences) {
     const QString folder = qEnvironmentVariable("TOLVE_SCREENSHOT_DIR");
     if (folder.isEmpty()) GTEST_SKIP() << "set TOLVE_SCREENSHOT_DIR to write the picture";
     ASSERT_TRUE(QDir().mkpath(folder));
-    Clock::setFixed(QDateTime(QDate(2026, 3, 18), QTime(10, 0)));
+    ScopedClock clock(QDateTime(QDate(2026, 3, 18), QTime(10, 0)));
     FakeMessageService messages;
     {
         TestDatabase db(TestDatabase::Demo);
@@ -27,7 +28,6 @@ TEST(AbsencesScreenshot, ShowsTheWindowOverTheDemoAbsences) {
         ASSERT_TRUE(ui.form->grab().save(path)) << qPrintable(path);
         EXPECT_EQ(QImage(path).size(), ui.form->size());
     }
-    Clock::setFixed(QDateTime());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "dm/DM.h"
 #include "data/SqlQuery.h"
 #include "support/FakeMessageService.h"
+#include "support/ScopedOverrides.h"
 #include "support/TestDatabase.h"
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -85,7 +86,7 @@ TEST(Dashboard, CountsAndHalfEvenShares) {
 
 TEST(Dashboard, ShowingTheWindowLoadsTheDemoCountsAndLogsTheLoad) {
     FakeMessageService messages;
-    Clock::setFixed(QDateTime(QDate(2026, 1, 12), QTime(9, 5, 30)));
+    ScopedClock clock(QDateTime(QDate(2026, 1, 12), QTime(9, 5, 30)));
     TestDatabase db(TestDatabase::Demo);
     db.openDataModule();
     const auto count = [](const char* where) {
@@ -103,7 +104,6 @@ TEST(Dashboard, ShowingTheWindowLoadsTheDemoCountsAndLogsTheLoad) {
                                    Headcount::shareText(women.toLongLong(), total.toLongLong())}));
     EXPECT_EQ(w.findChild<QPlainTextEdit*>(QStringLiteral("Memo_Activites"))->toPlainText(),
               QStringLiteral("Dashboard (Non STC / Non 900) chargé: 12/01/2026 09:05"));
-    Clock::setFixed(QDateTime());
 }
 
 TEST(Dashboard, RefreshButtonReloads) {

@@ -5,6 +5,7 @@
 #include "support/FakeMessageService.h"
 #include "support/FakeWindowService.h"
 #include "support/TestDatabase.h"
+#include "support/ScopedOverrides.h"
 #include <QAction>
 #include <QApplication>
 #include <QPointer>
@@ -131,14 +132,13 @@ TEST(MainWindowLayout, MenuHoldsEveryItemWithItsHandler) {
 }
 
 TEST(MainWindowClock, ShowsTheDateInFrench) {
-    Clock::setFixed(QDateTime(QDate(2026, 1, 12), QTime(9, 5)));
+    ScopedClock clock(QDateTime(QDate(2026, 1, 12), QTime(9, 5)));
     TForm5 w;
     w.Timer_ClockTimer();
     EXPECT_EQ(text(w, "Label_Date"), QStringLiteral("Date: lundi 12 janvier 2026"));
-    Clock::setFixed(QDateTime(QDate(2026, 8, 1), QTime(23, 59)));
+    clock.set(QDateTime(QDate(2026, 8, 1), QTime(23, 59)));
     w.Timer_ClockTimer();
     EXPECT_EQ(text(w, "Label_Date"), QStringLiteral("Date: samedi 01 août 2026"));
-    Clock::setFixed(QDateTime());
 }
 
 TEST(MainWindowMessages, QuitAsksAndHelpAndAboutInform) {

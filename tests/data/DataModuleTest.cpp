@@ -1,6 +1,7 @@
 #include "data/AppPaths.h"
 #include "dm/DM.h"
 #include "support/FakeMessageService.h"
+#include "support/ScopedOverrides.h"
 #include "support/TestDatabase.h"
 #include <QCoreApplication>
 #include <QDir>
@@ -31,7 +32,7 @@ TEST(DataModule, OpensEveryDatasetInDeclarationOrder) {
 TEST(DataModule, MissingFileGivesOneMessageWithThePath) {
     FakeMessageService messages;
     QTemporaryDir dir;
-    AppPaths::setExecutableFolderOverride(dir.path());
+    ScopedExecutableFolder folder(dir.path());
     {
         TDataModule1 dm;
         ASSERT_EQ(messages.texts().size(), 1);
@@ -41,7 +42,6 @@ TEST(DataModule, MissingFileGivesOneMessageWithThePath) {
         EXPECT_FALSE(dm.FDConnection1.isOpen());
         EXPECT_FALSE(QFile::exists(dir.filePath("TOLVE.mdb")));   // never created
     }
-    AppPaths::setExecutableFolderOverride(QString());
 }
 
 TEST(DataModule, FileThatIsNotADatabaseGivesOneConnectionMessage) {
@@ -51,14 +51,13 @@ TEST(DataModule, FileThatIsNotADatabaseGivesOneConnectionMessage) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray(4096, 'x'));
     f.close();
-    AppPaths::setExecutableFolderOverride(dir.path());
+    ScopedExecutableFolder folder(dir.path());
     {
         TDataModule1 dm;
         ASSERT_EQ(messages.texts().size(), 1) << messages.texts().join('\n').toStdString();
         EXPECT_TRUE(messages.last().startsWith("Erreur de connexion à la base de données : "));
         for (Dataset* d : dm.components()) EXPECT_FALSE(d->active());
     }
-    AppPaths::setExecutableFolderOverride(QString());
 }
 
 TEST(DataModule, MissingTableIsReportedOnceAndTheRestOpens) {

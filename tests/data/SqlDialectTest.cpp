@@ -1,6 +1,7 @@
 #include "data/Regional.h"
 #include "data/SqlQuery.h"
 #include "support/TestDatabase.h"
+#include "support/ScopedOverrides.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -59,7 +60,7 @@ TEST_F(SqlDialect, FunctionsGiveTheAccessResults) {
         {"SELECT SUM(ABS) FROM ABSSENCES", QVariant()},
         {"SELECT COUNT(*) FROM ABSSENCES", 0},
     };
-    Regional::setLocaleOverride(QLocale(QLocale::French, QLocale::France));
+    ScopedLocale locale(QLocale(QLocale::French, QLocale::France));
     for (const Case& c : cases) {
         const QVariant got = one(QString::fromUtf8(c.sql));
         if (!c.expected.isValid()) {
@@ -70,15 +71,13 @@ TEST_F(SqlDialect, FunctionsGiveTheAccessResults) {
             EXPECT_EQ(got.toString(), c.expected.toString()) << c.sql;
         }
     }
-    Regional::clearLocaleOverride();
 }
 
 TEST_F(SqlDialect, ConcatUsesTheRegionalDecimalSeparator) {
-    Regional::setLocaleOverride(QLocale(QLocale::English, QLocale::UnitedStates));
+    ScopedLocale locale(QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(one("SELECT CONCAT(0.5)").toString(), "0.5");
-    Regional::setLocaleOverride(QLocale(QLocale::French, QLocale::France));
+    locale.set(QLocale(QLocale::French, QLocale::France));
     EXPECT_EQ(one("SELECT CONCAT(0.5)").toString(), "0,5");
-    Regional::clearLocaleOverride();
 }
 
 TEST_F(SqlDialect, TextComparisonIgnoresCaseAndAccentsCase) {

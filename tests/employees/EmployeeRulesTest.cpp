@@ -1,6 +1,6 @@
 // The register's plain rules: validation order, the list filter, look-up entries
 // and the children count.
-#include "QStringPrinter.h"
+#include "support/QStringPrinter.h"
 #include "data/FilterExpression.h"
 #include "employees/EmployeeFilter.h"
 #include "employees/EmployeeRecord.h"

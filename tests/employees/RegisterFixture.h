@@ -1,5 +1,5 @@
 #pragma once
-#include "QStringPrinter.h"
+#include "support/QStringPrinter.h"
 #include "support/FakeMessageService.h"
 #include "support/TestDatabase.h"
 #include <QVariant>

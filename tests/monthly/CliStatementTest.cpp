@@ -4,6 +4,7 @@
 #include "data/Connection.h"
 #include "data/SqlFunctions.h"
 #include "data/SqlQuery.h"
+#include "support/ScopedOverrides.h"
 #include <QCryptographicHash>
 #include <QFile>
 #include <QJsonArray>
@@ -154,7 +155,7 @@ QByteArray fileHash(const QString& path) {
 }
 
 TEST(CliGenerate, SameSeedSameFileAndRealisticContent) {
-    Clock::setFixed(QDateTime(QDate(2026, 3, 18), QTime(10, 0)));
+    ScopedClock clock(QDateTime(QDate(2026, 3, 18), QTime(10, 0)));
     QTemporaryDir dir;
     const QString a = dir.filePath("a.mdb"), b = dir.filePath("b.mdb"), c = dir.filePath("c.mdb");
     for (const auto& [path, seed] : {std::pair{a, "7"}, std::pair{b, "7"}, std::pair{c, "8"}}) {
@@ -192,7 +193,6 @@ TEST(CliGenerate, SameSeedSameFileAndRealisticContent) {
     EXPECT_GT(share, 0.08);
     EXPECT_LT(share, 0.11);
     EXPECT_EQ(one("SELECT COUNT(*) FROM (SELECT 1 FROM ABSSENCES GROUP BY MATRICULE_SA, [DATE] HAVING COUNT(*) > 1)"), 0);
-    Clock::setFixed(QDateTime());
 }
 
 } // namespace

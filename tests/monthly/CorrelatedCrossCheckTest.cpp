@@ -5,6 +5,7 @@
 #include "data/SqlQuery.h"
 #include "monthly/NatureTotals.h"
 #include "monthly/StatementSql.h"
+#include "support/ScopedOverrides.h"
 
 namespace {
 
@@ -108,13 +109,12 @@ TEST(CorrelatedCrossCheck, ComputedRowsEqualTheCorrelatedQueryOnEveryCase) {
 }
 
 TEST(CorrelatedCrossCheck, ComputedRowsEqualTheCorrelatedQueryOnTheDemoCompany) {
-    Clock::setFixed(QDateTime(QDate(2026, 3, 18), QTime(10, 0)));
+    ScopedClock clock(QDateTime(QDate(2026, 3, 18), QTime(10, 0)));
     TestDatabase db(TestDatabase::Demo);
     for (int month : {1, 2, 3}) {
         expectSameRows(db.connection(), month, 2026, 22);
         expectSameNatureTotals(db.connection(), month, 2026);
     }
-    Clock::setFixed(QDateTime());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "StatementChecks.h"
 #include "StatementFixture.h"
 #include "data/Regional.h"
+#include "support/ScopedOverrides.h"
 #include <functional>
 #include <map>
 
@@ -214,7 +215,7 @@ std::vector<Case> cases() {
 }
 
 TEST(StatementRules, EveryColumnFollowsItsRule) {
-    Regional::setLocaleOverride(QLocale::c());
+    ScopedLocale locale(QLocale::c());
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.name);
         StatementFixture f;
@@ -231,16 +232,14 @@ TEST(StatementRules, EveryColumnFollowsItsRule) {
         for (const auto& [column, expected] : c.columns)
             EXPECT_TRUE(sameValue(row[size_t(columnIndex(QString::fromLatin1(column)))], expected)) << column;
     }
-    Regional::clearLocaleOverride();
 }
 
 TEST(StatementRules, DayCellsFollowTheRegionalDecimalSeparator) {
     StatementFixture f;
     base(f);
     f.absence("E1", "2026-01-05 00:00:00", "RET", 2.5);
-    Regional::setLocaleOverride(QLocale(QLocale::English, QLocale::UnitedStates));
+    ScopedLocale locale(QLocale(QLocale::English, QLocale::UnitedStates));
     const MonthlyStatement s = MonthlyStatement::compute(f.connection(), 1, 2026, 22.5);
-    Regional::clearLocaleOverride();
     const auto row = rowOf(s, "E1");
     EXPECT_EQ(row[size_t(columnIndex("J5"))].toString(), "5.5");
     EXPECT_EQ(row[size_t(columnIndex("ParamPT"))].toString(), "22.5");

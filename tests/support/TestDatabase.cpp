@@ -1,20 +1,17 @@
 #include "support/TestDatabase.h"
 #include "cli/DemoData.h"
-#include "data/AppPaths.h"
 #include "dm/DM.h"
 #include "data/Schema.h"
 
 TestDatabase::TestDatabase(Content content) {
-    AppPaths::setExecutableFolderOverride(m_dir.path());
     m_conn.createNew(path());
     Schema::create(m_conn);
-    if (content == Demo) DemoData::fill(m_conn);
+    if (content == Demo) DemoData::fill(m_conn, demoDay());
 }
 
 TestDatabase::~TestDatabase() {
     m_dm.reset();
     m_conn.close();
-    AppPaths::setExecutableFolderOverride(QString());
 }
 
 QString TestDatabase::path() const { return m_dir.filePath(QStringLiteral("TOLVE.mdb")); }

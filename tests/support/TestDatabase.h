@@ -1,5 +1,6 @@
 #pragma once
 #include "data/Connection.h"
+#include "support/ScopedOverrides.h"
 #include <QTemporaryDir>
 #include <memory>
 
@@ -22,8 +23,12 @@ public:
     TDataModule1& openDataModule();
     void closeDataModule();
 
+    // The day the demonstration data are built around, so that tests do not change with the calendar.
+    static QDate demoDay() { return QDate(2026, 3, 18); }
+
 private:
     QTemporaryDir m_dir;
+    ScopedExecutableFolder m_folder{m_dir.path()};
     Connection m_conn;
     std::unique_ptr<TDataModule1> m_dm;
 };
