@@ -1,4 +1,5 @@
 #include "absences/AbsenceDate.h"
+#include "core/IntegerText.h"
 
 namespace {
 
@@ -12,11 +13,7 @@ QString leftWithPattern(const QString& text, int highest) {
 
 } // namespace
 
-int AbsenceDate::readInteger(const QString& text) {
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    return ok ? value : 0;
-}
+int AbsenceDate::readInteger(const QString& text) { return IntegerText::read(text).value_or(0); }
 
 bool AbsenceDate::isLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
 

@@ -13,6 +13,7 @@
 #include "reference/ui/UN_ABS.h"
 #include "services/MessageService.h"
 #include "services/ui/WindowService.h"
+#include "widgets/DialogChrome.h"
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -31,19 +32,13 @@
 TForm5* Form5 = nullptr;
 
 namespace {
-const QColor kGreen(87, 210, 0);
+const QColor kGreen = DialogChrome::bannerGreen();
 const QColor kRed(255, 0, 0);
 const QColor kNavy(0, 0, 128);
 const QColor kGrey(128, 128, 128);
 const QColor kLightGrey(240, 240, 240);
-const QColor kStrip(233, 255, 236);
-
-void fill(QWidget* w, const QColor& colour) {
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, colour);
-    w->setPalette(p);
-}
+const QColor kStrip = DialogChrome::stripGreen();
+using DialogChrome::fill;
 
 QFont fontOf(const QString& family, int pixels, bool bold) {
     QFont f(family);

@@ -59,7 +59,6 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
         if (col < 0) return {};
         const QVariant& v = m_ds->visibleValue(index.row(), col);
-        if (m_formatter) return m_formatter(v, index.row(), index.column());
         return defaultText(v, int(m_ds->fieldDefs()[col].type));
     }
     if (role == Qt::BackgroundRole && m_rowBackground) return m_rowBackground(index.row());

@@ -17,14 +17,12 @@ public:
     };
     // Display text of a value; the default writes dates in the regional short format
     // and reals with the regional decimal separator.
-    using Formatter = std::function<QString(const QVariant& value, int row, int column)>;
     using RowBrush = std::function<QVariant(int row)>;   // background of a whole row, or null
 
     explicit DatasetModel(Dataset* ds, QObject* parent = nullptr);
 
     void setColumns(const QList<Column>& columns);
     const QList<Column>& columns() const { return m_columns; }
-    void setFormatter(Formatter f) { m_formatter = std::move(f); }
     void setRowBackground(RowBrush f) { m_rowBackground = std::move(f); }
     Dataset* dataset() const { return m_ds; }
 
@@ -40,6 +38,5 @@ private:
     QPointer<Dataset> m_ds;
     QList<Column> m_columns;
     QList<int> m_fieldIndex;
-    Formatter m_formatter;
     RowBrush m_rowBackground;
 };

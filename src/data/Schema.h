@@ -3,7 +3,7 @@
 
 class Connection;
 
-// The nine tables of TOLVE.mdb. Text columns use NOCASE (the program registers a
+// The eight tables of TOLVE.mdb. Text columns use NOCASE (the program registers a
 // Unicode-aware NOCASE on its connections; plain sqlite3 tools still open the file).
 namespace Schema {
 

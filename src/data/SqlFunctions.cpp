@@ -101,7 +101,7 @@ void fnDateSerial(sqlite3_context* ctx, int, sqlite3_value** argv) {
     QDate d = dateSerial(int(sqlite3_value_int64(argv[0])), int(sqlite3_value_int64(argv[1])),
                          int(sqlite3_value_int64(argv[2])));
     if (!d.isValid()) { sqlite3_result_null(ctx); return; }
-    resultText(ctx, d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00"));
+    resultText(ctx, SqlValue::dateTimeText(QDateTime(d, QTime(0, 0))));
 }
 
 void fnChoose(sqlite3_context* ctx, int argc, sqlite3_value** argv) {

@@ -1,4 +1,5 @@
 #include "employees/EmployeeRecord.h"
+#include "core/IntegerText.h"
 #include "data/Dataset.h"
 #include <QDateTime>
 
@@ -78,9 +79,6 @@ void EmployeeRecord::assignTo(Dataset& ds) const {
 }
 
 QVariant EmployeeRecord::childrenCountValue(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return {};
-    bool ok = false;
-    const int n = t.toInt(&ok);
-    return qlonglong(ok ? n : 0);
+    if (text.trimmed().isEmpty()) return {};
+    return qlonglong(IntegerText::read(text).value_or(0));
 }

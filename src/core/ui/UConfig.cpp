@@ -3,6 +3,7 @@
 #include "dm/DM.h"
 #include "data/AppError.h"
 #include "services/MessageService.h"
+#include "widgets/DialogChrome.h"
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,25 +12,9 @@
 TFormonig* Formonig = nullptr;
 
 namespace {
-const QColor kGreen(87, 210, 0);
-const QColor kStrip(233, 255, 236);
-
-QWidget* panel(QWidget* parent, const QString& name, const QColor& colour, const QRect& geometry) {
-    auto* p = new QWidget(parent);
-    p->setObjectName(name);
-    p->setAutoFillBackground(true);
-    QPalette pal = p->palette();
-    pal.setColor(QPalette::Window, colour);
-    p->setPalette(pal);
-    p->setGeometry(geometry);
-    return p;
-}
-
 QPushButton* button(QWidget* parent, const QString& name, const QString& caption, const QRect& geometry) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
+    QPushButton* b = DialogChrome::button(parent, name, caption);
     b->setGeometry(geometry);
-    b->setAutoDefault(false);   // Enter presses no button
     return b;
 }
 }
@@ -56,18 +41,11 @@ TFormonig::~TFormonig() {
 }
 
 void TFormonig::buildLayout() {
-    QWidget* banner = panel(this, QStringLiteral("PanelTitre"), kGreen, QRect(0, 0, 500, 70));
-    auto* title = new QLabel(QStringLiteral("CONFIGURATION\nHeures de travail mensuelles et annuelles"), banner);
-    title->setObjectName(QStringLiteral("LabelTitre"));
-    title->setAlignment(Qt::AlignCenter);
+    QWidget* banner = DialogChrome::panel(this, QStringLiteral("PanelTitre"), DialogChrome::bannerGreen());
+    banner->setGeometry(0, 0, 500, 70);
+    QLabel* title = DialogChrome::bannerText(banner, QStringLiteral("LabelTitre"),
+                                             QStringLiteral("CONFIGURATION\nHeures de travail mensuelles et annuelles"), 14);
     title->setGeometry(0, 0, 500, 70);
-    QFont bold = font();
-    bold.setBold(true);
-    bold.setPixelSize(14);
-    title->setFont(bold);
-    QPalette white = title->palette();
-    white.setColor(QPalette::WindowText, Qt::white);
-    title->setPalette(white);
 
     auto* labelMonthly = new QLabel(QStringLiteral("Heures Mensuelles (h) :"), this);
     labelMonthly->setObjectName(QStringLiteral("LabelHeuresMensuelles"));
@@ -92,7 +70,8 @@ void TFormonig::buildLayout() {
     grey.setColor(QPalette::WindowText, QColor(128, 128, 128));
     note->setPalette(grey);
 
-    QWidget* strip = panel(this, QStringLiteral("PanelBoutons"), kStrip, QRect(0, 280, 500, 70));
+    QWidget* strip = DialogChrome::panel(this, QStringLiteral("PanelBoutons"), DialogChrome::stripGreen());
+    strip->setGeometry(0, 280, 500, 70);
     BtnAnnuler = button(strip, QStringLiteral("BtnAnnuler"), QStringLiteral("Annuler"), QRect(40, 15, 110, 40));
     BtnEnregistrer = button(strip, QStringLiteral("BtnEnregistrer"), QStringLiteral("Enregistrer"), QRect(350, 15, 110, 40));
     connect(BtnAnnuler, &QPushButton::clicked, this, &TFormonig::BtnAnnulerClick);
@@ -142,13 +121,6 @@ void TFormonig::filterKey(QLineEdit* edit, QChar& key) {
 
 void TFormonig::EditHeuresMensuellesKeyPress(QChar& key) { filterKey(EditHeuresMensuelles, key); }
 void TFormonig::EditHeuresAnnuellesKeyPress(QChar& key) { filterKey(EditHeuresAnnuelles, key); }
-
-bool TFormonig::ParseHours(const QString& text, double& value) {
-    const auto v = WorkingHours::parseHours(text);
-    if (!v) return false;
-    value = *v;
-    return true;
-}
 
 void TFormonig::FormShow() { LoadConfiguration(); }
 

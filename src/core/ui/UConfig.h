@@ -13,9 +13,8 @@ public:
     ~TFormonig() override;
 
     void LoadConfiguration();
+    // Checks both boxes (WorkingHours::check reads each with WorkingHours::parseHours) and saves.
     void SaveConfiguration();
-    // Reads a box's text; false when it is not a decimal number (comma or full stop).
-    static bool ParseHours(const QString& text, double& value);
 
 public Q_SLOTS:
     void FormShow();
