@@ -7,4 +7,6 @@ list(APPEND BASE_SOURCES
   monthly/MonthlyStatement.cpp
   monthly/NatureTotals.cpp
   monthly/StatementSql.cpp
-  monthly/StatementDatasets.cpp)
+  monthly/StatementDatasets.cpp
+  monthly/StatementTemplate.cpp
+  monthly/StatementDayColumns.cpp)

@@ -16,6 +16,9 @@ void registerFontSubstitutes() {
 
 namespace {
 
+// Text keeps this distance from the sides of its box, clear of the frame.
+constexpr double kTextGapMm = 0.5;
+
 QFont fontOf(const ReportFont& f) {
     QFont font(f.family);
     font.setPointSizeF(f.pointSize);
@@ -91,7 +94,9 @@ void paintPage(const PreparedPage& page, QPainter& painter) {
                 currentStyle = t.style;
             }
             // Text that does not fit its box is cut at the box's edges.
-            painter.drawText(rect(t.rect), t.text, options[t.style]);
+            QRectF box = t.rect;
+            if (box.width() > 4 * kTextGapMm) box.adjust(kTextGapMm, 0, -kTextGapMm, 0);
+            painter.drawText(rect(box), t.text, options[t.style]);
         }
     }
     painter.restore();
