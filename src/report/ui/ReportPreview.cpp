@@ -5,6 +5,7 @@
 #include "report/ui/ReportPrinter.h"
 #include "services/MessageService.h"
 #include <QComboBox>
+#include <QEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -121,13 +122,12 @@ ReportPreview::ReportPreview(PreparedReport report, QWidget* parent) : QDialog(p
         auto* s = new QShortcut(keys, this);
         connect(s, &QShortcut::activated, this, slot);
     };
-    // Inside the page box Home and End move the cursor (the box claims them); Ctrl+ works everywhere.
+    // Inside the page box Home and End move the cursor: the box claims them first.
     shortcut(QKeySequence(Qt::Key_PageDown), &ReportPreview::nextPage);
     shortcut(QKeySequence(Qt::Key_PageUp), &ReportPreview::previousPage);
     shortcut(QKeySequence(Qt::Key_Home), &ReportPreview::firstPage);
     shortcut(QKeySequence(Qt::Key_End), &ReportPreview::lastPage);
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Home), &ReportPreview::firstPage);
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_End), &ReportPreview::lastPage);
+    scrollArea->viewport()->installEventFilter(this);
 
     spnPage->setRange(m_report.pages.empty() ? 0 : 1, int(m_report.pages.size()));
     lblPageCount->setText(QStringLiteral("sur %1").arg(m_report.pages.size()));
@@ -192,9 +192,10 @@ void ReportPreview::applyZoom() {
     pageView->setZoom(zoom);
 }
 
-void ReportPreview::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    if (m_zoomMode != Zoom::Percent) applyZoom();
+bool ReportPreview::eventFilter(QObject* watched, QEvent* event) {
+    // The fitting zooms follow the room the page has, known once the layout has placed the view.
+    if (watched == scrollArea->viewport() && event->type() == QEvent::Resize && m_zoomMode != Zoom::Percent) applyZoom();
+    return QDialog::eventFilter(watched, event);
 }
 
 bool ReportPreview::choosePrinter(QPrinter& printer) {

@@ -12,8 +12,8 @@ class ReportPageView;
 
 // The modal preview of a prepared document: page by page, zoom, printing and PDF
 // export. The pages cannot be edited here. Keys: Page Up / Page Down for the
-// previous and next page, Home / End (Ctrl+Home / Ctrl+End inside the page box) for
-// the first and last.
+// previous and next page, Home / End for the first and last (inside the page box
+// they move the cursor).
 class ReportPreview : public QDialog {
     Q_OBJECT
 public:
@@ -39,7 +39,7 @@ public:
 protected:
     // The print dialog, with the default printer chosen; false when the user cancels.
     virtual bool choosePrinter(QPrinter& printer);
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void applyZoom();
