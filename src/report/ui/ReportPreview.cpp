@@ -147,8 +147,9 @@ void ReportPreview::showPage(int page) {
         return;
     }
     page = std::clamp(page, 1, count);
-    const bool changed = page != m_page || !pageView->pageImage().width();
+    const bool changed = page != m_page || !m_pageShown;
     m_page = page;
+    m_pageShown = true;
     if (changed) {
         pageView->setPage(&m_report.pages[size_t(page - 1)]);
         scrollArea->verticalScrollBar()->setValue(0);

@@ -47,6 +47,7 @@ private:
 
     PreparedReport m_report;
     int m_page = 1;
+    bool m_pageShown = false;
     Zoom m_zoomMode = Zoom::PageWidth;
     int m_zoomPercent = 100;
 
