@@ -4,7 +4,7 @@ const QList<CliCommand>& cliCommands() {
     static const QList<CliCommand> commands = {
         {"init", "init PATH [--demo]", cliInit},
         {"query", "query --db PATH \"SQL\"", cliQuery},
-        {"statement", "statement --db PATH --month M --year Y [--allowance P] [--format csv|json]", cliStatement},
+        {"statement", "statement --db PATH --month M --year Y [--allowance P] [--format csv|json | --pdf FILE]", cliStatement},
         {"totals", "totals --db PATH --month M --year Y [--format csv|json]", cliTotals},
         {"generate", "generate PATH --employees N [--months M] [--seed S]", cliGenerate},
     };

@@ -1,6 +1,7 @@
 #include "cli/Cli.h"
 #include "cli/CliCommands.h"
 #include "cli/CsvWriter.h"
+#include "cli/StatementPdf.h"
 #include "data/Connection.h"
 #include "data/AppError.h"
 #include "data/SqlValue.h"
@@ -106,15 +107,26 @@ double allowanceOption(const CliSupport::Options& o) {
 } // namespace
 
 int cliStatement(const QStringList& args, QTextStream& out) {
-    const char* synopsis = "statement --db PATH --month M --year Y [--allowance P] [--format csv|json]";
-    const auto o = CliSupport::parse(args, {"db", "month", "year", "allowance", "format"}, {});
+    const char* synopsis = "statement --db PATH --month M --year Y [--allowance P] [--format csv|json | --pdf FILE]";
+    const auto o = CliSupport::parse(args, {"db", "month", "year", "allowance", "format", "pdf"}, {});
     require(o, {"db", "month", "year"}, synopsis);
     const int month = CliSupport::intOption(o, "month", 0, 1, 12);
     const int year = CliSupport::intOption(o, "year", 0, 1, 9999);
     const double allowance = allowanceOption(o);
     const Format format = formatOption(o);
+    if (o.has("pdf") && o.has("format"))
+        throw std::invalid_argument(QStringLiteral("--pdf et --format s'excluent ; attendu : %1").arg(QString::fromUtf8(synopsis)).toStdString());
+    if (o.has("pdf") && o.value("pdf").isEmpty())
+        throw std::invalid_argument(QStringLiteral("--pdf attend un nom de fichier").toStdString());
     Connection c;
     openDatabase(c, o.value("db"));
+    if (o.has("pdf")) {
+        // The printed statement, the same pages as the preview's.
+        StatementPdf pdf(c, month, year, allowance);
+        const int pages = pdf.write(o.value("pdf"));
+        out << "État mensuel écrit : " << o.value("pdf") << " (" << pages << (pages > 1 ? " pages" : " page") << ")\n";
+        return 0;
+    }
     const MonthlyStatement s = MonthlyStatement::compute(c, month, year, allowance);
     writeTable(out, format, MonthlyStatement::fields(), s.rows().size(), [&](size_t i) { return s.values(s.rows()[i]); });
     return 0;

@@ -2,6 +2,7 @@
 #include "data/AppPaths.h"
 #include "data/AppError.h"
 #include "monthly/StatementDatasets.h"
+#include "monthly/StatementTemplate.h"
 #include "monthly/StatementSql.h"
 #include "missions/MissionPrintSql.h"
 #include "absences/AbsenceListQuery.h"
@@ -52,8 +53,18 @@ TDataModule1::TDataModule1(QObject* parent) : QObject(parent) {
     FDTablenatureabsence = table("FDTablenatureabsence", "NATURE_ABS");
     FDTableconfig = table("FDTableconfig", "configuration");
 
+    frxDBDataset_ETAT_MONSIEUL = std::make_unique<DatasetReportSource>(StatementTemplate::kStatementSource, FDQuery_ETAT_MONSIEUL);
+    frxDBDatasetCF = std::make_unique<DatasetReportSource>(QStringLiteral("frxDBDatasetCF"), FDQueryCF);
+    frxDBDatasetQ_Global_Absences = std::make_unique<DatasetReportSource>(StatementTemplate::kNatureSource, FDQueryQ_Global_Absences);
+    frxDBDatasetMISSION = std::make_unique<DatasetReportSource>(QStringLiteral("frxDBDatasetMISSION"), FDQueryMISSION);
+    frxReport_etat_monseuel = StatementTemplate::build();
+
     DataModule1 = this;
     DataModuleCreate();
+}
+
+ReportSources TDataModule1::reportSources() const {
+    return {frxDBDataset_ETAT_MONSIEUL.get(), frxDBDatasetCF.get(), frxDBDatasetQ_Global_Absences.get(), frxDBDatasetMISSION.get()};
 }
 
 TDataModule1::~TDataModule1() {

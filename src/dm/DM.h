@@ -3,8 +3,12 @@
 #include "data/Connection.h"
 #include "data/QueryDataset.h"
 #include "data/TableDataset.h"
+#include "report/DatasetReportSource.h"
+#include "report/ReportSources.h"
+#include "report/ReportTemplate.h"
 #include <QList>
 #include <QObject>
+#include <memory>
 
 // The data module: the one connection to TOLVE.mdb and every shared dataset,
 // in declaration order (the order in which they are opened and closed).
@@ -42,6 +46,18 @@ public:
     bool isConnected() const override { return FDConnection1.isOpen(); }
     void closeAllData() override { CloseAllData(); }
     bool activateAllData() override;
+
+    // Report data links: the datasets under the names report templates use. They
+    // never close their dataset.
+    std::unique_ptr<DatasetReportSource> frxDBDataset_ETAT_MONSIEUL;
+    std::unique_ptr<DatasetReportSource> frxDBDatasetCF;
+    std::unique_ptr<DatasetReportSource> frxDBDatasetQ_Global_Absences;
+    std::unique_ptr<DatasetReportSource> frxDBDatasetMISSION;
+    // The printed monthly statement; the statement dialog adjusts it for each month.
+    ReportTemplate frxReport_etat_monseuel;
+
+    // Every report data link: a template finds its sources among them by name.
+    ReportSources reportSources() const;
 
     // Every dataset in declaration order.
     const QList<Dataset*>& components() const { return m_components; }

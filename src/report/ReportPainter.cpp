@@ -1,0 +1,105 @@
+#include "report/ReportPainter.h"
+#include <QFont>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QTextOption>
+
+namespace ReportPainter {
+
+void registerFontSubstitutes() {
+    static const bool once = [] {
+        QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+        return true;
+    }();
+    (void)once;
+}
+
+namespace {
+
+// Text keeps this distance from the sides of its box, clear of the frame.
+constexpr double kTextGapMm = 0.5;
+
+QFont fontOf(const ReportFont& f) {
+    QFont font(f.family);
+    font.setPointSizeF(f.pointSize);
+    font.setBold(f.bold);
+    font.setItalic(f.italic);
+    font.setUnderline(f.underline);
+    // Same glyph advances on screen, paper and PDF: the page must not reflow with the device.
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+QTextOption optionOf(const TextStyle& s) {
+    Qt::Alignment a;
+    switch (s.hAlign) {
+    case ReportText::HAlign::Left: a = Qt::AlignLeft; break;
+    case ReportText::HAlign::Center: a = Qt::AlignHCenter; break;
+    case ReportText::HAlign::Right: a = Qt::AlignRight; break;
+    }
+    switch (s.vAlign) {
+    case ReportText::VAlign::Top: a |= Qt::AlignTop; break;
+    case ReportText::VAlign::Center: a |= Qt::AlignVCenter; break;
+    case ReportText::VAlign::Bottom: a |= Qt::AlignBottom; break;
+    }
+    // Alignment is absolute: "right" means the right edge whatever the direction.
+    QTextOption o(a | Qt::AlignAbsolute);
+    o.setWrapMode(s.wordWrap ? QTextOption::WordWrap : QTextOption::NoWrap);
+    o.setTextDirection(s.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    return o;
+}
+
+} // namespace
+
+void paintPage(const PreparedPage& page, QPainter& painter) {
+    registerFontSubstitutes();
+    QPaintDevice* device = painter.device();
+    const double sx = device->logicalDpiX() / 25.4, sy = device->logicalDpiY() / 25.4;
+    auto rect = [&](const QRectF& r) { return QRectF(r.x() * sx, r.y() * sy, r.width() * sx, r.height() * sy); };
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (const PreparedPage::Fill& f : page.fills) painter.fillRect(rect(f.rect), QColor::fromRgba(f.color));
+
+    // Lines of one width in one call: a page of grid is a few dozen lines.
+    std::vector<QLineF> batch;
+    batch.reserve(page.lines.size());
+    for (size_t i = 0; i < page.lines.size();) {
+        const float width = page.lines[i].width;
+        batch.clear();
+        for (; i < page.lines.size() && page.lines[i].width == width; ++i) {
+            const QLineF& l = page.lines[i].line;
+            batch.emplace_back(l.x1() * sx, l.y1() * sy, l.x2() * sx, l.y2() * sy);
+        }
+        painter.setPen(QPen(Qt::black, width * sx, Qt::SolidLine, Qt::SquareCap));
+        painter.drawLines(batch.data(), int(batch.size()));
+    }
+
+    if (page.styles) {
+        const std::vector<TextStyle>& styles = page.styles->styles;
+        std::vector<QFont> fonts(styles.size());
+        std::vector<QTextOption> options(styles.size());
+        std::vector<bool> ready(styles.size(), false);
+        int currentStyle = -1;
+        for (const PreparedPage::Text& t : page.texts) {
+            const TextStyle& s = styles[t.style];
+            if (!ready[t.style]) {
+                fonts[t.style] = fontOf(s.font);
+                options[t.style] = optionOf(s);
+                ready[t.style] = true;
+            }
+            if (currentStyle != t.style) {
+                painter.setFont(fonts[t.style]);
+                painter.setPen(QColor::fromRgba(s.color));
+                currentStyle = t.style;
+            }
+            // Text that does not fit its box is cut at the box's edges.
+            QRectF box = t.rect;
+            if (box.width() > 4 * kTextGapMm) box.adjust(kTextGapMm, 0, -kTextGapMm, 0);
+            painter.drawText(rect(box), t.text, options[t.style]);
+        }
+    }
+    painter.restore();
+}
+
+} // namespace ReportPainter

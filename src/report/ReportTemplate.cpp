@@ -1,0 +1,27 @@
+#include "report/ReportTemplate.h"
+
+namespace {
+
+template <typename T, typename Pages>
+T* objectIn(Pages& pages, const QString& name) {
+    for (auto& page : pages)
+        for (auto& band : page.bands)
+            for (auto& object : band.objects)
+                if (object.name.compare(name, Qt::CaseInsensitive) == 0) return &object;
+    return nullptr;
+}
+
+template <typename T, typename Pages>
+T* bandIn(Pages& pages, const QString& name) {
+    for (auto& page : pages)
+        for (auto& band : page.bands)
+            if (band.name.compare(name, Qt::CaseInsensitive) == 0) return &band;
+    return nullptr;
+}
+
+} // namespace
+
+ReportText* ReportTemplate::findObject(const QString& name) { return objectIn<ReportText>(pages, name); }
+const ReportText* ReportTemplate::findObject(const QString& name) const { return objectIn<const ReportText>(pages, name); }
+ReportBand* ReportTemplate::findBand(const QString& name) { return bandIn<ReportBand>(pages, name); }
+const ReportBand* ReportTemplate::findBand(const QString& name) const { return bandIn<const ReportBand>(pages, name); }
