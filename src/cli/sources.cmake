@@ -6,6 +6,7 @@ list(APPEND CLI_SOURCES
   cli/CliQuery.cpp
   cli/DemoData.cpp
   cli/CliStatement.cpp
+  cli/CliExport.cpp
   cli/CliGenerate.cpp
   cli/NewDatabaseFile.cpp
   cli/SyntheticData.cpp)
