@@ -1,8 +1,10 @@
 #include "ExportFixture.h"
 #include "WorkbookXml.h"
 #include "support/CliRunner.h"
+#include "data/Clock.h"
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -77,6 +79,27 @@ TEST_F(CliExport, TheExportsOwnStopsAreOneLineEach) {
         EXPECT_TRUE(r.out.isEmpty());
         EXPECT_EQ(r.err, c.line);
         EXPECT_FALSE(QFile::exists(out));
+    }
+}
+
+TEST(CliExportGenerated, ASyntheticCompanyExportsADozenRubricsAllInUse) {
+    Clock::setFixed(QDateTime(QDate(2026, 4, 15), QTime(12, 0)));
+    QTemporaryDir dir;
+    const QString db = dir.filePath("bench.mdb"), out = dir.filePath("paie.xlsx");
+    ASSERT_EQ(cli({"generate", db, "--employees", "400", "--months", "3"}).code, 0);
+    Clock::setFixed(QDateTime());
+    const CliRun r = cli({"export", "--db", db, "--year", "2026", "--months", "1,2,3", "--out", out});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("\nRubriques: 12\n")) << r.out.toStdString();
+    // Every rubric column holds some absence.
+    const WorkbookXml book(out);
+    for (QChar col = u'E'; col <= u'P'; col = QChar(col.unicode() + 1)) {
+        bool used = false;
+        for (int row = 3; row <= book.lastRow && !used; ++row) {
+            const WorkbookXml::Cell* c = book.cell(col + QString::number(row));
+            used = c && c->text.toDouble() > 0;
+        }
+        EXPECT_TRUE(used) << book.cell(col + QString("2"))->text.toStdString();
     }
 }
 
