@@ -2,6 +2,7 @@
 #include "data/AppError.h"
 #include "data/SystemError.h"
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
