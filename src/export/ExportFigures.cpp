@@ -4,6 +4,7 @@
 #include "monthly/MonthAbsences.h"
 #include "monthly/SqliteRows.h"
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -24,6 +25,28 @@ std::vector<int> rubricOfNatures(Connection& c, const AbsenceNatures& natures, c
         }
     }
     return rubricOf;
+}
+
+QByteArray firstOfMonth(int year, int month) {
+    return QByteArray::number(year).rightJustified(4, '0') + '-' + QByteArray::number(month).rightJustified(2, '0') + "-01";
+}
+
+// The period as ranges of the stored date text, one per run of consecutive months,
+// served by the index on ABSSENCES.[DATE]: the cost follows the period's absences,
+// not all those stored. Bounds carry no time, so "YYYY-MM-01" alone is inside and
+// the next month's first day in any form outside; the calendar parts of each date
+// are checked still. A year outside 1 to 9999 has no absences.
+std::vector<std::pair<QByteArray, QByteArray>> dateRanges(int year, const ExportMonths& months) {
+    std::vector<std::pair<QByteArray, QByteArray>> ranges;
+    if (year < 1 || year > 9999) return ranges;
+    const QList<int>& m = months.months();
+    for (qsizetype i = 0; i < m.size();) {
+        qsizetype j = i;
+        while (j + 1 < m.size() && m[j + 1] == m[j] + 1) ++j;
+        ranges.emplace_back(firstOfMonth(year, m[i]), m[j] == 12 ? firstOfMonth(year + 1, 1) : firstOfMonth(year, m[j] + 1));
+        i = j + 1;
+    }
+    return ranges;
 }
 
 bool isStc(std::string_view centre) { return SqlValue::compareUtf8(centre.data(), int(centre.size()), "STC", 3) == 0; }
@@ -58,25 +81,35 @@ ExportFigures ExportFigures::compute(Connection& c, int year, const ExportMonths
 
     std::vector<Tally> tally(static_cast<size_t>(employees));
     f.m_sums.assign(size_t(employees) * k, 0.0);
-    for (int month : months.months()) {
-        MonthAbsences absences(c, month, year, natures);
-        MonthAbsence a;
-        std::string_view matricule;
-        bool matriculeIsNull = true;
-        while (absences.next(a, matricule, matriculeIsNull)) {
-            const int e = f.m_employees.find(matricule, matriculeIsNull);
+    std::array<bool, 13> selected{};
+    for (int m : months.months()) selected[size_t(m)] = true;
+    for (const auto& [from, to] : dateRanges(year, months)) {
+        // Columns are asked for one by one, and only as far as the absence needs.
+        SqliteRows q(c, "SELECT [DATE], MATRICULE_SA, CODE_NA, ABS FROM ABSSENCES WHERE [DATE] >= ?1 AND [DATE] < ?2");
+        q.bindText(1, from);
+        q.bindText(2, to);
+        while (q.next()) {
+            int y, m, d;
+            const char* date = q.utf8(0);
+            if (!MonthAbsences::dateParts(date, date ? q.bytes(0) : 0, &y, &m, &d) || y != year || !selected[size_t(m)])
+                continue;
+            const char* matricule = q.utf8(1);
+            const int e = matricule ? f.m_employees.find(std::string_view(matricule, size_t(q.bytes(1))), false) : -1;
             if (e < 0 || !included[size_t(e)]) continue;
             Tally& t = tally[size_t(e)];
             t.absent = true;
-            if (a.nature < 0) continue;   // the join to NATURE_ABS drops it
-            const int r = rubricOf[size_t(a.nature)];
-            if (a.amount && r >= 0) f.m_sums[size_t(e) * k + size_t(r)] += *a.amount;
+            const char* code = q.utf8(2);
+            const int nature = natures.findUtf8(code, code ? q.bytes(2) : 0);
+            if (nature < 0) continue;   // the join to NATURE_ABS drops it
+            const std::optional<double> amount = q.isNull(3) ? std::nullopt : std::optional<double>(q.real(3));
+            const int r = rubricOf[size_t(nature)];
+            if (amount && r >= 0) f.m_sums[size_t(e) * k + size_t(r)] += *amount;
             // SUM ignores nulls and is null over nulls only: a column stays null while
             // every absence of the row adds a null to it (a missing amount under its rubric).
-            const bool addsNull = !a.amount && r >= 0;
+            const bool addsNull = !amount && r >= 0;
             t.nullRubric = addsNull && (t.nullRubric == Tally::NoneJoined || t.nullRubric == r) ? r : Tally::NoNullSum;
-            const AbsenceNature& n = natures.at(a.nature);
-            if (n.reducesAllowance && n.threshold && a.amount && *a.amount >= *n.threshold) t.deducted += *a.amount;
+            const AbsenceNature& n = natures.at(nature);
+            if (n.reducesAllowance && n.threshold && amount && *amount >= *n.threshold) t.deducted += *amount;
         }
     }
 
