@@ -49,7 +49,31 @@ std::vector<std::pair<QByteArray, QByteArray>> dateRanges(int year, const Export
     return ranges;
 }
 
-bool isStc(std::string_view centre) { return SqlValue::compareUtf8(centre.data(), int(centre.size()), "STC", 3) == 0; }
+int compareUtf8(std::string_view a, std::string_view b) {
+    return SqlValue::compareUtf8(a.data(), int(a.size()), b.data(), int(b.size()));
+}
+
+// Neither blocked nor of cost centre "STC", compared as the database compares texts.
+std::vector<char> includedEmployees(const StatementEmployees& employees) {
+    std::vector<char> included(size_t(employees.size()), 0);
+    for (int e = 0; e < employees.size(); ++e) {
+        const bool stc = !employees.isNull(e, StatementEmployees::Centre) &&
+                         compareUtf8(employees.utf8(e, StatementEmployees::Centre), "STC") == 0;
+        included[size_t(e)] = !employees.blocked(e) && !stc;
+    }
+    return included;
+}
+
+// By Val(MATRICULE), as the program lists employees, then by the text itself so that
+// "007" and "7" always come in the same order.
+void sortByMatricule(const StatementEmployees& employees, std::vector<int>& rows) {
+    std::vector<double> val(size_t(employees.size()));
+    for (int e : rows) val[size_t(e)] = SqlValue::val(employees.value(e, StatementEmployees::Matricule).toString());
+    std::sort(rows.begin(), rows.end(), [&](int a, int b) {
+        if (val[size_t(a)] != val[size_t(b)]) return val[size_t(a)] < val[size_t(b)];
+        return compareUtf8(employees.utf8(a, StatementEmployees::Matricule), employees.utf8(b, StatementEmployees::Matricule)) < 0;
+    });
+}
 
 // What the absences of the period tell about one employee, as they come.
 struct Tally {
@@ -73,11 +97,7 @@ ExportFigures ExportFigures::compute(Connection& c, int year, const ExportMonths
     const size_t k = size_t(rubrics.size());
     const int employees = f.m_employees.size();
 
-    std::vector<char> included(size_t(employees), 0);
-    for (int e = 0; e < employees; ++e) {
-        const bool noCentre = f.m_employees.isNull(e, StatementEmployees::Centre);
-        included[size_t(e)] = !f.m_employees.blocked(e) && (noCentre || !isStc(f.m_employees.utf8(e, StatementEmployees::Centre)));
-    }
+    const std::vector<char> included = includedEmployees(f.m_employees);
 
     std::vector<Tally> tally(static_cast<size_t>(employees));
     f.m_sums.assign(size_t(employees) * k, 0.0);
@@ -113,26 +133,16 @@ ExportFigures ExportFigures::compute(Connection& c, int year, const ExportMonths
         }
     }
 
-    struct Keyed {
-        double val;
-        int employee;
-    };
-    std::vector<Keyed> order;
+    std::vector<int> exported;
     for (int e = 0; e < employees; ++e) {
         const Tally& t = tally[size_t(e)];
-        if (!included[size_t(e)] || (t.absent && t.nullRubric == Tally::NoneJoined)) continue;
-        order.push_back({SqlValue::val(f.m_employees.value(e, StatementEmployees::Matricule).toString()), e});
+        if (included[size_t(e)] && !(t.absent && t.nullRubric == Tally::NoneJoined)) exported.push_back(e);
     }
-    std::sort(order.begin(), order.end(), [&](const Keyed& a, const Keyed& b) {
-        if (a.val != b.val) return a.val < b.val;
-        const std::string_view ma = f.m_employees.utf8(a.employee, StatementEmployees::Matricule);
-        const std::string_view mb = f.m_employees.utf8(b.employee, StatementEmployees::Matricule);
-        return SqlValue::compareUtf8(ma.data(), int(ma.size()), mb.data(), int(mb.size())) < 0;
-    });
-    f.m_rows.reserve(order.size());
-    for (const Keyed& o : order) {
-        const Tally& t = tally[size_t(o.employee)];
-        f.m_rows.push_back({o.employee, t.nullRubric >= 0 ? t.nullRubric : -1, t.deducted});
+    sortByMatricule(f.m_employees, exported);
+    f.m_rows.reserve(exported.size());
+    for (int e : exported) {
+        const Tally& t = tally[size_t(e)];
+        f.m_rows.push_back({e, t.nullRubric >= 0 ? t.nullRubric : -1, t.deducted});
     }
     return f;
 }
