@@ -14,7 +14,9 @@ int benchYear() { return 2026; }
 
 QString path(int employees, int months) {
     const QString folder = QStringLiteral(TOLVE_BENCH_DATA);
-    const QString file = QDir(folder).filePath(QStringLiteral("bench-%1-employees-%2-months.mdb").arg(employees).arg(months));
+    // The generation's version is in the name, so a change to it makes new files.
+    const QString file = QDir(folder).filePath(
+        QStringLiteral("bench-v2-%1-employees-%2-months.mdb").arg(employees).arg(months));
     if (QFileInfo::exists(file)) return file;
     QDir().mkpath(folder);
     Clock::setFixed(QDateTime(today(), QTime(12, 0)));

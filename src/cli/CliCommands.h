@@ -18,3 +18,4 @@ int cliQuery(const QStringList& args, QTextStream& out);
 int cliStatement(const QStringList& args, QTextStream& out);
 int cliTotals(const QStringList& args, QTextStream& out);
 int cliGenerate(const QStringList& args, QTextStream& out);
+int cliExport(const QStringList& args, QTextStream& out);

@@ -90,8 +90,10 @@ const Town kTowns[] = {{"Alger", "الجزائر"}, {"Oran", "وهران"}, {"Co
 // How often each kind of absence is entered (out of 100), with its amounts.
 struct AbsenceKind { const char* code; int weight; double amounts[3]; };
 const AbsenceKind kAbsenceKinds[] = {
-    {"CP", 30, {1, 1, 1}},  {"MAL", 15, {1, 1, 0.5}}, {"AI", 8, {1, 1, 0.5}}, {"AA", 10, {0.5, 1, 1}},
-    {"RET", 15, {1, 2, 0.5}}, {"HA", 12, {2, 4, 3}}, {"MIS", 7, {1, 1, 1}},
+    {"CP", 29, {1, 1, 1}},  {"MAL", 12, {1, 1, 0.5}}, {"AT", 3, {1, 1, 1}},  {"AI", 6, {1, 1, 0.5}},
+    {"GRV", 1, {1, 1, 0.5}}, {"CSS", 1, {1, 1, 1}},   {"AA", 7, {0.5, 1, 1}}, {"DEC", 1, {1, 1, 1}},
+    {"MAR", 1, {1, 1, 1}},  {"NAI", 1, {1, 1, 1}},   {"RET", 15, {1, 2, 0.5}}, {"HA", 12, {2, 4, 3}},
+    {"MIS", 7, {1, 1, 1}},  {"MAT", 1, {1, 1, 1}},
     {"FOR", 3, {1, 1, 1}},   // a training code that no nature describes
 };
 
@@ -133,14 +135,22 @@ Counts fill(Connection& c, const Options& o) {
             na.text(1, code).text(2, label).text(3, rub).integer(4, dup).integer(5, retire).real(6, double(seuil))
                 .text(7, unit).integer(8, real).run();
         };
-        nature("AI", "Absence irrégulière", "N050", 1, 1, 1.0f, "Jours", 1);
-        nature("AA", "Absence autorisée", "N051", 1, 1, 0.5f, "Jours", 1);
-        nature("MAL", "Maladie", "N060", 1, 1, 1.0f, "Jours", 1);
+        // A dozen payroll rubrics written the way PC PAIE names its items, one of them
+        // with an apostrophe; paid leave and missions go to none.
+        nature("AI", "Absence irrégulière", "Absence irrégulière(N050)", 1, 1, 1.0f, "Jours", 1);
+        nature("AA", "Absence autorisée", "Absence autorisée(N051)", 1, 1, 0.5f, "Jours", 1);
+        nature("CSS", "Congé sans solde", "Congé sans solde(N052)", 1, 1, 1.0f, "Jours", 1);
+        nature("GRV", "Grève", "Grève(N053)", 1, 1, 0.5f, "Jours", 1);
+        nature("MAL", "Maladie", "Maladie(N060)", 1, 1, 1.0f, "Jours", 1);
+        nature("AT", "Accident de travail", "Accident de travail(N061)", 1, 1, 1.0f, "Jours", 1);
         nature("CP", "Congé payé", "", 1, 0, 0.0f, "Jours", 1);
-        nature("RET", "Retard", "N070", 1, 0, 0.0f, "Heures", 1);
-        nature("HA", "Heures d'absence", "N071", 1, 1, 4.0f, "Heures", 1);
+        nature("RET", "Retard", "Retard(N070)", 1, 0, 0.0f, "Heures", 1);
+        nature("HA", "Heures d'absence", "Heures d'absence(N071)", 1, 1, 4.0f, "Heures", 1);
         nature("MIS", "Mission", "", 1, 0, 0.0f, "Jours", 0);
-        nature("MAT", "Congé de maternité", "N080", 0, 1, 1.0f, "Jours", 1);
+        nature("MAT", "Congé de maternité", "Congé de maternité(N080)", 0, 1, 1.0f, "Jours", 1);
+        nature("DEC", "Congé de décès", "Congé de décès(N090)", 1, 0, 0.0f, "Jours", 1);
+        nature("MAR", "Congé de mariage", "Congé de mariage(N091)", 0, 0, 0.0f, "Jours", 1);
+        nature("NAI", "Congé de naissance", "Congé de naissance(N092)", 1, 0, 0.0f, "Jours", 1);
 
         Insert cfg(c, "INSERT INTO configuration (ID, HeuresMensuelles, HeuresAnnuelles) VALUES (1, ?, ?)");
         cfg.real(1, 173.33).real(2, 2080.0).run();

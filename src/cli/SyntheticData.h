@@ -4,10 +4,11 @@
 class Connection;
 
 // A large, realistic company for measurements: about a dozen cost centres (and
-// employees on a code without a centre, or on none), the usual absence natures,
-// employees of whom some are blocked and some have left, absences on about one
-// working day in ten over the months ending with the current one, and the working
-// hours. The same options give the same rows, in the same order.
+// employees on a code without a centre, or on none), the usual absence natures
+// under a dozen payroll rubrics, employees of whom some are blocked and some have
+// left, absences on about one working day in ten over the months ending with the
+// current one, and the working hours. The same options give the same rows, in the
+// same order.
 namespace SyntheticData {
 
 struct Options {

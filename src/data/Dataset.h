@@ -73,6 +73,7 @@ public:
 
     // Read access to the visible rows for grids.
     const QVariant& visibleValue(int row, int column) const;
+    const Row& visibleRow(int row) const { return m_rows[size_t(m_visible[size_t(row)])]; }
 
 Q_SIGNALS:
     void layoutReset();              // opened, closed, filtered, rows added or removed

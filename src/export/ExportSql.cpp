@@ -1,0 +1,45 @@
+#include "export/ExportSql.h"
+#include <QStringList>
+
+namespace ExportSql {
+
+QString rubricParam(int index1) { return QStringLiteral("R%1").arg(index1); }
+
+QString query(int rubricCount) {
+    const QString period = QStringLiteral(
+        "YEAR(A.[DATE]) = :EnterYear AND INSTR(',' || :Months || ',', ',' || MONTH(A.[DATE]) || ',') > 0");
+    const QString active = QStringLiteral(
+        "(S.BLOCK = False OR S.BLOCK IS NULL) AND (S.CENTRE_DE_FRAIS IS NULL OR S.CENTRE_DE_FRAIS <> 'STC')");
+    const QString remaining = QStringLiteral(":P_T - IIF(D.TotalAbs IS NULL, 0, D.TotalAbs)");
+    QStringList inner = {"S.MATRICULE", "S.NOM", "S.PRENOM", "S.CENTRE_DE_FRAIS"};
+    QStringList outer = {"G.MATRICULE", "G.NOM", "G.PRENOM", "G.CENTRE_DE_FRAIS"};
+    QStringList idle = inner;
+    for (int i = 1; i <= rubricCount; ++i) {
+        const QString r = rubricParam(i);
+        inner << QStringLiteral("SUM(IIF(N.RUB_NA = :%1, A.Abs, 0)) AS %1").arg(r);
+        outer << QStringLiteral("G.") + r;
+        idle << QStringLiteral("0");
+    }
+    outer << remaining + QStringLiteral(" AS [Panier(N510)]") << remaining + QStringLiteral(" AS [TransportJour(N518)]");
+    idle << QStringLiteral(":P_T") << QStringLiteral(":P_T");
+    const QString comma = QStringLiteral(", ");
+    return QStringLiteral(
+               "SELECT %1 "
+               "FROM (SELECT %2 "
+               "FROM (SALARIES S INNER JOIN ABSSENCES A ON S.MATRICULE = A.MATRICULE_SA) "
+               "INNER JOIN NATURE_ABS N ON A.CODE_NA = N.CODE_NA "
+               "WHERE %3 AND %4 "
+               "GROUP BY S.MATRICULE, S.NOM, S.PRENOM, S.CENTRE_DE_FRAIS) AS G "
+               "LEFT JOIN (SELECT A.MATRICULE_SA, SUM(A.Abs) AS TotalAbs "
+               "FROM ABSSENCES A INNER JOIN NATURE_ABS N ON A.CODE_NA = N.CODE_NA "
+               "WHERE N.RETIRE_PANIER = True AND A.Abs >= N.SEUIL_PANIER AND %3 "
+               "GROUP BY A.MATRICULE_SA) AS D ON G.MATRICULE = D.MATRICULE_SA "
+               "UNION ALL "
+               "SELECT %5 FROM SALARIES S "
+               // Absences without a matricule belong to nobody: they keep no employee out.
+               "WHERE S.MATRICULE NOT IN (SELECT DISTINCT A.MATRICULE_SA FROM ABSSENCES A "
+               "WHERE %3 AND A.MATRICULE_SA IS NOT NULL) AND %4")
+        .arg(outer.join(comma), inner.join(comma), period, active, idle.join(comma));
+}
+
+} // namespace ExportSql
