@@ -89,19 +89,10 @@ TEST(Dashboard, ShowingTheWindowLoadsTheDemoCountsAndLogsTheLoad) {
     ScopedClock clock(QDateTime(QDate(2026, 1, 12), QTime(9, 5, 30)));
     TestDatabase db(TestDatabase::Demo);
     db.openDataModule();
-    const auto count = [](const char* where) {
-        return SqlQuery::scalar(DataModule1->FDConnection1,
-                                QStringLiteral("SELECT COUNT(*) FROM SALARIES WHERE CENTRE_DE_FRAIS IS NOT NULL AND "
-                                               "UPPER(CENTRE_DE_FRAIS) NOT IN ('STC', '900') %1").arg(QString::fromLatin1(where)))
-            .toString();
-    };
-    const QString total = count(""), men = count("AND UPPER(SEXE) = 'M'"), women = count("AND UPPER(SEXE) = 'F'");
-    ASSERT_NE(total, QStringLiteral("0"));
-
     TForm5 w;
     w.show();
-    EXPECT_EQ(dashboard(w), shown({total, men, women, Headcount::shareText(men.toLongLong(), total.toLongLong()),
-                                   Headcount::shareText(women.toLongLong(), total.toLongLong())}));
+    // The demonstration company: 35 employees outside STC and 900, 17 men and 18 women.
+    EXPECT_EQ(dashboard(w), shown({"35", "17", "18", "49 %", "51 %"}));
     EXPECT_EQ(w.findChild<QPlainTextEdit*>(QStringLiteral("Memo_Activites"))->toPlainText(),
               QStringLiteral("Dashboard (Non STC / Non 900) chargé: 12/01/2026 09:05"));
 }

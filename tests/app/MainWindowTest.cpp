@@ -81,7 +81,7 @@ TEST(MainWindowLayout, CaptionsBannerAndDashboard) {
     EXPECT_TRUE(timer->isActive());
 }
 
-TEST(MainWindowLayout, MenuHoldsEveryItemWithItsHandler) {
+TEST(MainWindowLayout, MenuHoldsEveryItemUnderItsEntry) {
     TForm5 w;
     QStringList top;
     for (QAction* a : w.menuBar()->actions()) top << a->text();
@@ -91,23 +91,22 @@ TEST(MainWindowLayout, MenuHoldsEveryItemWithItsHandler) {
         const char* name;
         const char* caption;
         const char* menu;
-        const char* handler;
     };
     const Item items[] = {
-        {"Menu_Quitter", "Quitter", "Fichier", "Menu_QuitterClick()"},
-        {"Menu_Salaries", "Salaries", "Gestion du Personnel ", "Menu_SalariesClick()"},
-        {"Menu_CentresFrais", "Centres de Frais", "Gestion du Personnel ", "Menu_CentresFraisClick()"},
-        {"Menu_Fonctions", "Fonctions", "Gestion du Personnel ", "Menu_FonctionsClick()"},
-        {"Menu_Absences", "Absences", "Absences", "Menu_AbsencesClick()"},
-        {"Menu_NaturesAbs", "Natures d'Absence", "Absences", "Menu_NaturesAbsClick()"},
-        {"Menu_Missions", "Missions", "Missions", "Menu_MissionsClick()"},
-        {"Menu_VersPCPaie", "Vers PC Paie", "Export", "Menu_VersPCPaieClick()"},
-        {"Menu_EtatMensuel", "Etat Mensuel", "Rapports", "Menu_EtatMensuelClick()"},
-        {"Menu_Backup", "Sauvegarde Base", "Outils", "Menu_BackupClick()"},
-        {"Menu_Restore", "Restaurer Base", "Outils", "Menu_RestoreClick()"},
-        {"Configuration1", "Configuration", "Outils", "Configuration1Click()"},
-        {"Menu_About", "A propos", "Aide", "Menu_AboutClick()"},
-        {"Menu_AideUtil", "Aide", "Aide", "Menu_AideUtilClick()"},
+        {"Menu_Quitter", "Quitter", "Fichier"},
+        {"Menu_Salaries", "Salaries", "Gestion du Personnel "},
+        {"Menu_CentresFrais", "Centres de Frais", "Gestion du Personnel "},
+        {"Menu_Fonctions", "Fonctions", "Gestion du Personnel "},
+        {"Menu_Absences", "Absences", "Absences"},
+        {"Menu_NaturesAbs", "Natures d'Absence", "Absences"},
+        {"Menu_Missions", "Missions", "Missions"},
+        {"Menu_VersPCPaie", "Vers PC Paie", "Export"},
+        {"Menu_EtatMensuel", "Etat Mensuel", "Rapports"},
+        {"Menu_Backup", "Sauvegarde Base", "Outils"},
+        {"Menu_Restore", "Restaurer Base", "Outils"},
+        {"Configuration1", "Configuration", "Outils"},
+        {"Menu_About", "A propos", "Aide"},
+        {"Menu_AideUtil", "Aide", "Aide"},
     };
     for (const Item& i : items) {
         auto* a = w.findChild<QAction*>(QString::fromLatin1(i.name));
@@ -117,7 +116,6 @@ TEST(MainWindowLayout, MenuHoldsEveryItemWithItsHandler) {
         auto* menu = qobject_cast<QMenu*>(a->associatedObjects().first());
         ASSERT_NE(menu, nullptr) << i.name;
         EXPECT_EQ(menu->title(), QString::fromLatin1(i.menu)) << i.name;
-        EXPECT_GE(w.metaObject()->indexOfSlot(i.handler), 0) << i.handler;
     }
     auto* outils = w.findChild<QMenu*>(QStringLiteral("Outils1"));
     ASSERT_EQ(outils->actions().size(), 4);
@@ -126,9 +124,57 @@ TEST(MainWindowLayout, MenuHoldsEveryItemWithItsHandler) {
     ASSERT_EQ(rapports->actions().size(), 2);
     EXPECT_EQ(rapports->actions().at(0)->text(), QStringLiteral("Export"));
     EXPECT_EQ(rapports->actions().at(1)->text(), QStringLiteral("Rapports"));
-    for (const char* slot : {"Btn_ExportClick()", "Btn_EtatClick()", "Btn_NouvelleAbsenceClick()",
-                             "Btn_NouveauSalarieClick()", "Btn_RefreshClick()", "FormShow()", "Timer_ClockTimer()"})
-        EXPECT_GE(w.metaObject()->indexOfSlot(slot), 0) << slot;
+}
+
+// What the user meets after choosing an item or pressing a quick button: the window that
+// opens, or the first question, file dialog or message.
+TEST(MainWindowLayout, EveryItemAndQuickButtonDoesWhatItSays) {
+    FakeMessageService messages;
+    FakeWindowService windows;
+    TestDatabase db;
+    db.openDataModule();
+    TForm5 w;
+    w.show();
+    struct Effect {
+        const char* trigger;   // an action or a button
+        const char* opens;     // the window shown, or nullptr
+        const char* firstText; // else the first question, dialog title or message
+    };
+    const Effect effects[] = {
+        {"Menu_Quitter", nullptr, "Voulez-vous vraiment quitter l application?"},
+        {"Menu_Salaries", "TFormSLARIE", nullptr},
+        {"Menu_CentresFrais", "TFormcentredefrais", nullptr},
+        {"Menu_Fonctions", "TFormFONCTION", nullptr},
+        {"Menu_Absences", "TFormABS", nullptr},
+        {"Menu_NaturesAbs", "TFormNATURE_ABS", nullptr},
+        {"Menu_Backup", nullptr, "Enregistrer sous"},
+        {"Menu_Restore", nullptr, "Ouvrir"},
+        {"Configuration1", "TFormonig", nullptr},
+        {"Menu_About", nullptr, "TOLVE - Systeme de Gestion des Ressources Humaines\nVersion 1.0\nRéalisé pour le service du personnel"},
+        {"Menu_AideUtil", nullptr, "Aide: Utilisez les menus pour naviguer dans l application"},
+        {"Btn_NouvelleAbsence", "TFormABS", nullptr},
+        {"Btn_NouveauSalarie", "TFormSLARIE", nullptr},
+        {"Btn_Config", "TFormonig", nullptr},
+    };
+    for (const Effect& e : effects) {
+        SCOPED_TRACE(e.trigger);
+        messages.clear();
+        windows.clear();
+        const qsizetype dialogsBefore = messages.fileDialogTitles().size();
+        messages.answerNext(false);   // Quitter: stay
+        messages.fileNext(QString());  // file dialogs: cancelled
+        if (auto* a = w.findChild<QAction*>(QString::fromLatin1(e.trigger))) a->trigger();
+        else w.findChild<QPushButton*>(QString::fromLatin1(e.trigger))->click();
+        if (e.opens) {
+            EXPECT_EQ(windows.shown(), QStringList{QString::fromLatin1(e.opens)});
+        } else {
+            EXPECT_TRUE(windows.shown().isEmpty());
+            const QStringList seen = messages.texts() + messages.fileDialogTitles().mid(dialogsBefore);
+            ASSERT_FALSE(seen.isEmpty());
+            EXPECT_EQ(seen.first(), QString::fromUtf8(e.firstText));
+        }
+    }
+    EXPECT_TRUE(w.isVisible());
 }
 
 TEST(MainWindowClock, ShowsTheDateInFrench) {

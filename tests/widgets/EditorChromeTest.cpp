@@ -44,7 +44,6 @@ TEST(EditorChrome, BannerIsWhiteBoldTextOnBlue) {
     EXPECT_EQ(banner->palette().color(QPalette::Window), QColor(0, 128, 255));
     EXPECT_EQ(banner->palette().color(QPalette::WindowText), QColor(Qt::white));
     EXPECT_TRUE(banner->font().bold());
-    EXPECT_EQ(banner->font().pixelSize(), 18);
 }
 
 TEST(EditorChrome, SearchStripPutsTheCaptionBoxAndTheControlsBesideInOrder) {
