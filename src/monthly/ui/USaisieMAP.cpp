@@ -73,17 +73,17 @@ void TFormSaisieMAP::buildLayout() {
     CBMois = new QComboBox(this);
     CBMois->setObjectName(QStringLiteral("CBMois"));
     CBMois->setFont(pointFont(font(), 12, false));
-    CBMois->setGeometry(200, 78, 150, 30);
+    CBMois->setGeometry(200, 85, 150, 30);
     CBMois->setEditable(true);
     // Typing never adds an entry: only the twelve months can be chosen.
     CBMois->setInsertPolicy(QComboBox::NoInsert);
     for (int m = 1; m <= 12; ++m) CBMois->addItem(MonthlyStatement::monthName(m).toString());
-    caption(this, QStringLiteral("LabelMois"), QStringLiteral("Mois :"), CBMois, 79);
+    caption(this, QStringLiteral("LabelMois"), QStringLiteral("Mois :"), CBMois, 86);
 
-    EditAnnee = digitsBox(this, QStringLiteral("EditAnnee"), 120);
-    caption(this, QStringLiteral("LabelAnnee"), QStringLiteral("Année :"), EditAnnee, 120);
-    EditPanier = digitsBox(this, QStringLiteral("EditPanier"), 162);
-    caption(this, QStringLiteral("LabelPanier"), QStringLiteral("Panier transport :"), EditPanier, 162);
+    EditAnnee = digitsBox(this, QStringLiteral("EditAnnee"), 126);
+    caption(this, QStringLiteral("LabelAnnee"), QStringLiteral("Année :"), EditAnnee, 126);
+    EditPanier = digitsBox(this, QStringLiteral("EditPanier"), 166);
+    caption(this, QStringLiteral("LabelPanier"), QStringLiteral("Panier transport :"), EditPanier, 166);
 
     PanelBottom = DialogChrome::panel(this, QStringLiteral("PanelBottom"), DialogChrome::stripGreen());
     PanelBottom->setGeometry(0, 220, 420, 40);
