@@ -254,6 +254,22 @@ TEST_F(ExportDialog, ARunOfTenRowsShowsEveryStepWithTheControlsDisabled) {
     EXPECT_EQ(DataModule1->FDQueryPCPAIE->recordCount(), 10);
 }
 
+TEST_F(ExportDialog, AUserRunsTheExportByKeyboardAlone) {
+    messages.fileNext(QDir(db.folder()).filePath("clavier.xlsx"));
+    ui.key(Qt::Key_Tab);   // the allowance
+    ui.edit("EditPanier")->selectAll();
+    WindowDriver::typeKeys(ui.focused(), "20");
+    ui.key(Qt::Key_Tab);   // January
+    ui.key(Qt::Key_Space);
+    for (int i = 0; i < 14; ++i) ui.key(Qt::Key_Tab);   // past the months and the two selection buttons
+    ASSERT_EQ(ui.focusName(), "BtnValider");
+    ui.key(Qt::Key_Space);
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_TRUE(messages.last().endsWith("\r\nAnnee: 2026\r\nMois: Janvier")) << messages.last().toStdString();
+    EXPECT_TRUE(QFile::exists(QDir(db.folder()).filePath("clavier.xlsx")));
+    EXPECT_FALSE(form.isVisible());
+}
+
 TEST_F(ExportDialog, TheTitleBarWaitsForTheEndOfTheRun) {
     messages.fileNext(QDir(db.folder()).filePath("paie.xlsx"));
     tick({"chkJanvier"});

@@ -184,6 +184,27 @@ TEST_F(StatementDialog, FebruaryOfALeapYearShowsDay29WithTheWeekendsShaded) {
     EXPECT_EQ(DataModule1->FDQueryQ_Global_Absences->param("Year").toInt(), 2024);
 }
 
+TEST_F(StatementDialog, AUserReachesThePreviewByKeyboardAlone) {
+    windows.onNextModal([](QDialog&) { return int(QDialog::Rejected); });
+    ui.key(Qt::Key_Down);   // Janvier
+    ui.key(Qt::Key_Tab);
+    ui.edit("EditAnnee")->selectAll();
+    WindowDriver::typeKeys(ui.focused(), "2025");
+    ui.key(Qt::Key_Tab);
+    ui.edit("EditPanier")->selectAll();
+    WindowDriver::typeKeys(ui.focused(), "21");
+    ui.key(Qt::Key_Tab);
+    ui.key(Qt::Key_Tab);
+    ASSERT_EQ(ui.focusName(), "BtnValider");
+    ui.key(Qt::Key_Space);
+    EXPECT_EQ(windows.shown(), QStringList{"ReportPreview"});
+    EXPECT_EQ(form.monthValue(), 1);
+    EXPECT_EQ(form.yearValue(), 2025);
+    EXPECT_EQ(form.ptValue(), 21.0);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(messages.texts().isEmpty());
+}
+
 TEST_F(StatementDialog, NothingOfThePreviousMonthStaysInTheTemplate) {
     choose(1, "2024", "22");
     validate([](ReportPreview&) {});
