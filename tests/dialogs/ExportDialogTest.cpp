@@ -286,6 +286,20 @@ TEST_F(ExportDialog, TheTitleBarWaitsForTheEndOfTheRun) {
     EXPECT_TRUE(QFile::exists(QDir(db.folder()).filePath("paie.xlsx")));
 }
 
+TEST_F(ExportDialog, MonthsTickedDuringTheRunChangeNeitherTheNameNorTheMessage) {
+    messages.fileNext(QDir(db.folder()).filePath("paie.xlsx"));
+    tick({"chkJanvier"});
+    // The month boxes stay usable while the export runs; the months it exports were read when it began.
+    form.duringRun = [&] {
+        if (form.steps.size() == 2) box("chkDecembre")->setChecked(true);
+    };
+    ui.click("BtnValider");
+    EXPECT_EQ(messages.lastSuggestedPath, QDir(db.folder()).filePath("Export_VERS_PC_PAIE_Janvier_20260131_174502"));
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_TRUE(messages.last().endsWith("\r\nMois: Janvier")) << messages.last().toStdString();
+    EXPECT_TRUE(box("chkDecembre")->isChecked());
+}
+
 TEST_F(ExportDialog, CancellingTheSaveDialogEndsTheRunWithoutAFile) {
     messages.fileNext(QString());
     tick({"chkFevrier"});
@@ -293,6 +307,20 @@ TEST_F(ExportDialog, CancellingTheSaveDialogEndsTheRunWithoutAFile) {
     EXPECT_EQ(messages.messages(), QStringList{"Export annule"});
     EXPECT_EQ(form.steps.back().label, "Preparation Excel... (20/100)");
     EXPECT_EQ(QDir(db.folder()).entryList({"*.xls*"}, QDir::Files), QStringList());
+    EXPECT_TRUE(controlsEnabled());
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(ExportDialog, AWorkbookThatCannotBeWrittenIsSaidAndTheDialogCloses) {
+    const QString file = QDir(db.folder()).filePath("absent/paie.xlsx");
+    messages.fileNext(file);
+    tick({"chkJanvier"});
+    ui.click("BtnValider");
+    ASSERT_EQ(messages.entries().size(), 1);
+    EXPECT_EQ(messages.entries().first().kind, MessageService::Kind::Information);
+    EXPECT_TRUE(messages.last().startsWith("Erreur: ")) << messages.last().toStdString();
+    EXPECT_TRUE(messages.last().contains("absent")) << messages.last().toStdString();
+    EXPECT_FALSE(QFile::exists(file));
     EXPECT_TRUE(controlsEnabled());
     EXPECT_FALSE(form.isVisible());
 }
