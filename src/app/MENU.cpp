@@ -8,6 +8,8 @@
 #include "data/Regional.h"
 #include "absences/ui/UABS.h"
 #include "employees/ui/USLALRIE.h"
+#include "monthly/ui/USaisieMAP.h"
+#include "monthly/ui/USaisieMAPmulti.h"
 #include "reference/ui/UCF.h"
 #include "reference/ui/UFONCTION.h"
 #include "reference/ui/UN_ABS.h"
@@ -367,8 +369,8 @@ void TForm5::Menu_AbsencesClick() {
 void TForm5::Menu_NaturesAbsClick() { Windows::openModal<TFormNATURE_ABS>(this); }
 // Windows still to come say so rather than doing nothing.
 void TForm5::Menu_MissionsClick() { Msg::show(notYetAvailable(QStringLiteral("Missions"))); }
-void TForm5::Menu_VersPCPaieClick() { Msg::show(notYetAvailable(QStringLiteral("Vers PC Paie"))); }
-void TForm5::Menu_EtatMensuelClick() { Msg::show(notYetAvailable(QStringLiteral("Etat Mensuel"))); }
+void TForm5::Menu_VersPCPaieClick() { Windows::openModal<TFormSaisieMAPmulti>(this); }
+void TForm5::Menu_EtatMensuelClick() { Windows::openModal<TFormSaisieMAP>(this); }
 
 void TForm5::Menu_BackupClick() { BackupRestoreCommands::backupDatabase(); }
 void TForm5::Menu_RestoreClick() {

@@ -4,6 +4,8 @@
 #include "absences/ui/UABS.h"
 #include "dm/DM.h"
 #include "employees/ui/USLALRIE.h"
+#include "monthly/ui/USaisieMAP.h"
+#include "monthly/ui/USaisieMAPmulti.h"
 #include "reference/ui/UCF.h"
 #include "reference/ui/UContrat.h"
 #include "reference/ui/UFONCTION.h"
@@ -27,6 +29,8 @@ std::unique_ptr<StartedApplication> startApplication() {
     new TFormFONCTION(owner);
     new TFormNATURE_ABS(owner);
     new TFormABS(owner);
+    new TFormSaisieMAP(owner);
+    new TFormSaisieMAPmulti(owner);
     new TFormTypesContrats(owner);
     new TFormonig(owner);
     return app;

@@ -75,4 +75,26 @@ QueryDataset::Loader natureTotalsLoader() {
     };
 }
 
+void reopenStatement(QueryDataset& statement, int month, int year, double allowance) {
+    statement.close();
+    statement.setParam(QStringLiteral("Month"), month);
+    statement.setParam(QStringLiteral("Year"), year);
+    statement.setParam(QStringLiteral("P_T"), allowance);
+    statement.open();
+}
+
+void open(QueryDataset& statement, QueryDataset& totals, int month, int year, double allowance) {
+    try {
+        totals.close();
+        totals.setParam(QStringLiteral("Month"), month);
+        totals.setParam(QStringLiteral("Year"), year);
+        reopenStatement(statement, month, year, allowance);
+        totals.open();
+    } catch (...) {
+        statement.close();
+        totals.close();
+        throw;
+    }
+}
+
 } // namespace StatementDatasets

@@ -18,4 +18,11 @@ ResultSet statementRows(const MonthlyStatement& statement);
 int intParam(const QVariantMap& params, const QString& name);
 std::optional<double> realParam(const QVariantMap& params, const QString& name);   // null stays empty
 
+// The statement (Month, Year, P_T) closed, given its parameters and opened again.
+// Throws AppError; the dataset is then left closed.
+void reopenStatement(QueryDataset& statement, int month, int year, double allowance);
+// Both datasets for one month, the statement first. Throws AppError; when either
+// fails both are left closed, so the links never offer half of one month.
+void open(QueryDataset& statement, QueryDataset& totals, int month, int year, double allowance);
+
 } // namespace StatementDatasets

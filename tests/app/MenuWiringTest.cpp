@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <gtest/gtest.h>
 #include <functional>
 
@@ -44,13 +45,26 @@ TEST_F(MenuWiring, EachItemOpensANewModalWindow) {
     const std::pair<const char*, const char*> items[] = {
         {"Menu_Fonctions", "TFormFONCTION"},     {"Menu_CentresFrais", "TFormcentredefrais"},
         {"Menu_NaturesAbs", "TFormNATURE_ABS"},  {"Menu_Salaries", "TFormSLARIE"},
-        {"Menu_Absences", "TFormABS"},
+        {"Menu_Absences", "TFormABS"},           {"Menu_EtatMensuel", "TFormSaisieMAP"},
+        {"Menu_VersPCPaie", "TFormSaisieMAPmulti"},
     };
     for (const auto& [action, form] : items) {
         EXPECT_EQ(openedBy(w, action), QString::fromLatin1(form)) << action;
         // Destroyed when it closed: nothing of that class is left under the main window.
         EXPECT_TRUE(w.findChildren<QDialog*>().isEmpty()) << action;
     }
+}
+
+TEST_F(MenuWiring, TheStatementAndExportButtonsOpenTheirDialogs) {
+    db.openDataModule();
+    TForm5 w;
+    for (const auto& [button, form] : {std::pair{"Btn_Etat", "TFormSaisieMAP"}, std::pair{"Btn_Export", "TFormSaisieMAPmulti"}}) {
+        windows.clear();
+        w.findChild<QPushButton*>(QString::fromLatin1(button))->click();
+        EXPECT_EQ(windows.shown(), QStringList{QString::fromLatin1(form)}) << button;
+        EXPECT_TRUE(w.findChildren<QDialog*>().isEmpty()) << button;
+    }
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('\n').toStdString();
 }
 
 TEST_F(MenuWiring, RegisterAndAbsenceEntryReloadTheDashboardWhenTheyClose) {
@@ -76,7 +90,7 @@ TEST_F(MenuWiring, RegisterAndAbsenceEntryReloadTheDashboardWhenTheyClose) {
 TEST_F(MenuWiring, ItemsOfWindowsStillToComeSaySo) {
     db.openDataModule();
     TForm5 w;
-    for (const char* action : {"Menu_Missions", "Menu_VersPCPaie", "Menu_EtatMensuel"}) {
+    for (const char* action : {"Menu_Missions"}) {
         messages.clear();
         EXPECT_EQ(openedBy(w, action), QString()) << action;
         ASSERT_EQ(messages.messages().size(), 1) << action;
@@ -94,7 +108,7 @@ TEST_F(MenuWiring, StartUpCreatesTheWindowsHiddenAfterTheDatabaseIsOpen) {
         hidden << QString::fromLatin1(d->metaObject()->className());
     }
     EXPECT_EQ(hidden, (QStringList{"TFormSLARIE", "TFormcentredefrais", "TFormFONCTION", "TFormNATURE_ABS", "TFormABS",
-                                   "TFormTypesContrats", "TFormonig"}));
+                                   "TFormSaisieMAP", "TFormSaisieMAPmulti", "TFormTypesContrats", "TFormonig"}));
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('\n').toStdString();
 }
 
