@@ -5,12 +5,14 @@
 #include "report/ui/ReportPageView.h"
 #include "report/ui/ReportPreview.h"
 #include "support/FakeMessageService.h"
+#include "support/QStringPrinter.h"
 #include "support/TestDatabase.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -23,9 +25,13 @@
 
 namespace {
 
+RowsSource& rows() {
+    static RowsSource r("R", {"NAME"}, {{"un"}, {"deux"}, {"trois"}});
+    return r;
+}
+
 // Three pages of one line each.
-PreparedReport threePages() {
-    static RowsSource rows("R", {"NAME"}, {{"un"}, {"deux"}, {"trois"}});
+ReportTemplate threePageTemplate() {
     ReportTemplate t;
     t.name = QStringLiteral("Essai");
     ReportPage p;
@@ -45,8 +51,10 @@ PreparedReport threePages() {
     data.objects = {text};
     p.bands = {group, data};
     t.pages = {p};
-    return ReportLayout::prepare(t, ReportSources{&rows});
+    return t;
 }
+
+PreparedReport threePages() { return ReportLayout::prepare(threePageTemplate(), ReportSources{&rows()}); }
 
 // Prints into a PDF file instead of asking for a printer.
 class PrintingPreview : public ReportPreview {
@@ -87,18 +95,23 @@ TEST_F(ReportPreviewTest, OpensOnTheFirstPageInFrench) {
     EXPECT_EQ(child<QLabel>("lblPageCount")->text(), "sur 3");
     EXPECT_EQ(child<QSpinBox>("spnPage")->maximum(), 3);
     QStringList buttons;
-    for (const char* name : {"btnPrint", "btnExportPdf", "btnFirst", "btnPrevious", "btnNext", "btnLast", "btnClose"})
+    for (const char* name : {"btnPrint", "btnPageSetup", "btnExportPdf", "btnSavePrepared", "btnOpenPrepared", "btnCopyPage",
+                             "btnDesign", "btnFirst", "btnPrevious", "btnNext", "btnLast", "btnFindNext", "btnClose"})
         buttons << child<QPushButton>(name)->text();
-    EXPECT_EQ(buttons, (QStringList{"&Imprimer…", "Exporter en P&DF…", "« Pre&mière", "‹ P&récédente", "S&uivante ›",
-                                    "Derni&ère »", "&Fermer"}));
+    EXPECT_EQ(buttons, (QStringList{"&Imprimer…", "Mi&se en page…", "Exporter en P&DF…", "E&nregistrer…", "&Ouvrir…",
+                                    "&Copier la page", "Modifier &le modèle…", "« Pre&mière", "‹ P&récédente", "S&uivante ›",
+                                    "Derni&ère »", "Occurrence sui&vante", "&Fermer"}));
     EXPECT_FALSE(child<QPushButton>("btnPrevious")->isEnabled());
     // Every input has its caption as buddy.
     QHash<QString, QWidget*> buddies;
     for (QLabel* l : preview.findChildren<QLabel*>())
         if (l->buddy()) buddies[l->text()] = l->buddy();
-    EXPECT_EQ(buddies.size(), 2);
+    EXPECT_EQ(buddies.size(), 3);
     EXPECT_EQ(buddies.value("Pa&ge :"), child<QSpinBox>("spnPage"));
     EXPECT_EQ(buddies.value("&Zoom :"), child<QComboBox>("cbZoom"));
+    EXPECT_EQ(buddies.value("Rec&hercher :"), child<QLineEdit>("edtFind"));
+    // Pages prepared without their template: nothing to design.
+    EXPECT_FALSE(child<QPushButton>("btnDesign")->isEnabled());
 }
 
 TEST_F(ReportPreviewTest, PagesTurnByKeyboard) {
@@ -133,14 +146,16 @@ TEST_F(ReportPreviewTest, PagesTurnByKeyboard) {
 TEST_F(ReportPreviewTest, TabGoesRoundEveryControlAndOut) {
     child<QPushButton>("btnPrint")->setFocus();
     QStringList seen;
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < 18; ++i) {
         seen << QApplication::focusWidget()->objectName();
         key(Qt::Key_Tab);
     }
-    // Disabled buttons (first, previous on page 1) are skipped; the page itself takes focus to scroll.
-    EXPECT_EQ(seen.mid(0, 8), (QStringList{"btnPrint", "btnExportPdf", "spnPage", "btnNext", "btnLast", "cbZoom", "btnClose",
-                                          "scrollArea"}));
-    EXPECT_EQ(seen[8], "btnPrint");
+    // The document bar, then the page bar; disabled buttons (design without a template,
+    // first and previous on page 1) are skipped; the page itself takes focus to scroll.
+    const QStringList order{"btnPrint", "btnPageSetup", "btnExportPdf", "btnSavePrepared", "btnOpenPrepared", "btnCopyPage",
+                            "btnClose", "spnPage", "btnNext", "btnLast", "cbZoom", "edtFind", "btnFindNext", "scrollArea"};
+    EXPECT_EQ(seen.mid(0, order.size()), order);
+    EXPECT_EQ(seen[order.size()], "btnPrint");
 }
 
 TEST_F(ReportPreviewTest, ZoomFitsTheWidthOrTheWholePageOrAPercentage) {
