@@ -263,3 +263,20 @@ TEST_F(ReportBrowserTest, TabGoesFromTheListAlongTheButtons) {
 }
 
 } // namespace
+
+namespace {
+
+// A picture of the browser over a few reports when TOLVE_SCREENSHOT_DIR names a folder.
+TEST_F(ReportBrowserTest, Screenshot) {
+    const QString pictures = qEnvironmentVariable("TOLVE_SCREENSHOT_DIR");
+    if (pictures.isEmpty()) GTEST_SKIP() << "set TOLVE_SCREENSHOT_DIR to write the picture";
+    ASSERT_TRUE(QDir().mkpath(pictures));
+    for (const char* name : {"Ordre de mission.fr3", "Missions 2026.fr3", "Ordre de mission - Oran.fp3", "Liste du mois.fp3"})
+        putTemplate(QString::fromUtf8(name), SampleTemplate::build());
+    auto browser = open();
+    select(*browser, "Missions 2026.fr3");
+    QTest::qWait(50);
+    ASSERT_TRUE(browser->grab().save(QDir(pictures).filePath("report-browser.png")));
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 #include "report/ui/DesignCanvas.h"
 #include "report/ReportPainter.h"
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -79,13 +80,17 @@ void DesignCanvas::paintEvent(QPaintEvent*) {
     QFont small = font();
     small.setPointSizeF(8);
     p.setFont(small);
+    // A thin band's name goes below the one before rather than over it.
+    const int line = QFontMetrics(small).height();
+    int nextFree = 0;
     for (int b = 0; b < sheet.bandCount(); ++b) {
         const QRect band = pixelRect(sheet.bandRect(b));
         p.setPen(QPen(QColor(90, 120, 200), 1, Qt::DashLine));
         p.drawLine(QPoint(0, band.bottom()), QPoint(band.right(), band.bottom()));
-        p.setPen(palette().color(QPalette::BrightText));
-        p.drawText(QRect(4, band.top(), kGutter - 8, std::max(band.height(), 14)), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                   m_editor.bandName(b));
+        p.setPen(QColor(30, 30, 30));
+        const int top = std::max(band.top() + 1, nextFree);
+        p.drawText(QRect(4, top, kGutter - 8, line), Qt::AlignLeft | Qt::AlignTop, m_editor.bandName(b));
+        nextFree = top + line;
     }
 
     const TemplateEditor::Ref sel = m_editor.selection();

@@ -23,6 +23,10 @@ public:
     // Where a new box goes: the band and the place last clicked, band-relative.
     int insertionBand() const { return m_insertBand; }
     QPointF insertionPoint() const { return m_insertAt; }
+    void setInsertion(int band, QPointF at) {
+        m_insertBand = band;
+        m_insertAt = at;
+    }
 
     // Sheet millimetres to widget pixels and back.
     QPointF toPixels(QPointF mm) const;

@@ -1,5 +1,6 @@
 #include "report/ui/ReportDesigner.h"
 #include "report/ui/DesignCanvas.h"
+#include "data/Regional.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -38,6 +39,7 @@ QDoubleSpinBox* millimetres(const char* name, double min, QWidget* parent) {
     s->setSingleStep(0.5);
     s->setSuffix(QStringLiteral(" mm"));
     s->setKeyboardTracking(false);
+    s->setLocale(Regional::locale());   // the decimal comma of the French settings
     return s;
 }
 
@@ -148,6 +150,7 @@ QWidget* ReportDesigner::buildPanel() {
     spnSize->setDecimals(1);
     spnSize->setSuffix(QStringLiteral(" pt"));
     spnSize->setKeyboardTracking(false);
+    spnSize->setLocale(Regional::locale());
     row(QStringLiteral("&Taille :"), spnSize);
     chkBold = named(new QCheckBox(QStringLiteral("&Gras"), panel), "chkBold");
     form->addRow(QString(), chkBold);

@@ -61,6 +61,8 @@ void ReportDesigner::setFilePath(const QString& path) {
 void ReportDesigner::selectionMoved() {
     // A text left unreadable stays with the box it was typed for: the box keeps its last good text.
     m_textProblem.clear();
+    // New boxes go to the band of the box chosen last, at its top-left corner.
+    if (m_editor.selection().valid()) canvas->setInsertion(m_editor.selection().band, QPointF());
     refreshPanel();
     showStatus();
 }
@@ -172,12 +174,9 @@ void ReportDesigner::showStatus() {
 }
 
 void ReportDesigner::addText() {
-    const TemplateEditor::Ref sel = m_editor.selection();
-    // Beside the selected box's band, or where the sheet was last clicked.
-    const int band = sel.valid() ? sel.band : canvas->insertionBand();
-    const QPointF at = sel.valid() ? QPointF() : canvas->insertionPoint();
+    // In the band of the box chosen last, or where the sheet was last clicked.
     m_textProblem.clear();
-    m_editor.addText(band, at);
+    m_editor.addText(canvas->insertionBand(), canvas->insertionPoint());
     refreshObjects();
     templateChanged();
     const QRect box = canvas->pixelRect(m_editor.sheet().objectRect(m_editor.selection().band, m_editor.selection().object));
