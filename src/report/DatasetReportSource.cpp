@@ -16,3 +16,10 @@ QVariant DatasetReportSource::value(int field) const {
     if (m_dataset->fieldDefs()[field].type == FieldType::DateTime && !v.isNull()) return SqlValue::toDateTime(v);
     return v;
 }
+
+QStringList DatasetReportSource::fieldNames() const {
+    QStringList names;
+    if (m_dataset)
+        for (const FieldDef& f : m_dataset->fieldDefs()) names << f.name;
+    return names;
+}

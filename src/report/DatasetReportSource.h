@@ -20,6 +20,7 @@ public:
     bool eof() const override;
     int fieldIndex(const QString& field) const override;
     QVariant value(int field) const override;
+    QStringList fieldNames() const override;
 
 private:
     QString m_name;

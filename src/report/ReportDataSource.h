@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 // Rows as a report reads them, front to back, under the name templates use
@@ -15,4 +16,6 @@ public:
     virtual bool eof() const = 0;
     virtual int fieldIndex(const QString& field) const = 0;   // -1 when the source has no such field
     virtual QVariant value(int field) const = 0;              // of the current row
+    // The fields a template may name, in the source's order (the designer offers them).
+    virtual QStringList fieldNames() const { return {}; }
 };

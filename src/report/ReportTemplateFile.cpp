@@ -1,8 +1,8 @@
 #include "report/ReportTemplateFile.h"
 #include "data/AppError.h"
 #include "data/AtomicFile.h"
+#include "report/BoundedFileRead.h"
 #include "report/ReportTextParts.h"
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -168,7 +168,9 @@ ReportText readText(const Reader& r, const QJsonObject& o, const QString& where)
 
 } // namespace
 
-QByteArray toJson(const ReportTemplate& t) {
+QByteArray toJson(const ReportTemplate& t) { return QJsonDocument(toJsonObject(t)).toJson(QJsonDocument::Indented); }
+
+QJsonObject toJsonObject(const ReportTemplate& t) {
     QJsonArray pages;
     for (const ReportPage& p : t.pages) {
         QJsonArray bands;
@@ -178,8 +180,7 @@ QByteArray toJson(const ReportTemplate& t) {
                                                          {"right", p.rightMargin}, {"bottom", p.bottomMargin}}},
                                  {"bands", bands}});
     }
-    const QJsonObject root{{"format", QLatin1String(kFormat)}, {"version", kVersion}, {"name", t.name}, {"pages", pages}};
-    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+    return QJsonObject{{"format", QLatin1String(kFormat)}, {"version", kVersion}, {"name", t.name}, {"pages", pages}};
 }
 
 ReportTemplate fromJson(const QByteArray& json, const QString& source) {
@@ -190,7 +191,11 @@ ReportTemplate fromJson(const QByteArray& json, const QString& source) {
     if (error.error != QJsonParseError::NoError)
         r.fail(QStringLiteral("ce n'est pas du JSON valide (%1, position %2)").arg(error.errorString()).arg(error.offset));
     if (!doc.isObject()) r.fail(QStringLiteral("ce n'est pas un modèle de rapport TOLVE"));
-    const QJsonObject root = doc.object();
+    return fromJsonObject(doc.object(), source);
+}
+
+ReportTemplate fromJsonObject(const QJsonObject& root, const QString& source) {
+    const Reader r(source);
     if (root.value(QLatin1String("format")).toString() != QLatin1String(kFormat))
         r.fail(QStringLiteral("ce n'est pas un modèle de rapport TOLVE"));
     const QJsonValue version = root.value(QLatin1String("version"));
@@ -249,14 +254,7 @@ ReportTemplate fromJson(const QByteArray& json, const QString& source) {
 void save(const QString& path, const ReportTemplate& reportTemplate) { AtomicFile::writeAll(path, toJson(reportTemplate)); }
 
 ReportTemplate load(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("Impossible d'ouvrir le modèle de rapport « %1 » : %2").arg(path, f.errorString()));
-    // Read one byte past the limit: enough to know the file is too large without reading it all.
-    const QByteArray bytes = f.read(kMaxBytes + 1);
-    if (f.error() != QFileDevice::NoError)
-        throw AppError(QStringLiteral("Impossible de lire le modèle de rapport « %1 » : %2").arg(path, f.errorString()));
-    return fromJson(bytes, path);
+    return fromJson(BoundedFileRead::read(path, kMaxBytes, QStringLiteral("le modèle de rapport")), path);
 }
 
 } // namespace ReportTemplateFile

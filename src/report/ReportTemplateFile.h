@@ -1,6 +1,7 @@
 #pragma once
 #include "report/ReportTemplate.h"
 #include <QByteArray>
+#include <QJsonObject>
 #include <QString>
 
 // Our template file: JSON, readable and versioned ({"format": "tolve-report",
@@ -19,5 +20,9 @@ ReportTemplate load(const QString& path);
 QByteArray toJson(const ReportTemplate& reportTemplate);
 // source names the data in error messages (the file's path).
 ReportTemplate fromJson(const QByteArray& json, const QString& source);
+
+// The same as a JSON object, for files that carry a template inside them.
+QJsonObject toJsonObject(const ReportTemplate& reportTemplate);
+ReportTemplate fromJsonObject(const QJsonObject& root, const QString& source);
 
 } // namespace ReportTemplateFile

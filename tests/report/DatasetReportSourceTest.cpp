@@ -1,5 +1,6 @@
 #include "data/QueryDataset.h"
 #include "report/DatasetReportSource.h"
+#include "support/QStringPrinter.h"
 #include "support/TestDatabase.h"
 #include <QDateTime>
 #include <gtest/gtest.h>
@@ -15,6 +16,8 @@ TEST(DatasetReportSource, ReadsTheDatasetInPlaceByFieldNamesWithoutCase) {
     EXPECT_FALSE(link.isOpen());
     q.open();
     ASSERT_TRUE(link.isOpen());
+    // The designer offers these, as the query names them.
+    EXPECT_EQ(link.fieldNames(), (QStringList{"N_MISSION", "DATE_DB", "heure_DB"}));
     EXPECT_EQ(link.name(), "frxDBDatasetMISSION");
     // A template's HEURE_DB finds the column heure_DB.
     const int hour = link.fieldIndex("HEURE_DB");

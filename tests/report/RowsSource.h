@@ -23,6 +23,7 @@ public:
         return -1;
     }
     QVariant value(int field) const override { return m_rows[m_at].value(field); }
+    QStringList fieldNames() const override { return m_fields; }
 
     bool open = true;
 

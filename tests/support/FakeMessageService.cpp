@@ -54,8 +54,10 @@ QString FakeMessageService::getSaveFileName(const QString& title, const QString&
 }
 QString FakeMessageService::getExistingDirectory(const QString& title, const QString&) { return nextFile(title); }
 
-bool FakeMessageService::inputQuery(const QString& title, const QString&, QString& value) {
+bool FakeMessageService::inputQuery(const QString& title, const QString& prompt, QString& value) {
     m_dialogs << title;
+    lastPrompt = prompt;
+    lastPromptDefault = value;
     if (m_inputs.isEmpty()) {
         ADD_FAILURE() << "unexpected prompt: " << qPrintable(title);
         return false;

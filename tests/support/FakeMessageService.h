@@ -37,6 +37,9 @@ public:
     bool inputQuery(const QString& title, const QString& prompt, QString& value) override;
 
     QString lastSuggestedPath;
+    // The last prompt's label and the default answer it offered.
+    QString lastPrompt;
+    QString lastPromptDefault;
 
 private:
     bool nextAnswer();

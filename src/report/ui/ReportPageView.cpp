@@ -17,6 +17,7 @@ ReportPageView::ReportPageView(QWidget* parent) : QWidget(parent) {
 void ReportPageView::setPage(const PreparedPage* page) {
     m_page = page;
     m_cache = QImage();
+    m_highlight = QRectF();
     updateGeometry();
     adjustSize();
     update();
@@ -36,6 +37,20 @@ QSize ReportPageView::pagePixels() const {
     if (!m_page) return QSize(0, 0);
     const double dpmm = kScreenDpi * m_zoom / 25.4;
     return QSize(int(std::lround(m_page->size.width() * dpmm)), int(std::lround(m_page->size.height() * dpmm)));
+}
+
+void ReportPageView::setHighlight(const QRectF& boxMm) {
+    m_highlight = boxMm;
+    update();
+}
+
+QPoint ReportPageView::pageOrigin() const { return QPoint(std::max(kBorder, (width() - pagePixels().width()) / 2), kBorder); }
+
+QRect ReportPageView::highlightPixels() const {
+    if (!m_page || m_highlight.isNull()) return QRect();
+    const double dpmm = kScreenDpi * m_zoom / 25.4;
+    const QRectF r(m_highlight.x() * dpmm, m_highlight.y() * dpmm, m_highlight.width() * dpmm, m_highlight.height() * dpmm);
+    return r.toAlignedRect().translated(pageOrigin());
 }
 
 QSize ReportPageView::sizeHint() const { return pagePixels() + QSize(2 * kBorder, 2 * kBorder); }
@@ -62,7 +77,12 @@ void ReportPageView::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), palette().color(QPalette::Mid));
     if (!m_page) return;
     const QImage image = pageImage();
-    const int x = std::max(kBorder, (width() - image.width()) / 2);
-    p.fillRect(QRect(x + 3, kBorder + 3, image.width(), image.height()), palette().color(QPalette::Shadow));
-    p.drawImage(x, kBorder, image);
+    const QPoint origin = pageOrigin();
+    p.fillRect(QRect(origin + QPoint(3, 3), image.size()), palette().color(QPalette::Shadow));
+    p.drawImage(origin, image);
+    if (const QRect box = highlightPixels(); !box.isNull()) {
+        p.fillRect(box, QColor(255, 230, 0, 90));
+        p.setPen(QPen(QColor(230, 120, 0), 2));
+        p.drawRect(box.adjusted(-1, -1, 0, 0));
+    }
 }

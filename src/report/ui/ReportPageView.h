@@ -16,6 +16,12 @@ public:
     // The page as drawn at the current zoom (the preview's picture, and the tests').
     QImage pageImage() const;
 
+    // A box to point out (a search's find), in millimetres on the page; none when invalid.
+    void setHighlight(const QRectF& boxMm);
+    QRectF highlight() const { return m_highlight; }
+    // Where the highlighted box lies in the view, for scrolling to it.
+    QRect highlightPixels() const;
+
     QSize sizeHint() const override;
 
 protected:
@@ -23,7 +29,9 @@ protected:
 
 private:
     QSize pagePixels() const;
+    QPoint pageOrigin() const;
     const PreparedPage* m_page = nullptr;
     double m_zoom = 1.0;
+    QRectF m_highlight;
     mutable QImage m_cache;   // redrawn only when the page or the zoom changes
 };

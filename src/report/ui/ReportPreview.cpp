@@ -1,16 +1,11 @@
 #include "report/ui/ReportPreview.h"
-#include "data/AppError.h"
-#include "report/ReportPdf.h"
 #include "report/ui/ReportPageView.h"
 #include "report/ui/ReportPrinter.h"
-#include "services/MessageService.h"
 #include <QComboBox>
 #include <QEvent>
-#include <QDir>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPrintDialog>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -38,11 +33,22 @@ QPushButton* button(const QString& text, const QString& name, const QString& acc
 ReportPreview::ReportPreview(PreparedReport report, QWidget* parent) : QDialog(parent), m_report(std::move(report)) {
     setObjectName(QStringLiteral("ReportPreview"));
     setModal(true);
-    const QString name = m_report.reportTemplate.name;
-    setWindowTitle(name.isEmpty() ? QStringLiteral("Aperçu avant impression") : QStringLiteral("Aperçu avant impression - ") + name);
+    buildLayout();
+    resize(1100, 760);
+    setReport(std::move(m_report));
+    applyZoom();
+    btnClose->setFocus();
+}
 
+void ReportPreview::buildLayout() {
     btnPrint = button(QStringLiteral("&Imprimer…"), QStringLiteral("btnPrint"), QStringLiteral("Imprimer le document"), this);
+    btnPageSetup = button(QStringLiteral("Mi&se en page…"), QStringLiteral("btnPageSetup"), QStringLiteral("Papier, orientation et marges de l'impression"), this);
     btnExportPdf = button(QStringLiteral("Exporter en P&DF…"), QStringLiteral("btnExportPdf"), QStringLiteral("Exporter le document en PDF"), this);
+    btnSavePrepared = button(QStringLiteral("E&nregistrer…"), QStringLiteral("btnSavePrepared"), QStringLiteral("Enregistrer les pages préparées (.fp3)"), this);
+    btnOpenPrepared = button(QStringLiteral("&Ouvrir…"), QStringLiteral("btnOpenPrepared"), QStringLiteral("Ouvrir des pages préparées (.fp3)"), this);
+    btnCopyPage = button(QStringLiteral("&Copier la page"), QStringLiteral("btnCopyPage"), QStringLiteral("Copier la page en image dans le presse-papiers"), this);
+    btnDesign = button(QStringLiteral("Modifier &le modèle…"), QStringLiteral("btnDesign"), QStringLiteral("Ouvrir le modèle dans le concepteur"), this);
+    btnClose = button(QStringLiteral("&Fermer"), QStringLiteral("btnClose"), QStringLiteral("Fermer l'aperçu"), this);
     btnFirst = button(QStringLiteral("« Pre&mière"), QStringLiteral("btnFirst"), QStringLiteral("Première page"), this);
     btnPrevious = button(QStringLiteral("‹ P&récédente"), QStringLiteral("btnPrevious"), QStringLiteral("Page précédente"), this);
     auto* lblPage = new QLabel(QStringLiteral("Pa&ge :"), this);
@@ -63,7 +69,14 @@ ReportPreview::ReportPreview(PreparedReport report, QWidget* parent) : QDialog(p
     cbZoom->addItem(QStringLiteral("Page entière"));
     for (int p : kPercents) cbZoom->addItem(QStringLiteral("%1 %").arg(p));
     lblZoom->setBuddy(cbZoom);
-    btnClose = button(QStringLiteral("&Fermer"), QStringLiteral("btnClose"), QStringLiteral("Fermer l'aperçu"), this);
+    auto* lblFind = new QLabel(QStringLiteral("Rec&hercher :"), this);
+    edtFind = new QLineEdit(this);
+    edtFind->setObjectName(QStringLiteral("edtFind"));
+    edtFind->setAccessibleName(QStringLiteral("Texte à rechercher"));
+    edtFind->setClearButtonEnabled(true);
+    edtFind->setMinimumWidth(160);
+    lblFind->setBuddy(edtFind);
+    btnFindNext = button(QStringLiteral("Occurrence sui&vante"), QStringLiteral("btnFindNext"), QStringLiteral("Aller au texte suivant (F3)"), this);
 
     pageView = new ReportPageView(this);
     scrollArea = new QScrollArea(this);
@@ -73,43 +86,45 @@ ReportPreview::ReportPreview(PreparedReport report, QWidget* parent) : QDialog(p
     scrollArea->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     scrollArea->setBackgroundRole(QPalette::Mid);
 
-    auto* bar = new QHBoxLayout;
-    bar->addWidget(btnPrint);
-    bar->addWidget(btnExportPdf);
-    bar->addSpacing(16);
-    bar->addWidget(btnFirst);
-    bar->addWidget(btnPrevious);
-    bar->addWidget(lblPage);
-    bar->addWidget(spnPage);
-    bar->addWidget(lblPageCount);
-    bar->addWidget(btnNext);
-    bar->addWidget(btnLast);
-    bar->addSpacing(16);
-    bar->addWidget(lblZoom);
-    bar->addWidget(cbZoom);
-    bar->addStretch(1);
-    bar->addWidget(btnClose);
+    auto* documentBar = new QHBoxLayout;
+    for (QWidget* w : {btnPrint, btnPageSetup, btnExportPdf, btnSavePrepared, btnOpenPrepared, btnCopyPage, btnDesign})
+        documentBar->addWidget(w);
+    documentBar->addStretch(1);
+    documentBar->addWidget(btnClose);
+    auto* pageBar = new QHBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*>{btnFirst, btnPrevious, lblPage, spnPage, lblPageCount, btnNext, btnLast})
+        pageBar->addWidget(w);
+    pageBar->addSpacing(16);
+    pageBar->addWidget(lblZoom);
+    pageBar->addWidget(cbZoom);
+    pageBar->addSpacing(16);
+    pageBar->addWidget(lblFind);
+    pageBar->addWidget(edtFind);
+    pageBar->addWidget(btnFindNext);
+    pageBar->addStretch(1);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(bar);
+    layout->addLayout(documentBar);
+    layout->addLayout(pageBar);
     layout->addWidget(scrollArea, 1);
 
-    // Focus follows the bar from left to right, then the page, then back to Imprimer.
-    setTabOrder(btnPrint, btnExportPdf);
-    setTabOrder(btnExportPdf, btnFirst);
-    setTabOrder(btnFirst, btnPrevious);
-    setTabOrder(btnPrevious, spnPage);
-    setTabOrder(spnPage, btnNext);
-    setTabOrder(btnNext, btnLast);
-    setTabOrder(btnLast, cbZoom);
-    setTabOrder(cbZoom, btnClose);
-    setTabOrder(btnClose, scrollArea);
+    // Focus follows the two bars from left to right, then the page, then back to Imprimer.
+    QWidget* const order[] = {btnPrint, btnPageSetup, btnExportPdf, btnSavePrepared, btnOpenPrepared, btnCopyPage, btnDesign,
+                              btnClose, btnFirst, btnPrevious, spnPage, btnNext, btnLast, cbZoom, edtFind, btnFindNext, scrollArea};
+    for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
 
     connect(btnPrint, &QPushButton::clicked, this, &ReportPreview::printReport);
+    connect(btnPageSetup, &QPushButton::clicked, this, &ReportPreview::pageSetup);
     connect(btnExportPdf, &QPushButton::clicked, this, &ReportPreview::exportPdf);
+    connect(btnSavePrepared, &QPushButton::clicked, this, &ReportPreview::savePrepared);
+    connect(btnOpenPrepared, &QPushButton::clicked, this, &ReportPreview::openPrepared);
+    connect(btnCopyPage, &QPushButton::clicked, this, &ReportPreview::copyPage);
+    connect(btnDesign, &QPushButton::clicked, this, &ReportPreview::designTemplate);
     connect(btnFirst, &QPushButton::clicked, this, &ReportPreview::firstPage);
     connect(btnPrevious, &QPushButton::clicked, this, &ReportPreview::previousPage);
     connect(btnNext, &QPushButton::clicked, this, &ReportPreview::nextPage);
     connect(btnLast, &QPushButton::clicked, this, &ReportPreview::lastPage);
+    connect(btnFindNext, &QPushButton::clicked, this, &ReportPreview::findNext);
+    connect(edtFind, &QLineEdit::returnPressed, this, &ReportPreview::findNext);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
     connect(spnPage, &QSpinBox::valueChanged, this, [this](int page) { showPage(page); });
     connect(cbZoom, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -118,7 +133,7 @@ ReportPreview::ReportPreview(PreparedReport report, QWidget* parent) : QDialog(p
         else setZoom(Zoom::Percent, kPercents[index - 2]);
     });
 
-    auto shortcut = [this](QKeySequence keys, void (ReportPreview::*slot)()) {
+    auto shortcut = [this](QKeySequence keys, auto slot) {
         auto* s = new QShortcut(keys, this);
         connect(s, &QShortcut::activated, this, slot);
     };
@@ -127,14 +142,34 @@ ReportPreview::ReportPreview(PreparedReport report, QWidget* parent) : QDialog(p
     shortcut(QKeySequence(Qt::Key_PageUp), &ReportPreview::previousPage);
     shortcut(QKeySequence(Qt::Key_Home), &ReportPreview::firstPage);
     shortcut(QKeySequence(Qt::Key_End), &ReportPreview::lastPage);
+    shortcut(QKeySequence(Qt::Key_F3), &ReportPreview::findNext);
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_P), &ReportPreview::printReport);
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_S), &ReportPreview::savePrepared);
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_O), &ReportPreview::openPrepared);
+    // A text box with a selection copies its text instead: it claims Ctrl+C first.
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_C), &ReportPreview::copyPage);
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_F), [this] {
+        edtFind->setFocus(Qt::ShortcutFocusReason);
+        edtFind->selectAll();
+    });
+    // A new text is looked for from the page shown.
+    connect(edtFind, &QLineEdit::textEdited, this, [this] { m_found.reset(); });
     scrollArea->viewport()->installEventFilter(this);
+}
 
+// Shows another document (the one opened, or the template prepared again), on the
+// same page when it still has it.
+void ReportPreview::setReport(PreparedReport report) {
+    m_report = std::move(report);
+    m_found.reset();
+    m_pageShown = false;
+    const QString name = m_report.reportTemplate.name;
+    setWindowTitle(name.isEmpty() ? QStringLiteral("Aperçu avant impression") : QStringLiteral("Aperçu avant impression - ") + name);
     spnPage->setRange(m_report.pages.empty() ? 0 : 1, int(m_report.pages.size()));
     lblPageCount->setText(QStringLiteral("sur %1").arg(m_report.pages.size()));
-    resize(1100, 760);
-    showPage(1);
+    if (m_printer && !m_pageSetupChosen) ReportPrinter::setUp(*m_printer, m_report);
+    showPage(m_page);
     applyZoom();
-    btnClose->setFocus();
 }
 
 ReportPreview::~ReportPreview() = default;
@@ -151,6 +186,7 @@ void ReportPreview::showPage(int page) {
     m_page = page;
     m_pageShown = true;
     if (changed) {
+        m_found.reset();
         pageView->setPage(&m_report.pages[size_t(page - 1)]);
         scrollArea->verticalScrollBar()->setValue(0);
     }
@@ -165,8 +201,8 @@ void ReportPreview::updateControls() {
     btnPrevious->setEnabled(m_page > 1);
     btnNext->setEnabled(m_page < count);
     btnLast->setEnabled(m_page < count);
-    btnPrint->setEnabled(count > 0);
-    btnExportPdf->setEnabled(count > 0);
+    for (QPushButton* b : {btnPrint, btnExportPdf, btnSavePrepared, btnCopyPage, btnFindNext}) b->setEnabled(count > 0);
+    btnDesign->setEnabled(m_template != nullptr);
 }
 
 void ReportPreview::setZoom(Zoom mode, int percent) {
@@ -197,37 +233,4 @@ bool ReportPreview::eventFilter(QObject* watched, QEvent* event) {
     // The fitting zooms follow the room the page has, known once the layout has placed the view.
     if (watched == scrollArea->viewport() && event->type() == QEvent::Resize && m_zoomMode != Zoom::Percent) applyZoom();
     return QDialog::eventFilter(watched, event);
-}
-
-bool ReportPreview::choosePrinter(QPrinter& printer) {
-    QPrintDialog dialog(&printer, this);
-    dialog.setWindowTitle(QStringLiteral("Imprimer"));
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
-    dialog.setMinMax(1, int(m_report.pages.size()));
-    return dialog.exec() == QDialog::Accepted;
-}
-
-void ReportPreview::printReport() {
-    QPrinter printer(QPrinter::HighResolution);   // the system's default printer
-    ReportPrinter::setUp(printer, m_report);
-    if (!choosePrinter(printer)) return;
-    try {
-        ReportPrinter::print(m_report, printer);
-    } catch (const AppError& e) {
-        Msg::show(QStringLiteral("Erreur lors de l'impression : ") + e.text());
-    }
-}
-
-void ReportPreview::exportPdf() {
-    QString base = m_report.reportTemplate.name.isEmpty() ? QStringLiteral("rapport") : m_report.reportTemplate.name;
-    const QString suggested = QDir::home().filePath(base + QStringLiteral(".pdf"));
-    QString path = MessageService::instance().getSaveFileName(QStringLiteral("Exporter en PDF"), suggested,
-                                                              QStringLiteral("Documents PDF (*.pdf)"));
-    if (path.isEmpty()) return;
-    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
-    try {
-        ReportPdf::write(path, m_report);
-    } catch (const AppError& e) {
-        Msg::show(QStringLiteral("Erreur lors de l'export PDF : ") + e.text());
-    }
 }

@@ -34,9 +34,26 @@ void print(const PreparedReport& report, QPrinter& printer) {
         for (int n = from; n <= to; ++n) {
             if (!firstSheet) printer.newPage();
             firstSheet = false;
-            ReportPainter::paintPage(report.pages[size_t(n - 1)], painter);
+            const PreparedPage& page = report.pages[size_t(n - 1)];
+            // The page setup may have chosen another paper than the report's.
+            const QRectF place = placement(page.size, printer.pageLayout());
+            const double dpmm = printer.logicalDpiX() / 25.4;
+            painter.save();
+            painter.translate(place.topLeft() * dpmm);
+            painter.scale(place.width() / page.size.width(), place.height() / page.size.height());
+            ReportPainter::paintPage(page, painter);
+            painter.restore();
         }
     painter.end();
+}
+
+QRectF placement(const QSizeF& pageMm, const QPageLayout& paper) {
+    const QRectF full = paper.fullRect(QPageLayout::Millimeter);
+    const QMarginsF margins = paper.margins(QPageLayout::Millimeter);
+    const QRectF room = full.marginsRemoved(margins);
+    if (pageMm.isEmpty() || room.isEmpty()) return QRectF(room.topLeft(), pageMm);
+    const double scale = std::min({1.0, room.width() / pageMm.width(), room.height() / pageMm.height()});
+    return QRectF(room.topLeft(), pageMm * scale);
 }
 
 } // namespace ReportPrinter

@@ -1,5 +1,6 @@
 #pragma once
 #include "report/PreparedPage.h"
+#include <QPageLayout>
 
 class QPrinter;
 
@@ -13,5 +14,10 @@ void setUp(QPrinter& printer, const PreparedReport& report);
 
 // Throws AppError when the printer cannot be started.
 void print(const PreparedReport& report, QPrinter& printer);
+
+// Where a page of that size goes on the paper of a page setup, in millimetres from the
+// paper's corner: inside the margins, at its real size, made smaller (never larger)
+// only when the paper cannot hold it.
+QRectF placement(const QSizeF& pageMm, const QPageLayout& paper);
 
 } // namespace ReportPrinter

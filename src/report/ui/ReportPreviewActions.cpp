@@ -1,0 +1,183 @@
+// What the preview does with its document: print, page setup, export, save and open,
+// copy, search, design. The window itself is built in ReportPreview.cpp.
+#include "data/AppError.h"
+#include "report/PreparedReportFile.h"
+#include "report/ReportLayout.h"
+#include "report/ReportPainter.h"
+#include "report/ReportPdf.h"
+#include "report/ui/ReportDesigner.h"
+#include "report/ui/ReportPageView.h"
+#include "report/ui/ReportPreview.h"
+#include "report/ui/ReportPrinter.h"
+#include "services/MessageService.h"
+#include "services/ui/WindowService.h"
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <cmath>
+
+namespace {
+
+QString baseName(const PreparedReport& report) {
+    return report.reportTemplate.name.isEmpty() ? QStringLiteral("rapport") : report.reportTemplate.name;
+}
+
+// The path chosen in a save dialog, with the extension added when the user typed none.
+QString withSuffix(QString path, const QString& suffix) {
+    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + suffix;
+    return path;
+}
+
+} // namespace
+
+void ReportPreview::setTemplateSource(ReportTemplate* reportTemplate, const ReportSources& sources) {
+    m_template = reportTemplate;
+    m_sources = sources;
+    updateControls();
+}
+
+QPrinter& ReportPreview::printer() {
+    // Made once, so the page setup chosen holds for every print from this preview.
+    if (!m_printer) {
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);   // the system's default printer
+        ReportPrinter::setUp(*m_printer, m_report);
+    }
+    return *m_printer;
+}
+
+bool ReportPreview::choosePrinter(QPrinter& printer) {
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("Imprimer"));
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog.setMinMax(1, int(m_report.pages.size()));
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool ReportPreview::choosePageSetup(QPrinter& printer) {
+    QPageSetupDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("Mise en page"));
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void ReportPreview::printReport() {
+    if (m_report.pages.empty()) return;
+    QPrinter& p = printer();
+    p.setFromTo(1, int(m_report.pages.size()));
+    if (!choosePrinter(p)) return;
+    try {
+        ReportPrinter::print(m_report, p);
+    } catch (const AppError& e) {
+        Msg::show(QStringLiteral("Erreur lors de l'impression : ") + e.text());
+    }
+}
+
+void ReportPreview::pageSetup() {
+    if (choosePageSetup(printer())) m_pageSetupChosen = true;
+}
+
+void ReportPreview::exportPdf() {
+    if (m_report.pages.empty()) return;
+    const QString suggested = QDir::home().filePath(baseName(m_report) + QStringLiteral(".pdf"));
+    const QString path = withSuffix(MessageService::instance().getSaveFileName(QStringLiteral("Exporter en PDF"), suggested,
+                                                                               QStringLiteral("Documents PDF (*.pdf)")),
+                                    QStringLiteral("pdf"));
+    if (path.isEmpty()) return;
+    try {
+        ReportPdf::write(path, m_report);
+    } catch (const AppError& e) {
+        Msg::show(QStringLiteral("Erreur lors de l'export PDF : ") + e.text());
+    }
+}
+
+void ReportPreview::savePrepared() {
+    if (m_report.pages.empty()) return;
+    const QString suggested = QDir::home().filePath(baseName(m_report) + QStringLiteral(".fp3"));
+    const QString path = withSuffix(MessageService::instance().getSaveFileName(QStringLiteral("Enregistrer le document"), suggested,
+                                                                               QStringLiteral("Documents préparés (*.fp3)")),
+                                    QStringLiteral("fp3"));
+    if (path.isEmpty()) return;
+    try {
+        PreparedReportFile::save(path, m_report);
+    } catch (const AppError& e) {
+        Msg::show(QStringLiteral("Erreur lors de l'enregistrement : ") + e.text());
+    }
+}
+
+void ReportPreview::openPrepared() {
+    const QString path = MessageService::instance().getOpenFileName(QStringLiteral("Ouvrir un document"), QDir::homePath(),
+                                                                    QStringLiteral("Documents préparés (*.fp3)"));
+    if (path.isEmpty()) return;
+    PreparedReport opened;
+    try {
+        opened = PreparedReportFile::load(path);
+    } catch (const AppError& e) {
+        Msg::show(QStringLiteral("Impossible de charger: ") + e.text());
+        return;
+    }
+    // Pages from a file no longer come from the template in memory: nothing to design.
+    m_template = nullptr;
+    m_sources = ReportSources();
+    m_page = 1;
+    setReport(std::move(opened));
+}
+
+void ReportPreview::copyPage() {
+    if (m_report.pages.empty()) return;
+    const PreparedPage& page = m_report.pages[size_t(m_page - 1)];
+    const double dpmm = kCopyDpi / 25.4;
+    QImage image(int(std::lround(page.size.width() * dpmm)), int(std::lround(page.size.height() * dpmm)), QImage::Format_RGB32);
+    image.setDotsPerMeterX(int(std::lround(dpmm * 1000)));
+    image.setDotsPerMeterY(int(std::lround(dpmm * 1000)));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    ReportPainter::paintPage(page, painter);
+    painter.end();
+    QGuiApplication::clipboard()->setImage(image);
+}
+
+void ReportPreview::findNext() {
+    const QString needle = edtFind->text().trimmed();
+    if (needle.isEmpty()) {
+        edtFind->setFocus();
+        return;
+    }
+    const PreparedSearch::Hit from = m_found ? *m_found : PreparedSearch::Hit{m_page - 1, -1};
+    const auto hit = PreparedSearch::next(m_report, needle, from);
+    if (!hit) {
+        Msg::show(QStringLiteral("Texte introuvable : « %1 »").arg(needle));
+        return;
+    }
+    showFound(*hit);
+}
+
+void ReportPreview::showFound(const PreparedSearch::Hit& hit) {
+    showPage(hit.page + 1);
+    m_found = hit;
+    pageView->setHighlight(m_report.pages[size_t(hit.page)].texts[size_t(hit.text)].rect);
+    const QRect box = pageView->highlightPixels();
+    scrollArea->ensureVisible(box.center().x(), box.center().y(), box.width() / 2 + 40, box.height() / 2 + 40);
+}
+
+void ReportPreview::designTemplate() {
+    if (!m_template) return;
+    ReportDesigner designer(*m_template, m_sources, this);
+    WindowService::instance().showModal(designer);
+    // The designer's changes stay with the template for the rest of the run.
+    if (designer.reportTemplate() == *m_template) return;
+    *m_template = designer.reportTemplate();
+    try {
+        setReport(ReportLayout::prepare(*m_template, m_sources));
+    } catch (const AppError& e) {
+        Msg::show(QStringLiteral("Erreur: ") + e.text());
+    }
+}
