@@ -1,4 +1,5 @@
 #include "reference/ui/ReferenceCodeEditor.h"
+#include "widgets/TextColumnLimit.h"
 #include <QBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +34,7 @@ ReferenceCodeEditor::ReferenceCodeEditor(const ReferenceEditorSetup& setup, QWid
         mmoDescription->setObjectName(QStringLiteral("mmoDescription"));
         mmoDescription->setFixedSize(220, 80);
         mmoDescription->setTabChangesFocus(true);
+        TextColumnLimit::apply(mmoDescription);
         fr->addSpacing(6);
         fr->addWidget(captionFor(mmoDescription, QStringLiteral("DESCRIPTION :")));
         fr->addWidget(mmoDescription);
@@ -46,6 +48,7 @@ ReferenceCodeEditor::ReferenceCodeEditor(const ReferenceEditorSetup& setup, QWid
     auto* ar = new QVBoxLayout(tsArabe);
     edtLibelleA = new QLineEdit(tsArabe);
     edtLibelleA->setObjectName(QStringLiteral("edtLibelleA"));
+    TextColumnLimit::apply(edtLibelleA);
     const QString arabicHint = QStringLiteral("التسمية بالعربية");
     edtLibelleA->setToolTip(arabicHint);
     edtLibelleA->setPlaceholderText(arabicHint);
