@@ -22,6 +22,10 @@ CheckedDateEdit::CheckedDateEdit(QWidget* parent) : QWidget(parent) {
     m_check = new QCheckBox(this);
     m_check->setObjectName(QStringLiteral("chkDateSortie"));
     m_date = makeDatePicker(this, "dtpDateSortieDate");
+    // The caption names the pair; each part says what it is to a screen reader.
+    m_check->setAccessibleName(QStringLiteral("DATE SORTIE"));
+    m_check->setAccessibleDescription(QStringLiteral("Cochée : le salarié a quitté l'entreprise"));
+    m_date->setAccessibleName(QStringLiteral("Date de sortie"));
     row->addWidget(m_check);
     row->addWidget(m_date, 1);
     setFocusProxy(m_check);
