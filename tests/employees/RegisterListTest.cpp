@@ -76,7 +76,7 @@ TEST_F(RegisterTest, TheEntryPanelHasItsTabsCaptionsHintsAndLists) {
         {"edtPrenom", "PRENOM :", true},         {"dtpDateNaiss", "DATE NAISSANCE :", true},
         {"edtLieuNaiss", "LIEU NAISSANCE :", false}, {"cbSexe", "SEXE :", true},
         {"edtAdresse", "ADRESSE :", false},      {"dtpDateEntree", "DATE ENTREE :", true},
-        {"dtpDateSortie", "DATE SORTIE :", false}, {"cbSitFam", "SITUATION :", true},
+        {"chkDateSortie", "DATE SORTIE :", false}, {"cbSitFam", "SITUATION :", true},
         {"cbRegime", "REGIME :", true},          {"cbCentreFrais", "CENTRE FRAIS :", true},
         {"cbFonction", "FONCTION :", true},      {"cbCategorie", "CATÉGORIE :", true},
         {"cbTypeContrat", "TYPE CONTRAT :", true}, {"edtNomA", "اللقب :", true},

@@ -28,7 +28,8 @@ CheckedDateEdit::CheckedDateEdit(QWidget* parent) : QWidget(parent) {
     m_date->setAccessibleName(QStringLiteral("Date de sortie"));
     row->addWidget(m_check);
     row->addWidget(m_date, 1);
-    setFocusProxy(m_check);
+    // No focus proxy: Qt would make the compound a Tab stop of its own, apart from the two
+    // controls' places in the window's order. The caption names the tick box instead.
     m_date->setEnabled(false);
     connect(m_check, &QCheckBox::toggled, m_date, &QWidget::setEnabled);
 }

@@ -171,7 +171,7 @@ QWidget* TFormSLARIE::buildFrancaisTab() {
     form->addRow(captionFor(cbSexe, QStringLiteral("SEXE :"), true), cbSexe);
     form->addRow(captionFor(edtAdresse, QStringLiteral("ADRESSE :")), edtAdresse);
     form->addRow(captionFor(dtpDateEntree, QStringLiteral("DATE ENTREE :"), true), dtpDateEntree);
-    form->addRow(captionFor(dtpDateSortie, QStringLiteral("DATE SORTIE :")), dtpDateSortie);
+    form->addRow(captionFor(dtpDateSortie->checkBox(), QStringLiteral("DATE SORTIE :")), dtpDateSortie);
     form->addRow(captionFor(cbSitFam, QStringLiteral("SITUATION :"), true), cbSitFam);
     form->addRow(captionFor(cbRegime, QStringLiteral("REGIME :"), true), cbRegime);
     form->addRow(captionFor(cbCentreFrais, QStringLiteral("CENTRE FRAIS :"), true), withButton(cbCentreFrais, btnCentreFrais));
