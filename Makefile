@@ -3,7 +3,8 @@ BUILD   ?= build
 JOBS    ?= $(shell nproc)
 PACKAGES = cmake g++ make pkg-config qt6-base-dev libqt6sql6-sqlite libsqlite3-dev sqlite3 \
            libgtest-dev libgmock-dev libbenchmark-dev libxlsxwriter-dev unzip \
-           fonts-liberation2 fonts-noto-core fonts-dejavu-core poppler-utils
+           fonts-liberation2 fonts-noto-core fonts-dejavu-core poppler-utils \
+           qt6-translations-l10n
 EXE      = $(BUILD)/tolve
 CLI      = $(BUILD)/tolve-cli
 DB       = $(BUILD)/TOLVE.mdb

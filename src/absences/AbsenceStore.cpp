@@ -1,25 +1,37 @@
 #include "absences/AbsenceStore.h"
 #include "data/AppError.h"
-#include "data/SqlValue.h"
+#include "data/SqlQuery.h"
 #include "data/TableDataset.h"
 
 namespace {
-const QString kMatricule = QStringLiteral("MATRICULE_SA");
 const QString kDate = QStringLiteral("DATE");
+}
+
+std::optional<qlonglong> AbsenceStore::storedId(const QString& matricule, const QDateTime& date) const {
+    if (!m_table.connection()) throw AppError(QStringLiteral("La connexion à la base de données est fermée"));
+    SqlQuery q(*m_table.connection(), QStringLiteral("SELECT ID FROM ABSSENCES WHERE MATRICULE_SA = :Matricule "
+                                                     "AND [DATE] = :DateAbs ORDER BY ID"));
+    q.bind(QStringLiteral("Matricule"), matricule);
+    q.bind(QStringLiteral("DateAbs"), date);
+    if (!q.next()) return std::nullopt;
+    return q.intValue(0);
 }
 
 bool AbsenceStore::locate(const QString& matricule, const QDateTime& date) {
     m_table.setFiltered(false);
-    const QVariantList key{matricule, SqlValue::dateTimeText(date)};
-    const QString fields = kMatricule + u';' + kDate;
-    if (m_table.locate(fields, key)) return true;
-    m_table.refresh();   // the row may have been written since the table was read
-    return m_table.locate(fields, key);
+    // The database says whether the absence is still there: the table's copy may still hold
+    // a row another program (or a restore) deleted since it was read, or lack one written since.
+    const std::optional<qlonglong> id = storedId(matricule, date);
+    if (!id) return false;
+    const QString key = QStringLiteral("ID");
+    if (m_table.locate(key, *id)) return true;
+    m_table.refresh();
+    return m_table.locate(key, *id);
 }
 
 void AbsenceStore::writePending(const Absence& a) {
     try {
-        m_table.fieldByName(kMatricule).setAsString(a.matricule);
+        m_table.fieldByName(QStringLiteral("MATRICULE_SA")).setAsString(a.matricule);
         m_table.fieldByName(QStringLiteral("CODE_NA")).setAsString(a.code);
         m_table.fieldByName(kDate).setAsDateTime(QDateTime(a.date, QTime(0, 0)));
         m_table.fieldByName(QStringLiteral("ABS")).setAsFloat(a.amount);

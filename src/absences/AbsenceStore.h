@@ -2,11 +2,12 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <optional>
 
 class TableDataset;
 
 // Writes absences through the shared table FDTableABSSENCE. An absence already saved
-// is found by its employee and day, as the list shows them. A failed write cancels the
+// is found by its employee and day, as the list shows them, in the database itself. A failed write cancels the
 // pending row and raises AppError; the database and the table keep their state.
 class AbsenceStore {
 public:
@@ -27,6 +28,7 @@ public:
     void remove(const QString& matricule, const QDateTime& date);
 
 private:
+    std::optional<qlonglong> storedId(const QString& matricule, const QDateTime& date) const;
     bool locate(const QString& matricule, const QDateTime& date);
     void writePending(const Absence& absence);
     TableDataset& m_table;

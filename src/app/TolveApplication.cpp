@@ -2,12 +2,19 @@
 #include "data/AppError.h"
 #include "services/MessageService.h"
 #include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
-TolveApplication::TolveApplication(int& argc, char** argv) : QApplication(argc, argv) { applyLookAndFeel(); }
+TolveApplication::TolveApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    applyLookAndFeel();
+    installFrench();
+}
 
 void TolveApplication::applyLookAndFeel() {
+    // No display name: Qt would add it to every window's title ("Gestion des Salariés — TOLVE").
+    // Message boxes still read "TOLVE" from the application name.
     QApplication::setApplicationName(QStringLiteral("TOLVE"));
-    QApplication::setApplicationDisplayName(QStringLiteral("TOLVE"));
     // The windows name Tahoma, Segoe UI and Arial; use the metric-compatible fonts installed with the program.
     QFont::insertSubstitutions(QStringLiteral("Tahoma"), {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
     QFont::insertSubstitutions(QStringLiteral("Segoe UI"), {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
@@ -15,6 +22,22 @@ void TolveApplication::applyLookAndFeel() {
     QFont f(QStringLiteral("Tahoma"));
     f.setPixelSize(11);
     QApplication::setFont(f);
+}
+
+bool TolveApplication::installFrench() {
+    static QTranslator* translator = nullptr;
+    // Qt's widgets follow the default locale; the program's own numbers and dates keep
+    // following the user's regional settings (Regional).
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    if (translator) return true;
+    auto* candidate = new QTranslator(qApp);
+    if (!candidate->load(QStringLiteral("qtbase_fr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete candidate;
+        return false;
+    }
+    QCoreApplication::installTranslator(candidate);
+    translator = candidate;
+    return true;
 }
 
 bool TolveApplication::notify(QObject* receiver, QEvent* event) {

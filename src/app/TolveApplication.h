@@ -11,4 +11,10 @@ public:
 
     // Fonts and names shared by the program and the window tests.
     static void applyLookAndFeel();
+
+    // Qt's own texts in French (the buttons of message boxes, file dialogs, the edit
+    // menu of text boxes) and a French locale for its widgets (calendar names). Done
+    // once; false when Qt's French translations are not installed (Debian package
+    // qt6-translations-l10n), which leaves those texts in English.
+    static bool installFrench();
 };

@@ -13,10 +13,13 @@ bool EmployeeStore::exists(const QString& matricule) const {
 }
 
 void EmployeeStore::add(const EmployeeRecord& record) {
-    if (exists(record.matricule))
-        throw AppError(QStringLiteral("Le matricule « %1 » existe déjà").arg(record.matricule));
+    // " 1001 " beside "1001" would be a second key for the same employee.
+    EmployeeRecord trimmed = record;
+    trimmed.matricule = record.matricule.trimmed();
+    if (exists(trimmed.matricule))
+        throw AppError(QStringLiteral("Le matricule « %1 » existe déjà").arg(trimmed.matricule));
     m_ds.append();
-    writePending(record);
+    writePending(trimmed);
 }
 
 void EmployeeStore::modify(const QString& loadedMatricule, const EmployeeRecord& record) {

@@ -14,7 +14,7 @@ public:
     // Whether the database already holds the matricule (compared as the key is, ignoring case).
     bool exists(const QString& matricule) const;
 
-    // Appends a new employee; a matricule already stored is refused.
+    // Appends a new employee, its matricule trimmed; a matricule already stored is refused.
     void add(const EmployeeRecord& record);
 
     // Writes over the employee whose matricule is loadedMatricule, wherever the list's

@@ -14,6 +14,8 @@ std::optional<Failure> firstFailure(const Input& in, const QDate& today) {
         {in.prenom.trimmed().isEmpty(), Field::Prenom, u"Le prénom est obligatoire!"},
         {!in.sexeChosen, Field::Sexe, u"Le sexe est obligatoire!"},
         {in.dateEntree > today, Field::DateEntree, u"La date d'entrée ne peut pas être dans le futur!"},
+        {in.dateEntree.isValid() && in.dateSortie.isValid() && in.dateSortie < in.dateEntree, Field::DateSortie,
+         u"La date de sortie ne peut pas être antérieure à la date d'entrée!"},
         {!in.sitFamChosen, Field::SitFam, u"La situation familiale est obligatoire!"},
         {!in.regimeChosen, Field::Regime, u"Le régime de travail est obligatoire!"},
         {!in.centreDeFraisChosen, Field::CentreDeFrais, u"Le centre de frais est obligatoire!"},

@@ -7,14 +7,15 @@
 // fails names its message and the field that takes the focus.
 namespace EmployeeValidation {
 
-enum class Field { Matricule, Nom, Prenom, Sexe, DateEntree, SitFam, Regime, CentreDeFrais, Fonction, Categorie, TypeContrat };
+enum class Field { Matricule, Nom, Prenom, Sexe, DateEntree, DateSortie, SitFam, Regime, CentreDeFrais, Fonction, Categorie, TypeContrat };
 
 struct Input {
     QString matricule;
     QString nom;
     QString prenom;
     bool sexeChosen = false;
-    QDate dateEntree;
+    QDate dateEntree;    // invalid: none stored
+    QDate dateSortie;    // invalid: none (an active employee)
     bool sitFamChosen = false;
     bool regimeChosen = false;
     bool centreDeFraisChosen = false;

@@ -14,6 +14,8 @@ QString codeOf(const QString& entry) {
     return at < 0 ? entry : entry.left(at);
 }
 
+bool codeSurvivesEntry(const QString& code) { return codeOf(entry(code, QString())) == code; }
+
 int indexOfCode(const QStringList& entries, const QString& storedCode) {
     if (storedCode.isEmpty()) return -1;
     const QString code = storedCode.trimmed();

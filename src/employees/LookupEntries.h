@@ -15,6 +15,10 @@ QString entry(const QString& code, const QString& label);
 // The code of a selected entry: its text up to the first " - ", or all of it.
 QString codeOf(const QString& entry);
 
+// Whether a code comes back whole from its entry: false when it holds " - " or ends
+// with " -", which the separator would cut ("4 - X" would be saved as "4").
+bool codeSurvivesEntry(const QString& code);
+
 // The first entry whose code equals the trimmed stored code exactly (letter case
 // included); entries without " - " are skipped. -1 for none or an empty code.
 int indexOfCode(const QStringList& entries, const QString& storedCode);

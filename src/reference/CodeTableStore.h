@@ -19,11 +19,19 @@ public:
     // as the key compares.
     bool codeExists(const QString& code) const;
 
+    // How many records of other tables carry the code: employees for a cost centre, a job
+    // function or a contract type, absences for an absence nature (compared as the
+    // database joins them). 0 for a table nothing refers to.
+    int usageCount(const QString& code) const;
+    // Why the code may not be deleted (the records that use it would point at nothing),
+    // or an empty text when nothing uses it.
+    QString deleteRefusal(const QString& code) const;
+
     void add(const Columns& columns);
     // Writes over the row whose code is loadedCode, wherever the list's cursor went since it
     // was loaded, and even when a search hides it. A row deleted meanwhile is an error.
     void modify(const QString& loadedCode, const Columns& columns);
-    // Deletes the list's current row.
+    // Deletes the list's current row; a code still in use is refused with deleteRefusal().
     void removeCurrent();
 
 private:

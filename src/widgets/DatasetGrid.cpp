@@ -1,11 +1,16 @@
 #include "widgets/DatasetGrid.h"
 #include "data/Dataset.h"
+#include "widgets/GridDisplayModel.h"
 #include <QHeaderView>
+#include <QScrollBar>
+#include <algorithm>
 
 DatasetGrid::DatasetGrid(QWidget* parent) : QTableView(parent) {
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab walking from cell to cell would keep the focus in the list (and move its row).
+    setTabKeyNavigation(false);
     setAlternatingRowColors(false);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setVisible(false);
@@ -19,11 +24,13 @@ DatasetGrid::DatasetGrid(QWidget* parent) : QTableView(parent) {
 Dataset* DatasetGrid::dataset() const { return m_model ? m_model->dataset() : nullptr; }
 
 void DatasetGrid::setDataset(Dataset* ds, const QList<DatasetModel::Column>& columns) {
+    delete m_display;
     delete m_model;
     m_model = new DatasetModel(ds, this);
     m_model->setColumns(columns);
-    setModel(m_model);
-    for (int i = 0; i < columns.size(); ++i) setColumnWidth(i, columns[i].width);
+    m_display = new GridDisplayModel(m_model, this);
+    setModel(m_display);
+    sizeColumns();
     connect(ds, &Dataset::currentRowChanged, this, [this](int) { selectCurrent(); });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { selectCurrent(); });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& cur) {
@@ -34,13 +41,43 @@ void DatasetGrid::setDataset(Dataset* ds, const QList<DatasetModel::Column>& col
     selectCurrent();
 }
 
+void DatasetGrid::setYesNoTexts(const QString& field, const QString& yes, const QString& no) {
+    if (m_display) m_display->setYesNoTexts(field, yes, no);
+}
+
+void DatasetGrid::setFitColumnsToWidth(bool on) {
+    m_fitColumns = on;
+    sizeColumns();
+}
+
+void DatasetGrid::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    if (m_fitColumns) sizeColumns();
+}
+
+void DatasetGrid::sizeColumns() {
+    if (!m_model) return;
+    const QList<DatasetModel::Column>& columns = m_model->columns();
+    int total = 0;
+    for (const DatasetModel::Column& c : columns) total += c.width;
+    // Room for the vertical scroll bar even before it shows, so that it never pushes
+    // the last column out of view.
+    const int room = viewport()->width() - (verticalScrollBar()->isVisible() ? 0 : verticalScrollBar()->sizeHint().width());
+    const bool narrow = m_fitColumns && total > 0 && room > 0 && total > room;
+    const int minimum = fontMetrics().horizontalAdvance(QStringLiteral("000")) + 8;
+    for (int i = 0; i < columns.size(); ++i) {
+        const int width = narrow ? std::max(minimum, columns[i].width * room / total) : columns[i].width;
+        setColumnWidth(i, width);
+    }
+}
+
 void DatasetGrid::selectCurrent() {
     Dataset* ds = dataset();
     if (!ds || !selectionModel()) return;
     m_syncing = true;
     const int row = ds->recNo() - 1;
     if (row >= 0 && row < m_model->rowCount()) {
-        QModelIndex idx = m_model->index(row, 0);
+        QModelIndex idx = model()->index(row, 0);
         selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         scrollTo(idx);
     } else {

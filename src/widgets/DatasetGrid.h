@@ -3,9 +3,11 @@
 #include <QTableView>
 
 class Dataset;
+class GridDisplayModel;
 
 // A read-only grid bound to a dataset: whole-row selection kept in step with the
-// dataset's current row in both directions.
+// dataset's current row in both directions. The grid is one stop of the window's Tab
+// order: arrows move within it, Tab leaves it.
 class DatasetGrid : public QTableView {
     Q_OBJECT
 public:
@@ -15,12 +17,25 @@ public:
     DatasetModel* datasetModel() const { return m_model; }
     Dataset* dataset() const;
 
+    // A yes/no column shown with the words of the window's entry list.
+    void setYesNoTexts(const QString& field, const QString& yes, const QString& no);
+
+    // Columns wider together than the grid are narrowed in proportion so that the last
+    // one stays in view; they keep their own widths when there is room.
+    void setFitColumnsToWidth(bool on);
+
 Q_SIGNALS:
     // A click on a row, after the dataset moved to it.
     void cellClicked(int row, int column);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void selectCurrent();
+    void sizeColumns();
     DatasetModel* m_model = nullptr;
+    GridDisplayModel* m_display = nullptr;
     bool m_syncing = false;
+    bool m_fitColumns = false;
 };

@@ -89,6 +89,9 @@ void EditorFormBase::buildLayout(QWidget* entryPanel, const QList<QWidget*>& bes
     for (qsizetype i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
 
     if (m_ds) DBGrid1->setDataset(m_ds, m_frame.columns);
+    for (const EditorFrame::YesNoColumn& c : m_frame.yesNoColumns) DBGrid1->setYesNoTexts(c.field, c.yes, c.no);
+    DBGrid1->setFitColumnsToWidth(m_frame.fitColumnsToList);
+    DBGrid1->setAccessibleName(m_frame.listName);
     connect(DBGrid1, &DatasetGrid::cellClicked, this, &EditorFormBase::DBGrid1CellClick);
     connect(edtSearch, &QLineEdit::textChanged, this, &EditorFormBase::edtSearchChange);
     connectButtons(this);

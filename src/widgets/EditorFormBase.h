@@ -19,6 +19,12 @@ struct EditorFrame {
     QString searchHint;
     Dataset* dataset = nullptr;               // the list's dataset (a shared one of the data module)
     QList<DatasetModel::Column> columns;
+    QString listName;                         // the list's accessible name
+    struct YesNoColumn {
+        QString field, yes, no;
+    };
+    QList<YesNoColumn> yesNoColumns;          // yes/no columns shown as the entry lists write them
+    bool fitColumnsToList = false;            // narrow the columns so that the last one stays in view
     QSize clientSize;
     int entryPanelWidth = 280;                // 0: the panel and the list share the width (splitter)
     bool lockNavigationWhileEntering = true;  // Ajouter, Modifier, Supprimer and the search strip follow the mode

@@ -203,6 +203,56 @@ TEST_F(AbsenceFormTest, ModifyingAnAbsenceWithoutChangingItsDayIsAccepted) {
     EXPECT_FALSE(ui.form->isEditing());
 }
 
+TEST_F(AbsenceFormTest, AnAbsenceDeletedMeanwhileIsReportedAsNotFoundForModification) {
+    AbsenceFormDriver ui;
+    ui.clickRow(ui.rowOf("1002", "07/03/2025"));
+    ui.key(Qt::Key_F10);
+    DataModule1->FDConnection1.exec("DELETE FROM ABSSENCES WHERE MATRICULE_SA = '1002'");   // by another program
+    fill(ui, {{"edtABS", "2"}});
+    messages.clear();
+    ui.key(Qt::Key_F12);
+    EXPECT_EQ(messages.texts(), QStringList{"Enregistrement non trouvé pour modification"});
+    EXPECT_TRUE(ui.form->isEditing());
+    EXPECT_EQ(ui.text("edtABS"), "2");
+    EXPECT_EQ(absenceCount(), 3);
+}
+
+TEST_F(AbsenceFormTest, AnAmountLeftAsShownKeepsItsStoredValue) {
+    AbsenceFixture::addAbsence(DataModule1->FDConnection1, "2001", "2025-03-10", "RET", 1.125);   // written by another tool
+    AbsenceFormDriver ui;
+    struct Case {
+        const char* how;
+        std::function<void()> edit;
+        double stored;
+    };
+    const Case cases[] = {
+        {"nothing touched", [] {}, 1.125},
+        {"only the code changed", [&] { fill(ui, {{"edtCodeNA", "MAL"}}); }, 1.125},
+        {"the amount retyped as shown", [&] { fill(ui, {{"edtABS", "1,13"}}); }, 1.13},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        ui.clickRow(ui.rowOf("2001", "10/03/2025"));
+        ui.key(Qt::Key_F10);
+        EXPECT_EQ(ui.text("edtABS"), "1,13");
+        c.edit();
+        messages.clear();
+        ui.key(Qt::Key_F12);
+        EXPECT_EQ(messages.texts(), QStringList{kSaved});
+        EXPECT_EQ(absenceColumn("ABS", "2001", "2025-03-10").toDouble(), c.stored);
+    }
+}
+
+TEST_F(AbsenceFormTest, TheAmountColumnIsInViewAtTheWindowsWidth) {
+    AbsenceFormDriver ui;
+    DatasetGrid* grid = ui.grid();
+    const int last = grid->model()->columnCount() - 1;
+    EXPECT_EQ(grid->model()->headerData(last, Qt::Horizontal).toString(), "Jours");
+    EXPECT_LE(grid->columnViewportPosition(last) + grid->columnWidth(last), grid->viewport()->width());
+    EXPECT_GE(grid->columnWidth(last), grid->fontMetrics().horizontalAdvance("0,25"));
+    EXPECT_EQ(grid->accessibleName(), "Liste des absences");
+}
+
 TEST_F(AbsenceFormTest, ANatureWithoutDuplicationIsRefusedOnAnotherDayButAcceptedInAModification) {
     AbsenceFormDriver ui;
     ui.enterAbsence("1001", "10", "4", "2025", "MAT", "1");

@@ -50,4 +50,15 @@ TEST_F(AbsenceStoreTest, AnAbsenceThatNoLongerExistsIsNeitherModifiedNorRemoved)
     EXPECT_EQ(DataModule1->FDTableABSSENCE->state(), Dataset::State::Browse);
 }
 
+TEST_F(AbsenceStoreTest, AnAbsenceDeletedSinceTheTableWasReadIsNotFoundForModification) {
+    ASSERT_TRUE(DataModule1->FDTableABSSENCE->active());
+    // Another program, or a restore, removes it behind the table's back.
+    DataModule1->FDConnection1.exec("DELETE FROM ABSSENCES WHERE MATRICULE_SA = '1002'");
+    const QString before = rows();
+    EXPECT_FALSE(store().modify("1002", day(2), {"1002", "CP", QDate(2026, 3, 2), 3}));
+    EXPECT_THROW(store().remove("1002", day(2)), AppError);
+    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(DataModule1->FDTableABSSENCE->state(), Dataset::State::Browse);
+}
+
 } // namespace

@@ -55,13 +55,21 @@ TEST_F(UConfigTest, EmptyTableShowsDefaultsAndSavingCreatesRowOne) {
     EXPECT_EQ(form->result(), QDialog::Accepted);
 }
 
-TEST_F(UConfigTest, StoredValuesShowWithTwoDecimalsAndSaveAsShown) {
-    db.exec(QStringLiteral("INSERT INTO configuration (ID, HeuresMensuelles, HeuresAnnuelles) VALUES (1, 173.333, 2080)"));
+TEST_F(UConfigTest, StoredValuesShowWithTwoDecimalsAndStayAsStoredUntilRetyped) {
+    db.exec(QStringLiteral("INSERT INTO configuration (ID, HeuresMensuelles, HeuresAnnuelles) VALUES (1, 173.333, 2080.004)"));
     open();
     EXPECT_EQ(monthly->text(), QStringLiteral("173,33"));
     EXPECT_EQ(yearly->text(), QStringLiteral("2080,00"));
     save();
-    EXPECT_EQ(rows(), (QList<QVariantList>{{1, 173.33, 2080.0}}));
+    EXPECT_EQ(rows(), (QList<QVariantList>{{1, 173.333, 2080.004}})) << "nothing touched, nothing changed";
+
+    // Typed, even as it was shown, the text is the value.
+    form->show();
+    monthly->setFocus();
+    monthly->selectAll();
+    QTest::keyClicks(monthly, QStringLiteral("173,33"));
+    save();
+    EXPECT_EQ(rows(), (QList<QVariantList>{{1, 173.33, 2080.004}}));
 }
 
 TEST_F(UConfigTest, ChecksStopTheSaveAndFocusTheBox) {

@@ -92,6 +92,20 @@ TEST(LookupEntries, EntriesAndTheirCodes) {
     EXPECT_EQ(LookupEntries::codeOf("A-B - x"), "A-B");
 }
 
+TEST(LookupEntries, ACodeSurvivesItsEntryUnlessTheSeparatorWouldCutIt) {
+    struct Case {
+        QString code;
+        bool survives;
+    };
+    const Case cases[] = {{"4", true},      {"A-B", true},      {"A -B", true},  {"- 4", true}, {"4 ", true},
+                          {"4 - X", false}, {"4 -", false},     {" - ", false},  {"A - B - C", false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(LookupEntries::codeSurvivesEntry(c.code), c.survives) << qPrintable(c.code);
+        // The rule is exactly the one the register's save applies.
+        EXPECT_EQ(LookupEntries::codeOf(LookupEntries::entry(c.code, "Libellé")) == c.code, c.survives) << qPrintable(c.code);
+    }
+}
+
 TEST(LookupEntries, SelectingByCodeIsExactAfterTrimming) {
     const QStringList entries{"SANS", "10 - Dix", "1 - Un", "cdi - minuscule", "CDI - Majuscule"};
     EXPECT_EQ(LookupEntries::indexOfCode(entries, "1"), 2);

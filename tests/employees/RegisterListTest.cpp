@@ -76,7 +76,7 @@ TEST_F(RegisterTest, TheEntryPanelHasItsTabsCaptionsHintsAndLists) {
         {"edtPrenom", "PRENOM :", true},         {"dtpDateNaiss", "DATE NAISSANCE :", true},
         {"edtLieuNaiss", "LIEU NAISSANCE :", false}, {"cbSexe", "SEXE :", true},
         {"edtAdresse", "ADRESSE :", false},      {"dtpDateEntree", "DATE ENTREE :", true},
-        {"dtpDateSortie", "DATE SORTIE :", false}, {"cbSitFam", "SITUATION :", true},
+        {"chkDateSortie", "DATE SORTIE :", false}, {"cbSitFam", "SITUATION :", true},
         {"cbRegime", "REGIME :", true},          {"cbCentreFrais", "CENTRE FRAIS :", true},
         {"cbFonction", "FONCTION :", true},      {"cbCategorie", "CATÉGORIE :", true},
         {"cbTypeContrat", "TYPE CONTRAT :", true}, {"edtNomA", "اللقب :", true},
@@ -151,6 +151,9 @@ TEST_F(RegisterTest, TheListShowsThirteenColumnsWithDepartedEmployeesInLightRed)
         EXPECT_EQ(model->index(leila, c).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 221, 221)) << c;
     EXPECT_FALSE(model->index(ui.rowOf("1"), 0).data(Qt::BackgroundRole).isValid());
     EXPECT_FALSE(model->index(ui.rowOf("3"), 4).data(Qt::BackgroundRole).isValid());
+    // Block reads as the list cbBlock writes it.
+    EXPECT_EQ((QStringList{ui.cell(ui.rowOf("1"), 12), ui.cell(ui.rowOf("2"), 12)}), (QStringList{"Non", "Oui"}));
+    EXPECT_EQ(ui.grid()->accessibleName(), "Liste des salariés");
 }
 
 struct FilterCase {
@@ -210,6 +213,57 @@ TEST_F(RegisterTest, ThePositionPanelFollowsTheList) {
     EXPECT_EQ(form.statusPanelText(1), "Position: 3 / 3");
     ui.child<QRadioButton>("rbInactifs")->click();
     EXPECT_EQ(form.statusPanelText(1), "Position: 1 / 2");
+
+    // A search that hides everyone leaves no position behind; the next row found shows one again.
+    ui.type("edtSearch", "personne");
+    EXPECT_EQ(form.statusPanelText(0), "Total: 0 salariés");
+    EXPECT_EQ(form.statusPanelText(1), "");
+    ui.type("edtSearch", "HADDAD");
+    EXPECT_EQ(form.statusPanelText(1), "Position: 1 / 1");
+}
+
+TEST_F(RegisterTest, TabWalksEveryControlOnceWithoutHiddenStops) {
+    TFormSLARIE form;
+    RegisterDriver ui(form);
+    ui.open();
+    ui.click("btnAdd");
+    // Each control once, in the panel's order (a date box takes one Tab per part: day, month,
+    // year), then round by the page tabs to the matricule again.
+    const QStringList expected{"edtMatricule", "edtNom", "edtPrenom", "dtpDateNaiss", "edtLieuNaiss",
+                               "cbSexe", "edtAdresse", "dtpDateEntree", "chkDateSortie", "cbSitFam", "cbRegime",
+                               "cbCentreFrais", "btnCentreFrais", "cbFonction", "btnFonction", "cbCategorie",
+                               "cbTypeContrat", "BtnContrat", "DBGrid1", "btnSave", "btnCancel", "btnRefresh", "btnClose",
+                               "qt_tabwidget_tabbar", "edtMatricule"};
+    QStringList walked;
+    for (int i = 0; i < 60 && walked.size() < expected.size(); ++i) {
+        const QString name = ui.focusName();
+        if (walked.isEmpty() || walked.last() != name) walked << name;
+        ui.key(Qt::Key_Tab);
+    }
+    EXPECT_EQ(walked, expected);
+
+    // Ticked, the departure's date is a stop of its own, right after its box.
+    ui.departure()->setChecked(true);
+    ui.child("chkDateSortie")->setFocus();
+    ui.key(Qt::Key_Tab);
+    EXPECT_EQ(ui.focusName(), "dtpDateSortieDate");
+}
+
+TEST_F(RegisterTest, EveryControlHasANameForAScreenReader) {
+    TFormSLARIE form;
+    RegisterDriver ui(form);
+    struct Case {
+        const char* control;
+        QString name;
+    };
+    const Case cases[] = {{"chkDateSortie", "DATE SORTIE"},
+                          {"dtpDateSortieDate", "Date de sortie"},
+                          {"btnCentreFrais", "Gestion des Centres de Frais"},
+                          {"btnFonction", "Gestion des Fonctions"},
+                          {"BtnContrat", "Gestion des Types de Contrats"},
+                          {"DBGrid1", "Liste des salariés"}};
+    for (const Case& c : cases) EXPECT_EQ(ui.child(c.control)->accessibleName(), c.name) << c.control;
+    EXPECT_EQ(ui.button("btnFonction")->text(), "...") << "the caption stays";
 }
 
 TEST_F(RegisterTest, DeleteAsksByNameAndOnlyYesDeletes) {

@@ -118,11 +118,14 @@ TEST_F(RegisterTest, ANewEmployeeIsSavedWithEveryColumnAsTyped) {
     ui.type("edtNbrEnfScolarise", "a3b");   // digits only get through
     ui.choose("cbBlock", "Oui");
     ui.choose("cbGroupeSanguin", "AB-");
+    ui.date("dtpDateEntree")->setDate(QDate(2026, 2, 2));   // the departure may not come before it
     ui.departure()->setChecked(true);
     ui.departure()->setDate(QDate(2026, 2, 28));
     ui.click("btnSave");
     EXPECT_EQ(messages.last(), "Salarié NOUVEAU Salah ajouté avec succès!");
-    const QString m = " 0050 ";
+    // The matricule is the one text saved trimmed: " 0050 " beside "0050" would be a second key.
+    EXPECT_FALSE(stored(" 0050 ", "NOM").isValid());
+    const QString m = "0050";
     EXPECT_EQ(stored(m, "NOM").toString(), "NOUVEAU");
     EXPECT_EQ(stored(m, "ADRESSE").toString(), "12 rue des Pins ");
     EXPECT_EQ(stored(m, "NOM_A").toString(), "صالح");
@@ -135,6 +138,7 @@ TEST_F(RegisterTest, ANewEmployeeIsSavedWithEveryColumnAsTyped) {
     EXPECT_EQ(stored(m, "NBR_ENF_SCOLARISE").toInt(), 3);
     EXPECT_EQ(stored(m, "BLOCK").toInt(), 1);
     EXPECT_EQ(stored(m, "GROUPE_SANGUIN").toString(), "AB-");
+    EXPECT_EQ(stored(m, "DATE_ENTREE").toString(), "2026-02-02 00:00:00");
     EXPECT_EQ(stored(m, "DATE_SORTIE").toString(), "2026-02-28 00:00:00");
     // Back to consultation with the fields cleared.
     EXPECT_FALSE(ui.enabled("btnSave"));
@@ -274,10 +278,12 @@ TEST_F(RegisterTest, AMissingCostCentreLeavesTheListEmptyAndStopsTheSave) {
     EXPECT_EQ(stored("2", "CENTRE_DE_FRAIS").toString(), "999");
 }
 
-TEST_F(RegisterTest, EmptyStoredDatesLeaveThePickersAsTheyWere) {
+TEST_F(RegisterTest, EmptyStoredDatesStayEmptyAndNeverTakeAnotherEmployeesDates) {
     TFormSLARIE form;
     RegisterDriver ui(form);
     ui.open();
+    ui.click("rbTous");
+    ui.clickRow("10");   // a departure date, hidden again by the next employee
     ui.clickRow("1");
     EXPECT_EQ(ui.date("dtpDateNaiss")->date(), QDate(1980, 5, 1));
     EXPECT_EQ(ui.edit("edtNbrEnfScolarise")->text(), "2");
@@ -285,9 +291,56 @@ TEST_F(RegisterTest, EmptyStoredDatesLeaveThePickersAsTheyWere) {
     ui.clickRow("3");
     EXPECT_EQ(ui.edit("edtNom")->text(), "MANSOURI");
     EXPECT_EQ(ui.chosen("cbSitFam"), "Célibataire");   // stored "célibataire"
-    EXPECT_EQ(ui.date("dtpDateNaiss")->date(), QDate(1980, 5, 1));
-    EXPECT_EQ(ui.date("dtpDateEntree")->date(), QDate(2010, 1, 4));
+    EXPECT_EQ(ui.date("dtpDateNaiss")->text(), "--/--/----");
+    EXPECT_EQ(ui.date("dtpDateEntree")->text(), "--/--/----");
     EXPECT_FALSE(ui.departure()->isChecked());
+    EXPECT_EQ(ui.departure()->date(), today()) << "not employee 10's departure, should the box be ticked";
+
+    // Saved without touching them, they stay empty.
+    ui.click("btnEdit");
+    ui.type("edtAdresse", "3 rue Neuve");
+    ui.click("btnSave");
+    EXPECT_EQ(messages.last(), "Salarié MANSOURI Omar modifié avec succès!");
+    EXPECT_EQ(stored("3", "ADRESSE").toString(), "3 rue Neuve");
+    EXPECT_TRUE(stored("3", "DATE_DE_NAISSANCE").isNull());
+    EXPECT_TRUE(stored("3", "DATE_ENTREE").isNull());
+    EXPECT_EQ(stored("1", "DATE_DE_NAISSANCE").toString(), "1980-05-01 00:00:00");
+
+    // A date the user sets is saved.
+    ui.clickRow("3");
+    ui.click("btnEdit");
+    ui.date("dtpDateEntree")->setFocus();
+    QTest::keyClick(ui.date("dtpDateEntree"), Qt::Key_Up);   // starts from today
+    ui.click("btnSave");
+    EXPECT_EQ(stored("3", "DATE_ENTREE").toString(), "2026-03-09 00:00:00");
+    EXPECT_TRUE(stored("3", "DATE_DE_NAISSANCE").isNull());
+}
+
+TEST_F(RegisterTest, ADepartureBeforeTheEntryIsRefused) {
+    TFormSLARIE form;
+    RegisterDriver ui(form);
+    ui.open();
+    ui.click("btnAdd");
+    ui.fillRequired("50");
+    ui.date("dtpDateEntree")->setDate(QDate(2026, 3, 2));
+    ui.departure()->setChecked(true);
+    struct Case {
+        QDate departure;
+        bool accepted;
+    };
+    for (const Case& c : {Case{QDate(2026, 3, 1), false}, Case{QDate(2026, 3, 2), true}}) {
+        ui.departure()->setDate(c.departure);
+        messages.clear();
+        ui.click("btnSave");
+        if (c.accepted) {
+            EXPECT_EQ(messages.texts(), QStringList{"Salarié NOUVEAU Salah ajouté avec succès!"});
+            EXPECT_EQ(stored("50", "DATE_SORTIE").toString(), "2026-03-02 00:00:00");
+        } else {
+            EXPECT_EQ(messages.texts(), QStringList{"La date de sortie ne peut pas être antérieure à la date d'entrée!"});
+            EXPECT_EQ(ui.focusName(), "dtpDateSortieDate");
+            EXPECT_EQ(employeeCount(), 5);
+        }
+    }
 }
 
 } // namespace

@@ -56,6 +56,60 @@ TEST_F(CodeTableStoreTest, ARowDeletedMeanwhileIsAnErrorAndNothingIsWritten) {
     EXPECT_EQ(list().state(), Dataset::State::Browse);
 }
 
+TEST_F(CodeTableStoreTest, ACodeInUseCountsItsRecordsAndIsNotDeleted) {
+    DataModule1->FDConnection1.exec("INSERT INTO SALARIES (MATRICULE, NOM, FONCTION) VALUES ('1', 'A', '20'), ('2', 'B', '20'),"
+                                    " ('3', 'C', 'ABC'), ('4', 'D', '10 ')");
+    struct Case {
+        QString code;
+        int users;
+    };
+    // Compared as the database joins: letter case ignored, blanks not.
+    for (const Case& c : {Case{"20", 2}, Case{"abc", 1}, Case{"10", 0}}) {
+        EXPECT_EQ(store().usageCount(c.code), c.users) << qPrintable(c.code);
+        EXPECT_EQ(store().deleteRefusal(c.code).isEmpty(), c.users == 0) << qPrintable(c.code);
+    }
+    EXPECT_EQ(store().deleteRefusal("20"), "Suppression impossible : le code \"20\" est utilisé par 2 salarié(s).");
+
+    ASSERT_TRUE(list().locate("CODE_FO", "20"));
+    try {
+        store().removeCurrent();
+        FAIL() << "a code in use was deleted";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.text(), store().deleteRefusal("20"));
+    }
+    EXPECT_EQ(labelOf("20"), "O'Neil");
+    ASSERT_TRUE(list().locate("CODE_FO", "10"));
+    store().removeCurrent();
+    EXPECT_FALSE(SqlQuery::scalar(DataModule1->FDConnection1, "SELECT COUNT(*) FROM FONCTIONS WHERE CODE_FO = '10'").toBool());
+}
+
+TEST_F(CodeTableStoreTest, EachCodeTableCountsItsOwnUsers) {
+    Connection& c = DataModule1->FDConnection1;
+    c.exec("INSERT INTO SALARIES (MATRICULE, NOM, CENTRE_DE_FRAIS, FONCTION, TYPE_CONTRAT) VALUES ('1', 'A', 'X', 'X', 'X'),"
+           " ('2', 'B', 'X', 'Y', 'Y'), ('3', 'C', '50%', 'Y', 'Y')");
+    c.exec("INSERT INTO ABSSENCES (MATRICULE_SA, [DATE], CODE_NA, ABS) VALUES ('1', '2026-03-02 00:00:00', 'X', 1),"
+           " ('1', '2026-03-03 00:00:00', 'X', 1), ('2', '2026-03-02 00:00:00', 'X', 1)");
+    struct Case {
+        Dataset* dataset;
+        const char* table;
+        const char* codeField;
+        int users;
+        const char* word;
+    };
+    const Case cases[] = {{DataModule1->FDQueryCF, "CENTRE_DE_FRAIS", "CODE_CF", 2, "salarié(s)"},
+                          {DataModule1->FDQueryFON, "FONCTIONS", "CODE_FO", 1, "salarié(s)"},
+                          {DataModule1->FDTable_TypesContrats, "TYPES_CONTRATS", "CODE", 1, "salarié(s)"},
+                          {DataModule1->FDTablenatureabsence, "NATURE_ABS", "CODE_NA", 3, "absence(s)"}};
+    for (const Case& k : cases) {
+        const CodeTableStore s(*k.dataset, k.table, k.codeField);
+        EXPECT_EQ(s.usageCount("X"), k.users) << k.table;
+        EXPECT_EQ(s.deleteRefusal("X"), QString("Suppression impossible : le code \"X\" est utilisé par %1 %2.").arg(k.users).arg(k.word));
+    }
+    // A percent sign in the code is shown as it is.
+    EXPECT_EQ(CodeTableStore(*DataModule1->FDQueryCF, "CENTRE_DE_FRAIS", "CODE_CF").deleteRefusal("50%"),
+              "Suppression impossible : le code \"50%\" est utilisé par 1 salarié(s).");
+}
+
 TEST_F(CodeTableStoreTest, AFailedAddLeavesNoPendingRow) {
     const int before = list().recordCount();
     EXPECT_THROW(store().add({{"CODE_FO", "10"}, {"LIBELLE_FO", "Doublon"}}), AppError);   // the key refuses it

@@ -6,6 +6,7 @@
 #include "support/FakeMessageService.h"
 #include "support/TestDatabase.h"
 #include <QPlainTextEdit>
+#include <QTextCursor>
 
 namespace {
 
@@ -41,6 +42,27 @@ TEST_F(ContractTypesEditor, KeepsTheLineBreaksOfADescription) {
     EXPECT_EQ(description()->toPlainText(), "Agence\nMission courte");
     ui->click("btnEdit");
     EXPECT_TRUE(description()->isEnabled());
+}
+
+TEST_F(ContractTypesEditor, TheDescriptionTakesNoMoreThanTheColumnHolds) {
+    ui->click("btnAdd");
+    description()->setFocus();
+    EditorDriver::typeInto(description(), QString(200, u'a') + "\n" + QString(100, u'b'));
+    EXPECT_EQ(description()->toPlainText(), QString(200, u'a') + "\n" + QString(54, u'b'));
+    // Pasted in the middle, the end of what was pasted is taken back.
+    QTextCursor cursor = description()->textCursor();
+    cursor.setPosition(10);
+    description()->setTextCursor(cursor);
+    description()->insertPlainText("XYZ");
+    EXPECT_EQ(description()->toPlainText().size(), 255);
+    EXPECT_TRUE(description()->toPlainText().startsWith(QString(10, u'a') + "aaa"));   // nothing entered
+    ui->type("edtCode", "LONG");
+    ui->type("edtLibelle", "Longue description");
+    ui->click("btnSave");
+    EXPECT_EQ(messages.last(), "Type de contrat ajouté avec succès!");
+    EXPECT_EQ(SqlQuery::scalar(DataModule1->FDConnection1, "SELECT length(DESCRIPTION) FROM TYPES_CONTRATS WHERE CODE = 'LONG'")
+                  .toInt(),
+              255);
 }
 
 TEST_F(ContractTypesEditor, ASaveReloadsTheListInCodeOrder) {

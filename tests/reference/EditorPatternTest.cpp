@@ -9,6 +9,7 @@
 #include "reference/ui/UN_ABS.h"
 #include "support/FakeMessageService.h"
 #include "support/TestDatabase.h"
+#include <QTest>
 #include <functional>
 #include <memory>
 
@@ -31,6 +32,10 @@ struct EditorCase {
     bool locksNavigation;
     bool clickLoadsWhileModifying;
     bool saveEmptiesSearch;
+    bool opensAsLaidOut;                  // nothing runs at showing: every control enabled
+    bool refusesSeparatorInCodes;         // its codes feed the register's "code - label" lists
+    QString usersWord;                    // the records that use a code
+    QString usingTable, usingColumn;
 };
 
 void PrintTo(const EditorCase& c, std::ostream* os) { *os << c.name; }
@@ -49,26 +54,26 @@ std::vector<EditorCase> editorCases() {
          fonctionMissing, fonctionMissing, "Fonction supprimée avec succès", "Données sauvegardées avec succès",
          "Données sauvegardées avec succès", "Erreur lors de la sauvegarde: ",
          [](const QString& c, const QString& l) { return codeLabelQuestion("Supprimer cette fonction ?", c, l); },
-         " fonction(s)", true, false, true, false, false},
+         " fonction(s)", true, false, true, false, false, true, true, "salarié(s)", "SALARIES", "FONCTION"},
         {"CentresDeFrais", [] { return std::make_unique<TFormcentredefrais>(); }, [] { return DataModule1->FDQueryCF; },
          "CENTRE_DE_FRAIS", "CODE_CF", "LIBELLE_CF", "LIBELLE_CF_A", "edtLibelleA", 6, "200", "Production", "300", "",
          centreMissing, centreMissing, "Centre de frais supprimé avec succès", "Données sauvegardées avec succès",
          "Données sauvegardées avec succès", "Erreur lors de la sauvegarde: ",
          [](const QString& c, const QString& l) { return codeLabelQuestion("Supprimer ce centre de frais ?", c, l); },
-         " centre(s) de frais", true, false, true, false, false},
+         " centre(s) de frais", true, false, true, false, false, true, true, "salarié(s)", "SALARIES", "CENTRE_DE_FRAIS"},
         {"TypesContrats", [] { return std::make_unique<TFormTypesContrats>(); },
          [] { return DataModule1->FDTable_TypesContrats; }, "TYPES_CONTRATS", "CODE", "LIBELLE", "LIBELLE_A",
          "edtLibelleA", 5, "CDD", "Contrat à durée déterminée", "STG", "!", "Veuillez sélectionner un type de contrat!",
          "Aucun enregistrement à supprimer!", "Type de contrat supprimé avec succès!",
          "Type de contrat ajouté avec succès!", "Type de contrat modifié avec succès!", "Erreur: ",
          [](const QString&, const QString& l) { return "Supprimer le type de contrat \"" + l + "\" ?"; }, "", true,
-         false, true, false, true},
+         false, true, false, true, false, true, "salarié(s)", "SALARIES", "TYPE_CONTRAT"},
         {"NaturesAbsence", [] { return std::make_unique<TFormNATURE_ABS>(); },
          [] { return DataModule1->FDTablenatureabsence; }, "NATURE_ABS", "CODE_NA", "LIBELLE_NA", "RUB_NA", "edtRub", 10,
          "MAL", "Maladie", "RET", "", natureMissing, natureMissing, "Nature d'absence supprimée avec succès",
          "Nature d'absence sauvegardée avec succès", "Nature d'absence sauvegardée avec succès", "Erreur: ",
          [](const QString& c, const QString& l) { return codeLabelQuestion("Supprimer cette nature d'absence ?", c, l); },
-         " nature(s) d'absence", false, true, false, true, false},
+         " nature(s) d'absence", false, true, false, true, false, false, false, "absence(s)", "ABSSENCES", "CODE_NA"},
     };
 }
 
@@ -130,7 +135,7 @@ protected:
     std::unique_ptr<EditorDriver> ui;
 };
 
-TEST_P(EditorPattern, OpensInConsultationModeOnTheWholeList) {
+TEST_P(EditorPattern, OpensOnTheWholeListInItsOpeningMode) {
     db.openDataModule();
     ds()->setFilter(GetParam().codeField + " = 'none'");   // left on by an earlier search elsewhere
     ds()->setFiltered(true);
@@ -141,10 +146,25 @@ TEST_P(EditorPattern, OpensInConsultationModeOnTheWholeList) {
     EXPECT_EQ(messages.texts(), openingMessages());
     EXPECT_FALSE(ds()->filtered());
     EXPECT_EQ(ds()->recordCount(), GetParam().demoRows);
-    EXPECT_TRUE(inConsultationMode());
-    EXPECT_FALSE(ui->enabled("edtCode"));
-    EXPECT_TRUE(ui->enabled("btnAdd") && ui->enabled("btnEdit") && ui->enabled("btnDelete"));
-    EXPECT_TRUE(ui->enabled("btnRefresh") && ui->enabled("btnClose") && ui->enabled("edtSearch"));
+    EXPECT_FALSE(form->isEditing());
+    if (GetParam().opensAsLaidOut) {
+        // Nothing runs at showing: every box and button is enabled as the layout leaves it.
+        for (const char* name : {"edtCode", "edtLibelle", GetParam().thirdBox, "btnAdd", "btnEdit", "btnDelete", "btnSave",
+                                 "btnCancel", "btnRefresh", "btnClose", "edtSearch"})
+            EXPECT_TRUE(ui->enabled(name)) << name;
+        // So a code and a label typed at once are saved as a new row.
+        ui->edit("edtCode")->setText("NV");
+        ui->edit("edtLibelle")->setText("Nouveau");
+        ui->click("btnSave");
+        EXPECT_EQ(messages.texts(), openingMessages() << GetParam().savedNew);
+        EXPECT_EQ(stored(GetParam().labelField, "NV").toString(), "Nouveau");
+        EXPECT_TRUE(inConsultationMode());
+    } else {
+        EXPECT_TRUE(inConsultationMode());
+        EXPECT_FALSE(ui->enabled("edtCode"));
+        EXPECT_TRUE(ui->enabled("btnAdd") && ui->enabled("btnEdit") && ui->enabled("btnDelete"));
+        EXPECT_TRUE(ui->enabled("btnRefresh") && ui->enabled("btnClose") && ui->enabled("edtSearch"));
+    }
     EXPECT_EQ(ui->text("edtCode"), "");
 }
 
@@ -243,31 +263,103 @@ TEST_P(EditorPattern, AsksForARowWhenTheListIsEmpty) {
     ui->click("btnEdit");
     ui->click("btnDelete");
     EXPECT_EQ(messages.texts(), (QStringList{GetParam().noRowToEdit, GetParam().noRowToDelete}));
-    EXPECT_TRUE(inConsultationMode());
+    if (GetParam().opensAsLaidOut) EXPECT_TRUE(ui->enabled("btnSave") && ui->enabled("edtCode")) << "as it opened";
+    else EXPECT_TRUE(inConsultationMode());
 }
 
 TEST_P(EditorPattern, DeletesOnlyWhenTheQuestionIsAnsweredYes) {
     const EditorCase& p = GetParam();
     open();
-    ui->clickRowWithCode(p.existingCode);
-    const QString question = p.deleteQuestion(p.existingCode, p.existingLabel);
+    // A code no record uses (those of the demo company are all in use).
+    const QString code = "Q2", label = "Électricité générale";
+    ui->clickRowWithCode(code);
+    const QString question = p.deleteQuestion(code, label);
 
     messages.clear();
     messages.answerNext(false);
     ui->click("btnDelete");
     EXPECT_EQ(messages.texts(), QStringList{question});
     EXPECT_EQ(storedRows(), p.demoRows);
-    EXPECT_TRUE(ui->listedCodes().contains(p.existingCode));
+    EXPECT_TRUE(ui->listedCodes().contains(code));
 
     messages.clear();
     messages.answerNext(true);
     ui->click("btnDelete");
     EXPECT_EQ(messages.texts(), (QStringList{question, p.deleted}));
-    EXPECT_FALSE(stored(p.codeField, p.existingCode).isValid());
+    EXPECT_FALSE(stored(p.codeField, code).isValid());
     EXPECT_EQ(storedRows(), p.demoRows - 1);
-    EXPECT_FALSE(ui->listedCodes().contains(p.existingCode));
+    EXPECT_FALSE(ui->listedCodes().contains(code));
     EXPECT_EQ(ui->text("edtCode"), "");
     EXPECT_TRUE(inConsultationMode());
+}
+
+TEST_P(EditorPattern, ACodeStillInUseIsNotDeletedAndTheMessageCountsItsUsers) {
+    const EditorCase& p = GetParam();
+    // Two records use Q2 (one of them in another letter case, as the database joins it); one uses Q'1.
+    const QString insert = p.usingTable == "ABSSENCES"
+                               ? "INSERT INTO ABSSENCES (MATRICULE_SA, [DATE], CODE_NA, ABS) VALUES ('%1', '2026-03-02 00:00:00', '%2', 1)"
+                               : "INSERT INTO SALARIES (MATRICULE, NOM, " + p.usingColumn + ") VALUES ('%1', 'X', '%2')";
+    db.exec(insert.arg("T1", "Q2"));
+    db.exec(insert.arg("T2", "q2"));
+    db.exec(insert.arg("T3", "Q''1"));
+    open();
+    struct Case {
+        QString code;
+        int users;
+    };
+    for (const Case& c : {Case{"Q2", 2}, Case{"Q'1", 1}}) {
+        ui->clickRowWithCode(c.code);
+        messages.clear();
+        ui->click("btnDelete");   // no question is asked: an unscripted one would fail
+        EXPECT_EQ(messages.texts(), QStringList{"Suppression impossible : le code \"" + c.code + "\" est utilisé par "
+                                                + QString::number(c.users) + " " + p.usersWord + "."});
+        EXPECT_TRUE(stored(p.codeField, c.code).isValid());
+        EXPECT_TRUE(ui->listedCodes().contains(c.code));
+    }
+    EXPECT_EQ(storedRows(), p.demoRows);
+}
+
+TEST_P(EditorPattern, ACodeTheRegistersListsWouldCutIsRefused) {
+    const EditorCase& p = GetParam();
+    open();
+    const QString message = "Le code ne peut pas contenir \" - \" (espace, tiret, espace) ni finir par \" -\" : "
+                            "les listes du registre des salariés séparent ainsi le code du libellé.";
+    ui->click("btnAdd");
+    auto save = [&](const QString& code) {
+        if (!ui->enabled("btnSave")) ui->click("btnAdd");
+        ui->edit("edtCode")->setText(code);
+        ui->edit("edtLibelle")->setText("Libellé de " + code);
+        messages.clear();
+        ui->click("btnSave");
+    };
+    for (const QString code : {"4 - X", "4 -"}) {
+        save(code);
+        if (p.refusesSeparatorInCodes) {
+            EXPECT_EQ(messages.texts(), QStringList{message}) << qPrintable(code);
+            EXPECT_EQ(ui->focusName(), "edtCode");
+            EXPECT_TRUE(inEntryMode());
+            EXPECT_FALSE(stored(p.codeField, code).isValid());
+        } else {
+            EXPECT_EQ(messages.texts(), QStringList{p.savedNew}) << "its codes are typed, never picked from a list";
+        }
+    }
+    save("4-X");
+    EXPECT_EQ(messages.texts(), QStringList{p.savedNew});
+    EXPECT_EQ(stored(p.labelField, "4-X").toString(), "Libellé de 4-X");
+}
+
+TEST_P(EditorPattern, TextBoxesTakeNoMoreThanTheColumnHolds) {
+    open();
+    ui->click("btnAdd");
+    const QString tooLong(300, u'é');
+    for (const char* name : {"edtCode", "edtLibelle", GetParam().thirdBox}) {
+        QLineEdit* box = ui->edit(name);
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        EditorDriver::typeInto(box, tooLong);
+        EXPECT_EQ(box->text().size(), 255) << name;
+    }
 }
 
 TEST_P(EditorPattern, CancelDropsTheEntry) {

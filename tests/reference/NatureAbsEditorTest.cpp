@@ -168,10 +168,11 @@ TEST_F(NatureAbsEditor, FunctionKeysPressTheEnabledButtons) {
     EXPECT_FALSE(ui->enabled("edtCode"));
     EXPECT_EQ(ui->text("edtCode"), "MAL");
 
+    ui->clickRowWithCode("MAT");   // the one nature no absence uses
     messages.clear();
     messages.answerNext(false);
     key(Qt::Key_F9, Qt::ShiftModifier);   // modifier keys are not examined
-    EXPECT_EQ(messages.texts(), QStringList{"Supprimer cette nature d'absence ?\nCode: MAL\nLibellé: Maladie"});
+    EXPECT_EQ(messages.texts(), QStringList{"Supprimer cette nature d'absence ?\nCode: MAT\nLibellé: Congé de maternité"});
 }
 
 TEST_F(NatureAbsEditor, LoadsTheRuleControlsAndSavesThemBack) {
@@ -199,6 +200,53 @@ TEST_F(NatureAbsEditor, LoadsTheRuleControlsAndSavesThemBack) {
     ui->clickRowWithCode("ZH");
     EXPECT_EQ(list("cbUnite")->currentText(), "Heures");
     EXPECT_EQ(threshold()->text(), "0");
+}
+
+TEST_F(NatureAbsEditor, TheListShowsItsYesNoColumnsAsTheEntryListsDo) {
+    db.exec("INSERT INTO NATURE_ABS (CODE_NA, LIBELLE_NA, DUPLICATE, RETIRE_PANIER, SEUIL_PANIER, UNITE, EST_VRAI_ABSENCE) "
+            "VALUES ('Z1', 'Un', 1, 0, 0, 'Jours', 0), ('Z2', 'Deux', 0, 1, 1, 'Jours', 1)");
+    open();
+    auto columns = [&](const QString& code) {
+        const int row = ui->rowOf(code);
+        return QStringList{ui->cell(row, 3), ui->cell(row, 4), ui->cell(row, 7)};   // Duplication, Retire Panier, Absence Réelle
+    };
+    EXPECT_EQ(columns("Z1"), (QStringList{"OUI", "NON", "NON"}));
+    EXPECT_EQ(columns("Z2"), (QStringList{"NON", "OUI", "OUI"}));
+    EXPECT_EQ(ui->grid()->accessibleName(), "Liste des natures d'absence");
+}
+
+TEST_F(NatureAbsEditor, AThresholdLeftAsShownKeepsItsStoredValue) {
+    // Written by another tool: "0.##" shows it rounded.
+    db.exec("INSERT INTO NATURE_ABS (CODE_NA, LIBELLE_NA, DUPLICATE, RETIRE_PANIER, SEUIL_PANIER, UNITE, EST_VRAI_ABSENCE) "
+            "VALUES ('ZT', 'Seuil fin', 0, 1, 1.125, 'Jours', 1)");
+    open();
+    ui->clickRowWithCode("ZT");
+    key(Qt::Key_F10);
+    EXPECT_EQ(threshold()->text(), "1,13");
+    ui->type("edtLibelle", "Seuil fin modifié");
+    threshold()->setFocus();
+    key(Qt::Key_Tab);   // leaving the box rewrites it in the same form
+    EXPECT_EQ(threshold()->text(), "1,13");
+    key(Qt::Key_F12);
+    EXPECT_EQ(messages.last(), kSaved);
+    EXPECT_EQ(stored("LIBELLE_NA", "ZT").toString(), "Seuil fin modifié");
+    EXPECT_EQ(stored("SEUIL_PANIER", "ZT").toDouble(), 1.125);
+
+    // Typed, the text is the value.
+    ui->clickRowWithCode("ZT");
+    key(Qt::Key_F10);
+    threshold()->setFocus();
+    threshold()->selectAll();
+    EditorDriver::typeInto(threshold(), "1,13");
+    key(Qt::Key_F12);
+    EXPECT_EQ(stored("SEUIL_PANIER", "ZT").toDouble(), double(1.13f));
+
+    // Unticking still stores 0, whatever the box shows.
+    ui->clickRowWithCode("ZT");
+    key(Qt::Key_F10);
+    panier()->setChecked(false);
+    key(Qt::Key_F12);
+    EXPECT_EQ(stored("SEUIL_PANIER", "ZT").toDouble(), 0.0);
 }
 
 TEST_F(NatureAbsEditor, NewEntryStartsFromTheDefaults) {

@@ -87,6 +87,7 @@ void TFormABS::clearFields() {
     edtJour->clear();
     FCurrentMatricule.clear();
     FCurrentDate = QDateTime();
+    m_shownAmount.forget();
 }
 
 void TFormABS::loadSelectedAbsence() {
@@ -102,7 +103,9 @@ void TFormABS::loadSelectedAbsence() {
         edtAnnee->setText(QString::number(d.year()));
     }
     edtCodeNA->setText(q.fieldByName(QStringLiteral("CODE_NA")).asString());
-    edtABS->setText(Regional::formatFloat(QStringLiteral("0.##"), q.fieldByName(QStringLiteral("ABS")).asFloat()));
+    const double amount = q.fieldByName(QStringLiteral("ABS")).asFloat();
+    edtABS->setText(Regional::formatFloat(QStringLiteral("0.##"), amount));
+    m_shownAmount.show(amount, edtABS->text());
 }
 
 void TFormABS::reloadList() {
@@ -190,6 +193,8 @@ bool TFormABS::checkEntryFields(QString& matricule, QString& code, double& amoun
     amount = DecimalText::parse(edtABS->text(), -1);
     if (amount <= 0)
         return refuse(QStringLiteral("La valeur doit être supérieure à 0 (exemple: 0,5 pour une demi-journée)"), edtABS);
+    // An amount left as it was shown keeps its stored value, which "0.##" may have rounded.
+    amount = m_shownAmount.untouched(edtABS->text()).value_or(amount);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "widgets/EditorFormBase.h"
+#include "widgets/ShownNumber.h"
 #include <QDateTime>
 
 class Connection;
@@ -94,5 +95,6 @@ private:
     QString FLastMois;
     QString FLastAnnee;
 
+    ShownNumber m_shownAmount;   // the amount of the absence loaded, as stored
     bool m_closing = false;
 };

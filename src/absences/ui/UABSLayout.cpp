@@ -3,6 +3,7 @@
 #include "dm/DM.h"
 #include "widgets/DatasetGrid.h"
 #include "widgets/DecimalEdit.h"
+#include "widgets/TextColumnLimit.h"
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -50,6 +51,10 @@ EditorFrame TFormABS::frame() {
                  {QStringLiteral("CODE_NA"), QStringLiteral("Code NA"), 70},
                  {QStringLiteral("LIBELLE_NA"), QStringLiteral("Nature Absence"), 130},
                  {QStringLiteral("ABS"), QStringLiteral("Jours"), 50}};
+    f.listName = QStringLiteral("Liste des absences");
+    // At the window's width the columns are wider together than the list: narrowed, the
+    // amount stays in view.
+    f.fitColumnsToList = true;
     f.clientSize = QSize(950, 600);
     f.entryPanelWidth = 380;
     // Ajouter, Modifier and Supprimer stay usable during an entry.
@@ -92,6 +97,7 @@ QWidget* TFormABS::buildEmployeeGroup(QWidget* parent) {
     group->setObjectName(QStringLiteral("grpSalarie"));
     auto* grid = new QGridLayout(group);
     edtMatricule = makeEdit(group, "edtMatricule", QStringLiteral("Tapez le matricule... (Enter → Jour)"));
+    TextColumnLimit::apply(edtMatricule);
     btnMatricule = makeButton(group, "btnMatricule", QStringLiteral("..."));
     btnMatricule->setFixedWidth(30);
     btnMatricule->setAccessibleName(QStringLiteral("Registre des salariés"));
@@ -129,6 +135,7 @@ QWidget* TFormABS::buildAbsenceGroup(QWidget* parent) {
     grid->addLayout(date, 0, 0, 1, 3);
 
     edtCodeNA = makeEdit(group, "edtCodeNA", QStringLiteral("Tapez le code..."));
+    TextColumnLimit::apply(edtCodeNA);
     btnCodeNA = makeButton(group, "btnCodeNA", QStringLiteral("..."));
     btnCodeNA->setFixedWidth(30);
     btnCodeNA->setAccessibleName(QStringLiteral("Natures d'absence"));
@@ -152,4 +159,5 @@ void TFormABS::connectHandlers() {
     connect(btnCodeNA, &QPushButton::clicked, this, &TFormABS::btnCodeNAClick);
     connect(edtMatricule, &QLineEdit::textChanged, this, &TFormABS::edtMatriculeChange);
     connect(edtCodeNA, &QLineEdit::textChanged, this, &TFormABS::edtCodeNAChange);
+    connect(edtABS, &QLineEdit::textEdited, this, [this] { m_shownAmount.touch(); });
 }

@@ -77,6 +77,8 @@ void TFormonig::buildLayout() {
     connect(BtnAnnuler, &QPushButton::clicked, this, &TFormonig::BtnAnnulerClick);
     connect(BtnEnregistrer, &QPushButton::clicked, this, &TFormonig::BtnEnregistrerClick);
 
+    connect(EditHeuresMensuelles, &QLineEdit::textEdited, this, [this] { m_shownMonthly.touch(); });
+    connect(EditHeuresAnnuelles, &QLineEdit::textEdited, this, [this] { m_shownYearly.touch(); });
     EditHeuresMensuelles->installEventFilter(this);
     EditHeuresAnnuelles->installEventFilter(this);
     setTabOrder(EditHeuresMensuelles, EditHeuresAnnuelles);
@@ -126,10 +128,16 @@ void TFormonig::FormShow() { LoadConfiguration(); }
 
 void TFormonig::LoadConfiguration() {
     if (!DataModule1) return;
+    m_shownMonthly.forget();
+    m_shownYearly.forget();
     try {
         const auto hours = WorkingHours::read(*DataModule1->FDTableconfig);
         EditHeuresMensuelles->setText(hours ? WorkingHours::formatHours(hours->monthly) : WorkingHours::defaultMonthly());
         EditHeuresAnnuelles->setText(hours ? WorkingHours::formatHours(hours->yearly) : WorkingHours::defaultYearly());
+        if (hours) {
+            m_shownMonthly.show(hours->monthly, EditHeuresMensuelles->text());
+            m_shownYearly.show(hours->yearly, EditHeuresAnnuelles->text());
+        }
     } catch (const AppError& e) {
         Msg::show(QStringLiteral("Erreur lors du chargement: ") + e.text());
         EditHeuresMensuelles->setText(WorkingHours::defaultMonthly());
@@ -145,8 +153,11 @@ void TFormonig::SaveConfiguration() {
         (check.field == WorkingHours::Check::Monthly ? EditHeuresMensuelles : EditHeuresAnnuelles)->setFocus();
         return;
     }
+    // A value left as it was shown is written back as stored, not as its two-decimal text.
+    const double monthly = m_shownMonthly.untouched(EditHeuresMensuelles->text()).value_or(check.monthly);
+    const double yearly = m_shownYearly.untouched(EditHeuresAnnuelles->text()).value_or(check.yearly);
     try {
-        WorkingHours::write(*DataModule1->FDTableconfig, {check.monthly, check.yearly});
+        WorkingHours::write(*DataModule1->FDTableconfig, {monthly, yearly});
     } catch (const AppError& e) {
         Msg::show(QStringLiteral("Erreur lors de l'enregistrement: ") + e.text());
         return;

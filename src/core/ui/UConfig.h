@@ -1,4 +1,5 @@
 #pragma once
+#include "widgets/ShownNumber.h"
 #include <QDialog>
 
 class QLineEdit;
@@ -37,6 +38,9 @@ private:
     QLineEdit* EditHeuresAnnuelles = nullptr;
     QPushButton* BtnAnnuler = nullptr;
     QPushButton* BtnEnregistrer = nullptr;
+    // The stored hours, which "0.00" may have rounded, kept while their boxes are left alone.
+    ShownNumber m_shownMonthly;
+    ShownNumber m_shownYearly;
 };
 
 // The instance made at start; the main window shows it the first time.

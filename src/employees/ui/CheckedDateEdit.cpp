@@ -22,9 +22,14 @@ CheckedDateEdit::CheckedDateEdit(QWidget* parent) : QWidget(parent) {
     m_check = new QCheckBox(this);
     m_check->setObjectName(QStringLiteral("chkDateSortie"));
     m_date = makeDatePicker(this, "dtpDateSortieDate");
+    // The caption names the pair; each part says what it is to a screen reader.
+    m_check->setAccessibleName(QStringLiteral("DATE SORTIE"));
+    m_check->setAccessibleDescription(QStringLiteral("Cochée : le salarié a quitté l'entreprise"));
+    m_date->setAccessibleName(QStringLiteral("Date de sortie"));
     row->addWidget(m_check);
     row->addWidget(m_date, 1);
-    setFocusProxy(m_check);
+    // No focus proxy: Qt would make the compound a Tab stop of its own, apart from the two
+    // controls' places in the window's order. The caption names the tick box instead.
     m_date->setEnabled(false);
     connect(m_check, &QCheckBox::toggled, m_date, &QWidget::setEnabled);
 }

@@ -20,6 +20,10 @@ public:
     // The date when ticked, nothing otherwise.
     std::optional<QDate> value() const;
 
+    // Its two stops of the window's Tab order.
+    QCheckBox* checkBox() const { return m_check; }
+    QDateEdit* dateEdit() const { return m_date; }
+
 private:
     QCheckBox* m_check;
     QDateEdit* m_date;

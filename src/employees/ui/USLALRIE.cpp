@@ -12,6 +12,7 @@
 #include "reference/ui/UContrat.h"
 #include "reference/ui/UFONCTION.h"
 #include "widgets/DatasetGrid.h"
+#include "widgets/OptionalDateEdit.h"
 #include "services/MessageService.h"
 #include <QComboBox>
 #include <QDateEdit>
@@ -96,7 +97,9 @@ void TFormSLARIE::writeStatus() {
     const bool open = ds && ds->active();
     const int count = open ? ds->recordCount() : 0;
     setStatusPanelText(0, QStringLiteral("Total: %1 salariés").arg(count));
+    // A position in a list that holds no row would name a row that is not there.
     if (open && count > 0) setStatusPanelText(1, QStringLiteral("Position: %1 / %2").arg(ds->recNo()).arg(count));
+    else if (open) setStatusPanelText(1, QString());
     writeModePanel();
 }
 
@@ -165,13 +168,19 @@ void TFormSLARIE::clearFields() {
     for (QLineEdit* e : {edtMatricule, edtNom, edtPrenom, edtLieuNaiss, edtAdresse, edtNomA, edtPrenomA, edtLieuNaissA,
                          edtAdresseA, edtVilleA, edtVille, edtNbrEnfScolarise})
         e->clear();
-    const QDate today = Clock::today();
-    dtpDateNaiss->setDate(today.addDays(-7300));
-    dtpDateEntree->setDate(today);
+    resetDates();
     dtpDateSortie->setChecked(false);
     for (QComboBox* c : {cbSexe, cbSitFam, cbRegime, cbCentreFrais, cbFonction, cbCategorie, cbTypeContrat, cbBlock, cbGroupeSanguin})
         c->setCurrentIndex(-1);
     FCurrentMatricule.clear();
+}
+
+void TFormSLARIE::resetDates() {
+    const QDate today = Clock::today();
+    dtpDateNaiss->setStartDate(today.addDays(-7300));
+    dtpDateNaiss->setValue(today.addDays(-7300));
+    dtpDateEntree->setStartDate(today);
+    dtpDateEntree->setValue(today);
 }
 
 void TFormSLARIE::loadCurrentEmployee() {
@@ -183,15 +192,17 @@ void TFormSLARIE::loadCurrentEmployee() {
     edtPrenom->setText(r.prenom);
     edtNomA->setText(r.nomA);
     edtPrenomA->setText(r.prenomA);
-    if (r.dateNaissance) dtpDateNaiss->setDate(*r.dateNaissance);   // an empty date leaves the picker as it was
+    // An empty date shows empty and stays so unless the user sets one: never the date of
+    // the employee shown before.
+    dtpDateNaiss->setValue(r.dateNaissance);
     edtLieuNaiss->setText(r.lieuNaissance);
     edtLieuNaissA->setText(r.lieuNaissanceA);
     edtAdresse->setText(r.adresse);
     edtAdresseA->setText(r.adresseA);
     edtVille->setText(r.ville);
     edtVilleA->setText(r.villeA);
-    if (r.dateEntree) dtpDateEntree->setDate(*r.dateEntree);
-    if (r.dateSortie) dtpDateSortie->setDate(*r.dateSortie);
+    dtpDateEntree->setValue(r.dateEntree);
+    dtpDateSortie->setDate(r.dateSortie.value_or(Clock::today()));
     dtpDateSortie->setChecked(r.dateSortie.has_value());
     auto select = [](QComboBox* list, const QString& stored) {
         list->setCurrentIndex(LookupEntries::indexIgnoringAsciiCase(itemsOf(list), stored));
@@ -215,7 +226,7 @@ EmployeeRecord TFormSLARIE::readFields() const {
     r.prenom = edtPrenom->text();
     r.nomA = edtNomA->text();
     r.prenomA = edtPrenomA->text();
-    r.dateNaissance = dtpDateNaiss->date();
+    r.dateNaissance = dtpDateNaiss->value();
     r.lieuNaissance = edtLieuNaiss->text();
     r.lieuNaissanceA = edtLieuNaissA->text();
     r.sexe = selectedText(cbSexe);
@@ -223,7 +234,7 @@ EmployeeRecord TFormSLARIE::readFields() const {
     r.adresseA = edtAdresseA->text();
     r.ville = edtVille->text();
     r.villeA = edtVilleA->text();
-    r.dateEntree = dtpDateEntree->date();
+    r.dateEntree = dtpDateEntree->value();
     r.dateSortie = dtpDateSortie->value();
     r.sitFam = selectedText(cbSitFam);
     r.regime = selectedText(cbRegime);
@@ -245,6 +256,7 @@ QWidget* TFormSLARIE::controlOf(EmployeeValidation::Field field) const {
     case F::Prenom: return edtPrenom;
     case F::Sexe: return cbSexe;
     case F::DateEntree: return dtpDateEntree;
+    case F::DateSortie: return dtpDateSortie->dateEdit();
     case F::SitFam: return cbSitFam;
     case F::Regime: return cbRegime;
     case F::CentreDeFrais: return cbCentreFrais;
@@ -261,7 +273,8 @@ bool TFormSLARIE::validate() {
     in.nom = edtNom->text();
     in.prenom = edtPrenom->text();
     in.sexeChosen = cbSexe->currentIndex() >= 0;
-    in.dateEntree = dtpDateEntree->date();
+    in.dateEntree = dtpDateEntree->value().value_or(QDate());
+    in.dateSortie = dtpDateSortie->value().value_or(QDate());
     in.sitFamChosen = cbSitFam->currentIndex() >= 0;
     in.regimeChosen = cbRegime->currentIndex() >= 0;
     in.centreDeFraisChosen = cbCentreFrais->currentIndex() >= 0;
@@ -290,10 +303,8 @@ void TFormSLARIE::FormCreate() {
     // The list is read when the window shows (FormShow): the hidden instance made at
     // start-up does not query the employees a second time.
     writeStatus();
-    const QDate today = Clock::today();
-    dtpDateEntree->setDate(today);
-    dtpDateNaiss->setDate(today.addDays(-7300));
-    dtpDateSortie->setDate(today);   // shown greyed until the box is ticked
+    resetDates();
+    dtpDateSortie->setDate(Clock::today());   // shown greyed until the box is ticked
 }
 
 void TFormSLARIE::FormShow() {

@@ -6,6 +6,7 @@
 
 class CheckedDateEdit;
 class Dataset;
+class OptionalDateEdit;
 class DatasetGrid;
 class QComboBox;
 class QDateEdit;
@@ -48,6 +49,8 @@ public Q_SLOTS:
 
 protected:
     QList<QWidget*> entryControls() const override;
+    // The page tabs before the entry panel, the departure's tick box and date as two stops.
+    QList<QWidget*> tabOrder() const override;
     // None: entering leaves the focus where it is (Ajouter puts it on the matricule).
     QWidget* keyControl() const override { return nullptr; }
 
@@ -72,6 +75,7 @@ private:
     void writeStatus();
     void writeModePanel();
     void clearFields();
+    void resetDates();
     void loadCurrentEmployee();
     EmployeeRecord readFields() const;
     bool validate();
@@ -91,11 +95,11 @@ private:
     QLineEdit* edtMatricule = nullptr;
     QLineEdit* edtNom = nullptr;
     QLineEdit* edtPrenom = nullptr;
-    QDateEdit* dtpDateNaiss = nullptr;
+    OptionalDateEdit* dtpDateNaiss = nullptr;
     QLineEdit* edtLieuNaiss = nullptr;
     QComboBox* cbSexe = nullptr;
     QLineEdit* edtAdresse = nullptr;
-    QDateEdit* dtpDateEntree = nullptr;
+    OptionalDateEdit* dtpDateEntree = nullptr;
     CheckedDateEdit* dtpDateSortie = nullptr;
     QComboBox* cbSitFam = nullptr;
     QComboBox* cbRegime = nullptr;

@@ -3,7 +3,10 @@
 #include "employees/ui/USLALRIE.h"
 #include "dm/DM.h"
 #include "widgets/DatasetGrid.h"
+#include "widgets/OptionalDateEdit.h"
+#include "widgets/TextColumnLimit.h"
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
@@ -15,6 +18,7 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 
 namespace {
@@ -27,6 +31,20 @@ QComboBox* makeList(QWidget* parent, const char* name) {
     auto* c = new QComboBox(parent);   // not editable: a drop-down list takes no typed text
     c->setObjectName(QLatin1String(name));
     return c;
+}
+
+// The "..." button of a look-up list, named after the editor it opens.
+QPushButton* makeEditorButton(QWidget* parent, const char* name, const QString& opens) {
+    QPushButton* b = makeButton(parent, name, QStringLiteral("..."));
+    b->setAccessibleName(opens);
+    b->setToolTip(opens);
+    return b;
+}
+
+OptionalDateEdit* makeOptionalDate(QWidget* parent, const char* name) {
+    auto* d = new OptionalDateEdit(parent);
+    d->setObjectName(QLatin1String(name));
+    return d;
 }
 
 // A look-up list with its "..." button beside it.
@@ -66,6 +84,8 @@ EditorFrame TFormSLARIE::frame() {
                  {QStringLiteral("DATE_SORTIE"), QStringLiteral("Date Sortie"), 90},
                  {QStringLiteral("SIT_FAM"), QStringLiteral("Situation"), 80},
                  {QStringLiteral("BLOCK"), QStringLiteral("Block"), 50}};
+    f.listName = QStringLiteral("Liste des salariés");
+    f.yesNoColumns = {{QStringLiteral("BLOCK"), QStringLiteral("Oui"), QStringLiteral("Non")}};   // as cbBlock
     f.clientSize = QSize(1200, 720);
     f.entryPanelWidth = 0;   // the user shares the width between the tabs and the list
     f.buttonCaptions = {.add = QStringLiteral("Ajouter (F11)"),
@@ -78,6 +98,10 @@ EditorFrame TFormSLARIE::frame() {
 QWidget* TFormSLARIE::buildEntryPanel() {
     PageControl1 = new QTabWidget;
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    // One stop for the pages: the tab bar (see tabOrder), not the page control around it.
+    PageControl1->setFocusPolicy(Qt::NoFocus);
+    PageControl1->setFocusProxy(nullptr);
+    PageControl1->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly)->setFocusPolicy(Qt::TabFocus);
     PageControl1->addTab(buildFrancaisTab(), QStringLiteral("Français"));
     PageControl1->addTab(buildArabeTab(), QStringLiteral("العربية"));
     PageControl1->addTab(buildAutresTab(), QStringLiteral("Autres"));
@@ -86,7 +110,21 @@ QWidget* TFormSLARIE::buildEntryPanel() {
     entryPanel->setWidgetResizable(true);
     entryPanel->setWidget(PageControl1);
     entryPanel->setMinimumWidth(300);
+    entryPanel->setFocusPolicy(Qt::NoFocus);   // a frame, not a stop of the Tab order
     return entryPanel;
+}
+
+QList<QWidget*> TFormSLARIE::tabOrder() const {
+    QList<QWidget*> order{edtSearch, rbActifs, rbInactifs, rbTous};
+    // The page tabs lead into the panel, as they stand above it.
+    if (auto* tabs = PageControl1->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly)) order << tabs;
+    for (QWidget* w : entryControls()) {
+        if (w == dtpDateSortie) order << dtpDateSortie->checkBox() << dtpDateSortie->dateEdit();
+        else order << w;
+    }
+    order << DBGrid1;
+    for (QPushButton* b : buttons()) order << b;
+    return order;
 }
 
 QList<QWidget*> TFormSLARIE::buildStatusFilter() {
@@ -107,22 +145,22 @@ QWidget* TFormSLARIE::buildFrancaisTab() {
     edtMatricule = makeEdit(p, "edtMatricule", QStringLiteral("Matricule (obligatoire)"));
     edtNom = makeEdit(p, "edtNom", QStringLiteral("Nom (obligatoire)"));
     edtPrenom = makeEdit(p, "edtPrenom", QStringLiteral("Prénom (obligatoire)"));
-    dtpDateNaiss = makeDatePicker(p, "dtpDateNaiss");
+    dtpDateNaiss = makeOptionalDate(p, "dtpDateNaiss");
     edtLieuNaiss = makeEdit(p, "edtLieuNaiss", QStringLiteral("Lieu de naissance"));
     cbSexe = makeList(p, "cbSexe");
     edtAdresse = makeEdit(p, "edtAdresse", QStringLiteral("Adresse"));
-    dtpDateEntree = makeDatePicker(p, "dtpDateEntree");
+    dtpDateEntree = makeOptionalDate(p, "dtpDateEntree");
     dtpDateSortie = new CheckedDateEdit(p);
     dtpDateSortie->setObjectName(QStringLiteral("dtpDateSortie"));
     cbSitFam = makeList(p, "cbSitFam");
     cbRegime = makeList(p, "cbRegime");
     cbCentreFrais = makeList(p, "cbCentreFrais");
-    btnCentreFrais = makeButton(p, "btnCentreFrais", QStringLiteral("..."));
+    btnCentreFrais = makeEditorButton(p, "btnCentreFrais", QStringLiteral("Gestion des Centres de Frais"));
     cbFonction = makeList(p, "cbFonction");
-    btnFonction = makeButton(p, "btnFonction", QStringLiteral("..."));
+    btnFonction = makeEditorButton(p, "btnFonction", QStringLiteral("Gestion des Fonctions"));
     cbCategorie = makeList(p, "cbCategorie");
     cbTypeContrat = makeList(p, "cbTypeContrat");
-    BtnContrat = makeButton(p, "BtnContrat", QStringLiteral("..."));
+    BtnContrat = makeEditorButton(p, "BtnContrat", QStringLiteral("Gestion des Types de Contrats"));
 
     QFormLayout* form = tabForm(p);
     form->addRow(captionFor(edtMatricule, QStringLiteral("MATRICULE :"), true), edtMatricule);
@@ -133,13 +171,14 @@ QWidget* TFormSLARIE::buildFrancaisTab() {
     form->addRow(captionFor(cbSexe, QStringLiteral("SEXE :"), true), cbSexe);
     form->addRow(captionFor(edtAdresse, QStringLiteral("ADRESSE :")), edtAdresse);
     form->addRow(captionFor(dtpDateEntree, QStringLiteral("DATE ENTREE :"), true), dtpDateEntree);
-    form->addRow(captionFor(dtpDateSortie, QStringLiteral("DATE SORTIE :")), dtpDateSortie);
+    form->addRow(captionFor(dtpDateSortie->checkBox(), QStringLiteral("DATE SORTIE :")), dtpDateSortie);
     form->addRow(captionFor(cbSitFam, QStringLiteral("SITUATION :"), true), cbSitFam);
     form->addRow(captionFor(cbRegime, QStringLiteral("REGIME :"), true), cbRegime);
     form->addRow(captionFor(cbCentreFrais, QStringLiteral("CENTRE FRAIS :"), true), withButton(cbCentreFrais, btnCentreFrais));
     form->addRow(captionFor(cbFonction, QStringLiteral("FONCTION :"), true), withButton(cbFonction, btnFonction));
     form->addRow(captionFor(cbCategorie, QStringLiteral("CATÉGORIE :"), true), cbCategorie);
     form->addRow(captionFor(cbTypeContrat, QStringLiteral("TYPE CONTRAT :"), true), withButton(cbTypeContrat, BtnContrat));
+    for (QLineEdit* e : {edtMatricule, edtNom, edtPrenom, edtLieuNaiss, edtAdresse}) TextColumnLimit::apply(e);
     return p;
 }
 
@@ -161,6 +200,7 @@ QWidget* TFormSLARIE::buildArabeTab() {
     form->addRow(captionFor(edtAdresseA, QStringLiteral("العنوان :")), edtAdresseA);
     form->addRow(captionFor(edtVilleA, QStringLiteral("المدينة :")), edtVilleA);
     for (QLineEdit* e : {edtNomA, edtPrenomA, edtLieuNaissA, edtAdresseA, edtVilleA}) {
+        TextColumnLimit::apply(e);
         e->setLayoutDirection(Qt::RightToLeft);
         e->setAlignment(Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter);   // right whatever the direction
     }
@@ -172,6 +212,7 @@ QWidget* TFormSLARIE::buildAutresTab() {
     tsAutres->setObjectName(QStringLiteral("tsAutres"));
     QWidget* p = tsAutres;
     edtVille = makeEdit(p, "edtVille", QStringLiteral("Ville"));
+    TextColumnLimit::apply(edtVille);
     edtNbrEnfScolarise = makeEdit(p, "edtNbrEnfScolarise", QStringLiteral("Nombre d'enfants scolaris's"));
     // Digits only; nine of them stay within the column's 32-bit range.
     edtNbrEnfScolarise->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edtNbrEnfScolarise));

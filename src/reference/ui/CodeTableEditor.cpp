@@ -1,8 +1,16 @@
 #include "reference/ui/CodeTableEditor.h"
 #include "data/AppError.h"
 #include "core/EditorFilter.h"
+#include "employees/LookupEntries.h"
 #include "services/MessageService.h"
+#include "widgets/TextColumnLimit.h"
 #include <QLineEdit>
+
+namespace {
+const QString kCodeCutByLookups = QStringLiteral(
+    "Le code ne peut pas contenir \" - \" (espace, tiret, espace) ni finir par \" -\" : "
+    "les listes du registre des salariés séparent ainsi le code du libellé.");
+}
 
 CodeTableEditor::CodeTableEditor(CodeTableSetup setup, QWidget* parent)
     : EditorFormBase(setup.frame, parent), m_setup(std::move(setup)) {
@@ -10,6 +18,8 @@ CodeTableEditor::CodeTableEditor(CodeTableSetup setup, QWidget* parent)
     edtCode->setObjectName(QStringLiteral("edtCode"));
     edtLibelle = new QLineEdit(this);
     edtLibelle->setObjectName(QStringLiteral("edtLibelle"));
+    TextColumnLimit::apply(edtCode);
+    TextColumnLimit::apply(edtLibelle);
 }
 
 QWidget* CodeTableEditor::keyControl() const { return edtCode; }
@@ -47,6 +57,12 @@ bool CodeTableEditor::validate() {
     const CodeTableTexts& t = m_setup.texts;
     if (edtCode->text().trimmed().isEmpty()) {
         Msg::show(t.codeRequired);
+        edtCode->setFocus();
+        return false;
+    }
+    // A code the register's look-up lists would cut would be saved there as another code.
+    if (!FIsEditing && m_setup.rules.codeFeedsLookupLists && !LookupEntries::codeSurvivesEntry(edtCode->text())) {
+        Msg::show(kCodeCutByLookups);
         edtCode->setFocus();
         return false;
     }
@@ -95,12 +111,15 @@ QString CodeTableEditor::deleteQuestion() {
 QString CodeTableEditor::savedMessage(bool) const { return m_setup.texts.saved; }
 
 void CodeTableEditor::FormShow() {
-    clearFields();
-    setEntryMode(false);
-    FIsEditing = false;
+    if (m_setup.rules.consultationOnShow || m_setup.rules.refreshOnShow) {
+        clearFields();
+        setEntryMode(false);
+        FIsEditing = false;
+    }
     if (m_setup.rules.refreshOnShow) {
         btnRefreshClick();
     } else {
+        // The list matches the empty search box, whatever an earlier search left on the shared dataset.
         edtSearch->clear();
         if (dataset()) dataset()->setFiltered(false);
     }
@@ -127,6 +146,18 @@ void CodeTableEditor::btnEditClick() {
 void CodeTableEditor::btnDeleteClick() {
     if (!hasCurrentRow()) {
         Msg::show(m_setup.texts.selectRowToDelete);
+        return;
+    }
+    // A code still in use is refused before any question: its employees or absences
+    // would be left pointing at nothing.
+    try {
+        const QString refusal = store().deleteRefusal(ds().fieldByName(m_setup.codeField).asString());
+        if (!refusal.isEmpty()) {
+            Msg::show(refusal);
+            return;
+        }
+    } catch (const AppError& e) {
+        Msg::show(m_setup.texts.deleteErrorPrefix + e.text());
         return;
     }
     if (!Msg::confirm(deleteQuestion())) return;

@@ -26,6 +26,8 @@ struct CodeTableRules {
     bool refreshAfterWrite = false;          // saves and deletes report, then reload the list
     bool refreshEndsModification = false;    // Rafraichir also resets FIsEditing
     bool refreshOnShow = false;              // every showing runs Rafraichir, message included
+    bool consultationOnShow = true;          // false: the window opens as laid out, every control enabled
+    bool codeFeedsLookupLists = false;       // the register lists the codes as "code - label"
 };
 
 struct CodeTableSetup {

@@ -1,8 +1,12 @@
 #include "reference/ui/ReferenceCodeEditor.h"
+#include "widgets/DatasetGrid.h"
+#include "widgets/TextColumnLimit.h"
 #include <QBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 
 ReferenceCodeEditor::ReferenceCodeEditor(const ReferenceEditorSetup& setup, QWidget* parent)
@@ -12,6 +16,10 @@ ReferenceCodeEditor::ReferenceCodeEditor(const ReferenceEditorSetup& setup, QWid
     panelLayout->setContentsMargins(0, 0, 0, 0);
     PageControl1 = new QTabWidget(panel);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    // One stop for the pages: the tab bar (see tabOrder), not the page control around it.
+    PageControl1->setFocusPolicy(Qt::NoFocus);
+    PageControl1->setFocusProxy(nullptr);
+    PageControl1->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly)->setFocusPolicy(Qt::TabFocus);
     panelLayout->addWidget(PageControl1);
 
     tsFrancais = new QWidget;
@@ -33,6 +41,7 @@ ReferenceCodeEditor::ReferenceCodeEditor(const ReferenceEditorSetup& setup, QWid
         mmoDescription->setObjectName(QStringLiteral("mmoDescription"));
         mmoDescription->setFixedSize(220, 80);
         mmoDescription->setTabChangesFocus(true);
+        TextColumnLimit::apply(mmoDescription);
         fr->addSpacing(6);
         fr->addWidget(captionFor(mmoDescription, QStringLiteral("DESCRIPTION :")));
         fr->addWidget(mmoDescription);
@@ -46,6 +55,7 @@ ReferenceCodeEditor::ReferenceCodeEditor(const ReferenceEditorSetup& setup, QWid
     auto* ar = new QVBoxLayout(tsArabe);
     edtLibelleA = new QLineEdit(tsArabe);
     edtLibelleA->setObjectName(QStringLiteral("edtLibelleA"));
+    TextColumnLimit::apply(edtLibelleA);
     const QString arabicHint = QStringLiteral("التسمية بالعربية");
     edtLibelleA->setToolTip(arabicHint);
     edtLibelleA->setPlaceholderText(arabicHint);
@@ -74,6 +84,15 @@ QList<QWidget*> ReferenceCodeEditor::entryControls() const {
     if (mmoDescription) controls << mmoDescription;
     controls << edtLibelleA;
     return controls;
+}
+
+QList<QWidget*> ReferenceCodeEditor::tabOrder() const {
+    QList<QWidget*> order{edtSearch};
+    // The page tabs lead into the panel, as they stand above it.
+    if (auto* tabs = PageControl1->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly)) order << tabs;
+    order << entryControls() << DBGrid1;
+    for (QPushButton* b : buttons()) order << b;
+    return order;
 }
 
 void ReferenceCodeEditor::clearExtraFields() {

@@ -28,6 +28,7 @@ protected:
     ReferenceCodeEditor(const ReferenceEditorSetup& setup, QWidget* parent);
 
     QList<QWidget*> entryControls() const override;
+    QList<QWidget*> tabOrder() const override;
     void clearExtraFields() override;
     void loadExtraFields() override;
     void extraColumns(CodeTableStore::Columns& columns) const override;

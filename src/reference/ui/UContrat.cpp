@@ -20,6 +20,7 @@ ReferenceEditorSetup contractTypesSetup() {
                  {e.labelField, QStringLiteral("Libellé"), 170},
                  {s.arabicField, QStringLiteral("التسمية"), 120},
                  {s.descriptionField, QStringLiteral("Description"), 150}};
+    f.listName = QStringLiteral("Liste des types de contrats");
     f.clientSize = QSize(894, 500);
     CodeTableTexts& t = e.texts;
     t.codeRequired = QStringLiteral("Le code est obligatoire!");
@@ -32,6 +33,7 @@ ReferenceEditorSetup contractTypesSetup() {
     // Rafraichir reports nothing and leaves its errors to the application's error box.
     e.rules.refreshAfterWrite = true;
     e.rules.refreshEndsModification = true;
+    e.rules.codeFeedsLookupLists = true;
     s.codeCaption = QStringLiteral("CODE :");
     s.codeHint = QStringLiteral("Ex: CDI, CDD, P...");
     s.labelCaption = QStringLiteral("LIBELLÉ :");

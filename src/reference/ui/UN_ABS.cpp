@@ -3,6 +3,7 @@
 #include "reference/NatureAbsRules.h"
 #include "widgets/DecimalEdit.h"
 #include "widgets/EnterChain.h"
+#include "widgets/TextColumnLimit.h"
 #include "services/MessageService.h"
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -34,6 +35,10 @@ CodeTableSetup naturesSetup() {
                  {QStringLiteral("SEUIL_PANIER"), QStringLiteral("Seuil Panier"), 80},
                  {QStringLiteral("UNITE"), QStringLiteral("Unité"), 60},
                  {QStringLiteral("EST_VRAI_ABSENCE"), QStringLiteral("Absence Réelle"), 100}};
+    f.listName = QStringLiteral("Liste des natures d'absence");
+    // The yes/no columns read as the entry lists write them.
+    for (const char* field : {"DUPLICATE", "RETIRE_PANIER", "EST_VRAI_ABSENCE"})
+        f.yesNoColumns.append({QLatin1String(field), kOui, kNon});
     f.clientSize = QSize(961, 634);
     f.buttonCaptions.add = QStringLiteral("Ajouter (F11)");
     f.buttonCaptions.edit = QStringLiteral("Modifier (F10)");
@@ -76,6 +81,7 @@ TFormNATURE_ABS::TFormNATURE_ABS(QWidget* parent) : CodeTableEditor(naturesSetup
                     cbEstVraiAbsence, btnSave},
                    this);
     connect(edtSeuilPanier, &DecimalEdit::exited, this, &TFormNATURE_ABS::edtSeuilPanierExit);
+    connect(edtSeuilPanier, &QLineEdit::textEdited, this, [this] { m_shownThreshold.touch(); });
     FormCreate();
 }
 
@@ -95,6 +101,7 @@ QWidget* TFormNATURE_ABS::buildEntryPanel() {
     add(edtLibelle, QStringLiteral("LIBELLE :"));
     edtRub = new QLineEdit(panel);
     edtRub->setObjectName(QStringLiteral("edtRub"));
+    TextColumnLimit::apply(edtRub);
     setHint(edtRub, QStringLiteral("Rubrique (Enter → Duplication)"));
     add(edtRub, QStringLiteral("RUB :"));
     cbDuplicate = makeList(panel, "cbDuplicate", {kNon, kOui});
@@ -139,6 +146,7 @@ QList<QWidget*> TFormNATURE_ABS::entryControls() const {
 void TFormNATURE_ABS::clearExtraFields() {
     edtRub->clear();
     edtSeuilPanier->clear();
+    m_shownThreshold.forget();
     cbDuplicate->setCurrentText(kNon);
     cbPanierTransport->setChecked(false);
     cbUnite->setCurrentIndex(0);
@@ -150,17 +158,23 @@ void TFormNATURE_ABS::loadExtraFields() {
     edtRub->setText(d.fieldByName(QStringLiteral("RUB_NA")).asString());
     cbDuplicate->setCurrentText(d.fieldByName(QStringLiteral("DUPLICATE")).asBoolean() ? kOui : kNon);
     cbPanierTransport->setChecked(d.fieldByName(QStringLiteral("RETIRE_PANIER")).asBoolean());
-    edtSeuilPanier->setText(NatureAbsRules::thresholdForDisplay(d.fieldByName(QStringLiteral("SEUIL_PANIER")).asFloat()));
+    const double threshold = d.fieldByName(QStringLiteral("SEUIL_PANIER")).asFloat();
+    edtSeuilPanier->setText(NatureAbsRules::thresholdForDisplay(threshold));
+    m_shownThreshold.show(threshold, edtSeuilPanier->text());
     cbUnite->setCurrentText(NatureAbsRules::unitOf(d.fieldByName(QStringLiteral("UNITE")).asString()));
     cbEstVraiAbsence->setCurrentText(d.fieldByName(QStringLiteral("EST_VRAI_ABSENCE")).asBoolean() ? kOui : kNon);
 }
 
 void TFormNATURE_ABS::extraColumns(CodeTableStore::Columns& columns) const {
     const bool retirePanier = cbPanierTransport->isChecked();
+    // A threshold left as it was shown keeps its stored value, which "0.##" may have rounded.
+    const std::optional<double> untouched = m_shownThreshold.untouched(edtSeuilPanier->text());
+    const double threshold = retirePanier && untouched ? *untouched
+                                                       : NatureAbsRules::thresholdToStore(retirePanier, edtSeuilPanier->text());
     columns << qMakePair(QStringLiteral("RUB_NA"), QVariant(edtRub->text()))
             << qMakePair(QStringLiteral("DUPLICATE"), QVariant(cbDuplicate->currentText() == kOui))
             << qMakePair(QStringLiteral("RETIRE_PANIER"), QVariant(retirePanier))
-            << qMakePair(QStringLiteral("SEUIL_PANIER"), QVariant(NatureAbsRules::thresholdToStore(retirePanier, edtSeuilPanier->text())))
+            << qMakePair(QStringLiteral("SEUIL_PANIER"), QVariant(threshold))
             << qMakePair(QStringLiteral("UNITE"), QVariant(cbUnite->currentIndex() == 1 ? QStringLiteral("Heures") : QStringLiteral("Jours")))
             << qMakePair(QStringLiteral("EST_VRAI_ABSENCE"), QVariant(cbEstVraiAbsence->currentText() == kOui));
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "reference/ui/CodeTableEditor.h"
+#include "widgets/ShownNumber.h"
 
 class DecimalEdit;
 class QCheckBox;
@@ -35,4 +36,5 @@ protected:
 
 private:
     QWidget* buildEntryPanel();
+    ShownNumber m_shownThreshold;
 };
