@@ -1,7 +1,10 @@
 #include "report/ReportPainter.h"
+#include "report/WrappedLines.h"
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QTextLayout>
 #include <QTextOption>
 
 namespace ReportPainter {
@@ -19,8 +22,16 @@ namespace {
 // Text keeps this distance from the sides of its box, clear of the frame.
 constexpr double kTextGapMm = 0.5;
 
+// Arabic prints in a face drawn for it whatever family the box names: the Latin faces
+// the templates name have no Arabic letters, and the system's own fallback joins them poorly.
+const QString& arabicFamily() {
+    static const QString family = QStringLiteral("Noto Naskh Arabic");
+    return family;
+}
+
 QFont fontOf(const ReportFont& f) {
-    QFont font(f.family);
+    QFont font;
+    font.setFamilies({f.family, arabicFamily()});
     font.setPointSizeF(f.pointSize);
     font.setBold(f.bold);
     font.setItalic(f.italic);
@@ -47,6 +58,35 @@ QTextOption optionOf(const TextStyle& s) {
     o.setWrapMode(s.wordWrap ? QTextOption::WordWrap : QTextOption::NoWrap);
     o.setTextDirection(s.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     return o;
+}
+
+// Wrapped text, line by line at the pitch of the box's own face: a line that borrows a
+// taller face for its Arabic letters takes no more room than the template planned for
+// it. Only whole lines print (WrappedLines); their ink may stand a little past the box's
+// top and bottom, never past its sides.
+void drawWrapped(QPainter& painter, const QRectF& box, QString text, const TextStyle& style, const QTextOption& option) {
+    text.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    text.replace(QLatin1Char('\r'), QChar::LineSeparator);
+    QTextLayout layout(text, painter.font(), painter.device());
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) line.setLineWidth(box.width());
+    layout.endLayout();
+
+    const QFontMetricsF metrics(painter.font(), painter.device());
+    const double pitch = metrics.lineSpacing();
+    const WrappedLines shown = WrappedLines::fit(layout.lineCount(), pitch, box.height(), style.vAlign);
+    painter.save();
+    painter.setClipRect(box.adjusted(0, -pitch / 2, 0, pitch / 2), Qt::IntersectClip);
+    // Each line's baseline where the box's own face would put it, leading above, as Qt does.
+    double baseline = box.top() + shown.top + (pitch - metrics.height()) + metrics.ascent();
+    for (int i = shown.first; i < shown.first + shown.count; ++i, baseline += pitch) {
+        QTextLine line = layout.lineAt(i);
+        line.setPosition(QPointF(0, baseline - line.ascent()));
+        line.draw(&painter, QPointF(box.left(), 0));
+    }
+    painter.restore();
 }
 
 } // namespace
@@ -93,10 +133,11 @@ void paintPage(const PreparedPage& page, QPainter& painter) {
                 painter.setPen(QColor::fromRgba(s.color));
                 currentStyle = t.style;
             }
-            // Text that does not fit its box is cut at the box's edges.
+            // Text that does not fit its box is cut at the box's edges; wrapped text by whole lines.
             QRectF box = t.rect;
             if (box.width() > 4 * kTextGapMm) box.adjust(kTextGapMm, 0, -kTextGapMm, 0);
-            painter.drawText(rect(box), t.text, options[t.style]);
+            if (s.wordWrap) drawWrapped(painter, rect(box), t.text, s, options[t.style]);
+            else painter.drawText(rect(box), t.text, options[t.style]);
         }
     }
     painter.restore();
