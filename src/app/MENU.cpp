@@ -8,6 +8,7 @@
 #include "data/Regional.h"
 #include "absences/ui/UABS.h"
 #include "employees/ui/USLALRIE.h"
+#include "missions/ui/UMISSION.h"
 #include "reference/ui/UCF.h"
 #include "reference/ui/UFONCTION.h"
 #include "reference/ui/UN_ABS.h"
@@ -365,8 +366,8 @@ void TForm5::Menu_AbsencesClick() {
     LoadDashboard();
 }
 void TForm5::Menu_NaturesAbsClick() { Windows::openModal<TFormNATURE_ABS>(this); }
+void TForm5::Menu_MissionsClick() { Windows::showSingle(FormMISSION, this); }
 // Windows still to come say so rather than doing nothing.
-void TForm5::Menu_MissionsClick() { Msg::show(notYetAvailable(QStringLiteral("Missions"))); }
 void TForm5::Menu_VersPCPaieClick() { Msg::show(notYetAvailable(QStringLiteral("Vers PC Paie"))); }
 void TForm5::Menu_EtatMensuelClick() { Msg::show(notYetAvailable(QStringLiteral("Etat Mensuel"))); }
 

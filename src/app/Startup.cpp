@@ -4,6 +4,7 @@
 #include "absences/ui/UABS.h"
 #include "dm/DM.h"
 #include "employees/ui/USLALRIE.h"
+#include "missions/ui/UMISSION.h"
 #include "reference/ui/UCF.h"
 #include "reference/ui/UContrat.h"
 #include "reference/ui/UFONCTION.h"
@@ -20,13 +21,15 @@ std::unique_ptr<StartedApplication> startApplication() {
     app->dataModule = std::make_unique<TDataModule1>();
     // One hidden instance of each window, in this order, once the database is open; the
     // main window owns them. The menu opens new instances, except the configuration,
-    // whose first opening shows the one made here (reached through Formonig).
+    // whose first opening shows the one made here (reached through Formonig), and the
+    // mission window, whose one instance the main window keeps.
     QWidget* owner = app->mainWindow.get();
     new TFormSLARIE(owner);
     new TFormcentredefrais(owner);
     new TFormFONCTION(owner);
     new TFormNATURE_ABS(owner);
     new TFormABS(owner);
+    app->mainWindow->FormMISSION = new TFormMISSION(owner);
     new TFormTypesContrats(owner);
     new TFormonig(owner);
     return app;
