@@ -15,7 +15,8 @@ TickedDateTimeEdit::TickedDateTimeEdit(Kind kind, const QString& name, QWidget* 
     if (kind == Kind::Date) m_edit->setCalendarPopup(true);
     row->addWidget(m_check);
     row->addWidget(m_edit, 1);
-    setFocusProxy(m_check);
+    // No focus of its own: Tab goes to the box, then to the picker, wherever the window puts them.
+    setFocusPolicy(Qt::NoFocus);
     // The picker shows greyed while its box is unticked, as a date that does not count.
     m_edit->setEnabled(false);
     connect(m_check, &QCheckBox::toggled, m_edit, &QWidget::setEnabled);

@@ -44,6 +44,7 @@ TFormMISSION::TFormMISSION(QWidget* parent) : EditorFormBase(frame(), parent) {
     Button1 = addBarButton("Button1", QStringLiteral("Rapports de missions…"));
     buildLayout(buildEntryPanel());
     putStatusLineAboveTheButtons();
+    keepTabOutOfTheList();
     connectHandlers();
     FormCreate();
 }
@@ -130,7 +131,10 @@ void TFormMISSION::loadCurrentMission() {
     dtpDateDebut->setDate(r.startDate);
     dtpHeureDebut->setTime(r.startTime);
     dtpHeureFin->setTime(r.endTime);
-    if (r.endDate) dtpDateFin->setDate(*r.endDate);
+    // Without an end date the unticked picker holds the start date, not the one it was
+    // left with: the save compares the end date even unticked, and must not refuse the
+    // order over a date nobody sees.
+    dtpDateFin->setDate(r.endDate.value_or(r.startDate));
     dtpDateFin->setChecked(r.endDate.has_value());
 }
 

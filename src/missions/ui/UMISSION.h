@@ -61,6 +61,7 @@ private:
     QWidget* buildEntryPanel();
     void connectHandlers();
     void putStatusLineAboveTheButtons();
+    void keepTabOutOfTheList();
 
     // Behaviour.
     TableDataset* missions() const;

@@ -136,6 +136,7 @@ QWidget* TFormMISSION::buildEntryPanel() {
     scroll->setObjectName(QStringLiteral("scrMission"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);   // Tab goes to the controls, not to the area holding them
     scroll->setWidget(grpMission);
     return scroll;
 }
@@ -162,6 +163,11 @@ QList<QWidget*> TFormMISSION::tabOrder() const {
                           DBGrid1};
     for (QPushButton* b : buttons()) order << b;
     return order;
+}
+
+void TFormMISSION::keepTabOutOfTheList() {
+    // Tab leaves the list for the next control instead of walking its cells.
+    DBGrid1->setTabKeyNavigation(false);
 }
 
 void TFormMISSION::putStatusLineAboveTheButtons() {
