@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QTextLayout>
 #include <QTextOption>
+#include <optional>
 
 namespace ReportPainter {
 
@@ -29,9 +30,11 @@ const QString& arabicFamily() {
     return family;
 }
 
-QFont fontOf(const ReportFont& f) {
+// The box's own face alone gives the metrics of its lines; with the Arabic face added,
+// the glyphs each line needs.
+QFont faceOf(const ReportFont& f, bool withArabic) {
     QFont font;
-    font.setFamilies({f.family, arabicFamily()});
+    font.setFamilies(withArabic ? QStringList{f.family, arabicFamily()} : QStringList{f.family});
     font.setPointSizeF(f.pointSize);
     font.setBold(f.bold);
     font.setItalic(f.italic);
@@ -64,7 +67,8 @@ QTextOption optionOf(const TextStyle& s) {
 // taller face for its Arabic letters takes no more room than the template planned for
 // it. Only whole lines print (WrappedLines); their ink may stand a little past the box's
 // top and bottom, never past its sides.
-void drawWrapped(QPainter& painter, const QRectF& box, QString text, const TextStyle& style, const QTextOption& option) {
+void drawWrapped(QPainter& painter, const QRectF& box, QString text, const TextStyle& style, const QTextOption& option,
+                 const QFontMetricsF& metrics) {
     text.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
     text.replace(QLatin1Char('\n'), QChar::LineSeparator);
     text.replace(QLatin1Char('\r'), QChar::LineSeparator);
@@ -74,7 +78,6 @@ void drawWrapped(QPainter& painter, const QRectF& box, QString text, const TextS
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) line.setLineWidth(box.width());
     layout.endLayout();
 
-    const QFontMetricsF metrics(painter.font(), painter.device());
     const double pitch = metrics.lineSpacing();
     const WrappedLines shown = WrappedLines::fit(layout.lineCount(), pitch, box.height(), style.vAlign);
     painter.save();
@@ -118,13 +121,15 @@ void paintPage(const PreparedPage& page, QPainter& painter) {
     if (page.styles) {
         const std::vector<TextStyle>& styles = page.styles->styles;
         std::vector<QFont> fonts(styles.size());
+        std::vector<std::optional<QFontMetricsF>> metrics(styles.size());
         std::vector<QTextOption> options(styles.size());
         std::vector<bool> ready(styles.size(), false);
         int currentStyle = -1;
         for (const PreparedPage::Text& t : page.texts) {
             const TextStyle& s = styles[t.style];
             if (!ready[t.style]) {
-                fonts[t.style] = fontOf(s.font);
+                fonts[t.style] = faceOf(s.font, true);
+                if (s.wordWrap) metrics[t.style].emplace(faceOf(s.font, false), device);
                 options[t.style] = optionOf(s);
                 ready[t.style] = true;
             }
@@ -136,7 +141,7 @@ void paintPage(const PreparedPage& page, QPainter& painter) {
             // Text that does not fit its box is cut at the box's edges; wrapped text by whole lines.
             QRectF box = t.rect;
             if (box.width() > 4 * kTextGapMm) box.adjust(kTextGapMm, 0, -kTextGapMm, 0);
-            if (s.wordWrap) drawWrapped(painter, rect(box), t.text, s, options[t.style]);
+            if (s.wordWrap) drawWrapped(painter, rect(box), t.text, s, options[t.style], *metrics[t.style]);
             else painter.drawText(rect(box), t.text, options[t.style]);
         }
     }
