@@ -17,6 +17,7 @@ TickedDateTimeEdit::TickedDateTimeEdit(Kind kind, const QString& name, QWidget* 
     row->addWidget(m_edit, 1);
     // No focus of its own: Tab goes to the box, then to the picker, wherever the window puts them.
     setFocusPolicy(Qt::NoFocus);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     // The picker shows greyed while its box is unticked, as a date that does not count.
     m_edit->setEnabled(false);
     connect(m_check, &QCheckBox::toggled, m_edit, &QWidget::setEnabled);

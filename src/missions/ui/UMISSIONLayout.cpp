@@ -132,12 +132,18 @@ QWidget* TFormMISSION::buildEntryPanel() {
     form->addRow(captionFor(dtpHeureDebut, QStringLiteral("HEURE_DB :")), dtpHeureDebut);
     form->addRow(captionFor(dtpHeureFin, QStringLiteral("HEURE_FN :")), dtpHeureFin);
 
+    // The group box keeps its rows together at the top; room left over stays below it.
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(grpMission);
+    column->addStretch(1);
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("scrMission"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setFocusPolicy(Qt::NoFocus);   // Tab goes to the controls, not to the area holding them
-    scroll->setWidget(grpMission);
+    scroll->setWidget(content);
     return scroll;
 }
 
@@ -177,6 +183,11 @@ void TFormMISSION::putStatusLineAboveTheButtons() {
     if (!root || !bar || !StatusBar1) return;
     root->removeWidget(StatusBar1);
     root->insertWidget(root->indexOf(bar), StatusBar1);
+    // The last panel runs on to the end of the line, so "Mode: Consultation" shows whole.
+    if (auto* mode = StatusBar1->findChild<QLabel*>(QStringLiteral("StatusBar1Panel2"))) {
+        mode->setMinimumWidth(50);
+        mode->setMaximumWidth(QWIDGETSIZE_MAX);
+    }
 }
 
 void TFormMISSION::connectHandlers() {
