@@ -31,10 +31,18 @@ const QString& arabicFamily() {
 }
 
 // The box's own face alone gives the metrics of its lines; with the Arabic face added,
-// the glyphs each line needs.
+// the glyphs each line needs. A family the system lacks (Arial) is looked for among the
+// families listed after it before its substitutes, so the face standing for it comes
+// first, and only then the Arabic one.
 QFont faceOf(const ReportFont& f, bool withArabic) {
+    QStringList families{f.family};
+    if (withArabic) {
+        const QStringList substitutes = QFont::substitutes(f.family);
+        if (!substitutes.isEmpty()) families << substitutes.first();
+        families << arabicFamily();
+    }
     QFont font;
-    font.setFamilies(withArabic ? QStringList{f.family, arabicFamily()} : QStringList{f.family});
+    font.setFamilies(families);
     font.setPointSizeF(f.pointSize);
     font.setBold(f.bold);
     font.setItalic(f.italic);

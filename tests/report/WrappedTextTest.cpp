@@ -1,7 +1,10 @@
 // Wrapped text: which whole lines a box prints, and how the painter draws them.
 #include "report/ReportPainter.h"
+#include "report/ReportPdf.h"
 #include "report/WrappedLines.h"
+#include <QFile>
 #include <QFontMetricsF>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -121,6 +124,41 @@ TEST_F(WrappedTextPainting, ArabicLinesFollowEachOtherAtTheBoxFacesPitch) {
     // Never beyond the box's sides.
     for (int y = 0; y < image.height(); ++y)
         for (int x : {0, 99, 701, 999}) EXPECT_GE(qGray(image.pixel(x, y)), 128) << x << "," << y;
+}
+
+// The faces a one-box page written as PDF carries.
+QByteArray pdfOf(const QString& text, bool wrap) {
+    const auto styles = std::make_shared<PreparedStyles>();
+    TextStyle s;
+    s.font.bold = true;
+    s.wordWrap = wrap;
+    styles->styles.push_back(s);
+    styles->objectNames.push_back("Memo1");
+    PreparedReport report;
+    report.reportTemplate.name = "faces";
+    PreparedPage page;
+    page.number = 1;
+    page.size = QSizeF(100, 60);
+    page.styles = styles;
+    page.texts.push_back({QRectF(10, 10, 80, 10), text, 0, 0});
+    report.pages.push_back(page);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("faces.pdf");
+    ReportPdf::write(path, report);
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(ReportFaces, ArialTextKeepsTheFaceStandingForArialAndArabicPrintsInNotoNaskh) {
+    for (bool wrap : {false, true}) {
+        // Digits and Latin letters: the Arabic face, which has digits too, never takes them.
+        const QByteArray latin = pdfOf(QStringLiteral("1029 BENALI Karim 2026.12.04 : 08:00"), wrap);
+        EXPECT_TRUE(latin.contains("LiberationSans-Bold")) << wrap;
+        EXPECT_FALSE(latin.contains("NotoNaskhArabic")) << wrap;
+        const QByteArray arabic = pdfOf(QString::fromUtf16(u"تكليــــف بمهمــــــة"), wrap);
+        EXPECT_TRUE(arabic.contains("NotoNaskhArabic-Bold")) << wrap;
+        EXPECT_FALSE(arabic.contains("DejaVu")) << wrap;
+    }
 }
 
 } // namespace
