@@ -71,15 +71,34 @@ QTextOption optionOf(const TextStyle& s) {
     return o;
 }
 
-// Wrapped text, line by line at the pitch of the box's own face: a line that borrows a
-// taller face for its Arabic letters takes no more room than the template planned for
-// it. Only whole lines print (WrappedLines); their ink may stand a little past the box's
-// top and bottom, never past its sides.
+// What the painter makes once per style and page.
+struct Faces {
+    QFont plain;
+    std::optional<QFont> arabic;
+    std::optional<QFontMetricsF> metrics;   // of the plain face, for wrapped text
+    std::optional<QTextOption> option;
+};
+
+bool holdsArabic(const QString& text) {
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u >= 0x0600 && u <= 0x08FF) || (u >= 0xFB50 && u <= 0xFDFF) || (u >= 0xFE70 && u <= 0xFEFF)) return true;
+    }
+    return false;
+}
+
+// Wrapped text holding Arabic, line by line at the pitch of the box's own face: its Arabic
+// letters come from a taller face, whose lines would otherwise take more room than the
+// template planned for them. Only whole lines print (WrappedLines); their ink may stand a
+// little past the box's top and bottom, never past its sides. Other text keeps Qt's own
+// layout, which is as good for it and cheaper on long documents.
 void drawWrapped(QPainter& painter, const QRectF& box, QString text, const TextStyle& style, const QTextOption& option,
                  const QFontMetricsF& metrics) {
-    text.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
-    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    text.replace(QLatin1Char('\r'), QChar::LineSeparator);
+    if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))) {
+        text.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
+        text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        text.replace(QLatin1Char('\r'), QChar::LineSeparator);
+    }
     QTextLayout layout(text, painter.font(), painter.device());
     layout.setTextOption(option);
     layout.beginLayout();
@@ -88,8 +107,14 @@ void drawWrapped(QPainter& painter, const QRectF& box, QString text, const TextS
 
     const double pitch = metrics.lineSpacing();
     const WrappedLines shown = WrappedLines::fit(layout.lineCount(), pitch, box.height(), style.vAlign);
-    painter.save();
-    painter.setClipRect(box.adjusted(0, -pitch / 2, 0, pitch / 2), Qt::IntersectClip);
+    // Clipped only when a line is wider than the box (a word too long to wrap): a clip for
+    // every box would weigh on each page of a long document.
+    bool tooWide = false;
+    for (int i = shown.first; i < shown.first + shown.count; ++i) tooWide |= layout.lineAt(i).naturalTextWidth() > box.width();
+    if (tooWide) {
+        painter.save();
+        painter.setClipRect(box.adjusted(0, -pitch / 2, 0, pitch / 2), Qt::IntersectClip);
+    }
     // Each line's baseline where the box's own face would put it, leading above, as Qt does.
     double baseline = box.top() + shown.top + (pitch - metrics.height()) + metrics.ascent();
     for (int i = shown.first; i < shown.first + shown.count; ++i, baseline += pitch) {
@@ -97,7 +122,7 @@ void drawWrapped(QPainter& painter, const QRectF& box, QString text, const TextS
         line.setPosition(QPointF(0, baseline - line.ascent()));
         line.draw(&painter, QPointF(box.left(), 0));
     }
-    painter.restore();
+    if (tooWide) painter.restore();
 }
 
 } // namespace
@@ -128,29 +153,31 @@ void paintPage(const PreparedPage& page, QPainter& painter) {
 
     if (page.styles) {
         const std::vector<TextStyle>& styles = page.styles->styles;
-        std::vector<QFont> fonts(styles.size());
-        std::vector<std::optional<QFontMetricsF>> metrics(styles.size());
-        std::vector<QTextOption> options(styles.size());
-        std::vector<bool> ready(styles.size(), false);
+        std::vector<Faces> faces(styles.size());
         int currentStyle = -1;
+        bool currentArabic = false;
         for (const PreparedPage::Text& t : page.texts) {
             const TextStyle& s = styles[t.style];
-            if (!ready[t.style]) {
-                fonts[t.style] = faceOf(s.font, true);
-                if (s.wordWrap) metrics[t.style].emplace(faceOf(s.font, false), device);
-                options[t.style] = optionOf(s);
-                ready[t.style] = true;
+            Faces& f = faces[t.style];
+            if (!f.option) {
+                f.plain = faceOf(s.font, false);
+                if (s.wordWrap) f.metrics.emplace(f.plain, device);
+                f.option = optionOf(s);
             }
-            if (currentStyle != t.style) {
-                painter.setFont(fonts[t.style]);
+            // The Arabic face only for texts that need it: a fallback face costs on every text.
+            const bool arabic = holdsArabic(t.text);
+            if (arabic && !f.arabic) f.arabic = faceOf(s.font, true);
+            if (currentStyle != t.style || currentArabic != arabic) {
+                painter.setFont(arabic ? *f.arabic : f.plain);
                 painter.setPen(QColor::fromRgba(s.color));
                 currentStyle = t.style;
+                currentArabic = arabic;
             }
-            // Text that does not fit its box is cut at the box's edges; wrapped text by whole lines.
+            // Text that does not fit its box is cut at the box's edges; wrapped Arabic by whole lines.
             QRectF box = t.rect;
             if (box.width() > 4 * kTextGapMm) box.adjust(kTextGapMm, 0, -kTextGapMm, 0);
-            if (s.wordWrap) drawWrapped(painter, rect(box), t.text, s, options[t.style], *metrics[t.style]);
-            else painter.drawText(rect(box), t.text, options[t.style]);
+            if (s.wordWrap && arabic) drawWrapped(painter, rect(box), t.text, s, *f.option, *f.metrics);
+            else painter.drawText(rect(box), t.text, *f.option);
         }
     }
     painter.restore();

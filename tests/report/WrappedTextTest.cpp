@@ -86,11 +86,11 @@ protected:
         font.setBold(f.bold);
         return QFontMetricsF(font, &probe).lineSpacing();
     }
-    // Letters without ascenders or descenders: each line is one clean band of ink.
-    const QString kThreeLines = QStringLiteral("mmmm mmmm mmmm mmmm mmmm mmmm mmmm mmmm mmmm mmmm mmmm mmmm mmmm mmmm mmmm");
+    // Arabic stretching strokes, which stand on the baseline: each line is one clean band of ink.
+    const QString kThreeLines = QString(15, QChar(0x0640)).append(u' ').repeated(12);
 };
 
-TEST_F(WrappedTextPainting, ATextTallerThanItsBoxPrintsWholeLinesOnly) {
+TEST_F(WrappedTextPainting, ArabicTallerThanItsBoxPrintsWholeLinesOnly) {
     const double twoLines = 2 * pitch() / 10 + 1;   // mm: room for two lines and a half
     for (VAlign align : {VAlign::Top, VAlign::Center, VAlign::Bottom}) {
         const auto bands = inkBands(paint(kThreeLines, twoLines, align));
@@ -121,6 +121,8 @@ TEST_F(WrappedTextPainting, ArabicLinesFollowEachOtherAtTheBoxFacesPitch) {
     const int middle = int(100 + box * 5);
     EXPECT_LT(bands.front().first, middle);
     EXPECT_GT(bands.back().second, middle);
+    // The first line whole: its ink starts inside the box, not cut off by its top edge.
+    EXPECT_GT(bands.front().first, 101);
     // Never beyond the box's sides.
     for (int y = 0; y < image.height(); ++y)
         for (int x : {0, 99, 701, 999}) EXPECT_GE(qGray(image.pixel(x, y)), 128) << x << "," << y;
