@@ -8,6 +8,7 @@
 #include "data/Regional.h"
 #include "absences/ui/UABS.h"
 #include "employees/ui/USLALRIE.h"
+#include "missions/ui/UMISSION.h"
 #include "monthly/ui/USaisieMAP.h"
 #include "monthly/ui/USaisieMAPmulti.h"
 #include "reference/ui/UCF.h"
@@ -350,12 +351,6 @@ void TForm5::Menu_QuitterClick() {
     if (Msg::confirm(QStringLiteral("Voulez-vous vraiment quitter l application?"))) close();
 }
 
-namespace {
-QString notYetAvailable(const QString& item) {
-    return QStringLiteral("« %1 » n'est pas encore disponible dans cette version.").arg(item);
-}
-} // namespace
-
 void TForm5::Menu_SalariesClick() {
     Windows::openModal<TFormSLARIE>(this);
     LoadDashboard();
@@ -367,8 +362,7 @@ void TForm5::Menu_AbsencesClick() {
     LoadDashboard();
 }
 void TForm5::Menu_NaturesAbsClick() { Windows::openModal<TFormNATURE_ABS>(this); }
-// Windows still to come say so rather than doing nothing.
-void TForm5::Menu_MissionsClick() { Msg::show(notYetAvailable(QStringLiteral("Missions"))); }
+void TForm5::Menu_MissionsClick() { Windows::showSingle(FormMISSION, this); }
 void TForm5::Menu_VersPCPaieClick() { Windows::openModal<TFormSaisieMAPmulti>(this); }
 void TForm5::Menu_EtatMensuelClick() { Windows::openModal<TFormSaisieMAP>(this); }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <QMainWindow>
+#include <QPointer>
 
 class QAction;
 class QGroupBox;
@@ -9,6 +10,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QTimer;
+class TFormMISSION;
 
 // The main window: menu, clock, headcount dashboard and quick actions.
 class TForm5 : public QMainWindow {
@@ -20,6 +22,10 @@ public:
     // Reads the three headcounts and writes them with the shares; does nothing
     // without an open database.
     void LoadDashboard();
+
+    // The mission window, modeless and one for the run: the hidden instance made at
+    // start-up, or one made by the menu if there is none.
+    QPointer<TFormMISSION> FormMISSION;
 
 public Q_SLOTS:
     void FormShow();

@@ -6,6 +6,7 @@
 #include "employees/ui/USLALRIE.h"
 #include "monthly/ui/USaisieMAP.h"
 #include "monthly/ui/USaisieMAPmulti.h"
+#include "missions/ui/UMISSION.h"
 #include "reference/ui/UCF.h"
 #include "reference/ui/UContrat.h"
 #include "reference/ui/UFONCTION.h"
@@ -22,7 +23,8 @@ std::unique_ptr<StartedApplication> startApplication() {
     app->dataModule = std::make_unique<TDataModule1>();
     // One hidden instance of each window, in this order, once the database is open; the
     // main window owns them. The menu opens new instances, except the configuration,
-    // whose first opening shows the one made here (reached through Formonig).
+    // whose first opening shows the one made here (reached through Formonig), and the
+    // mission window, whose one instance the main window keeps.
     QWidget* owner = app->mainWindow.get();
     new TFormSLARIE(owner);
     new TFormcentredefrais(owner);
@@ -31,6 +33,7 @@ std::unique_ptr<StartedApplication> startApplication() {
     new TFormABS(owner);
     new TFormSaisieMAP(owner);
     new TFormSaisieMAPmulti(owner);
+    app->mainWindow->FormMISSION = new TFormMISSION(owner);
     new TFormTypesContrats(owner);
     new TFormonig(owner);
     return app;

@@ -19,3 +19,4 @@ int cliStatement(const QStringList& args, QTextStream& out);
 int cliTotals(const QStringList& args, QTextStream& out);
 int cliGenerate(const QStringList& args, QTextStream& out);
 int cliExport(const QStringList& args, QTextStream& out);
+int cliMission(const QStringList& args, QTextStream& out);

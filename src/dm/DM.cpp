@@ -5,6 +5,7 @@
 #include "monthly/StatementTemplate.h"
 #include "monthly/StatementSql.h"
 #include "missions/MissionPrintSql.h"
+#include "missions/MissionTemplate.h"
 #include "absences/AbsenceListQuery.h"
 #include "services/MessageService.h"
 #include <QFileInfo>
@@ -58,6 +59,7 @@ TDataModule1::TDataModule1(QObject* parent) : QObject(parent) {
     frxDBDatasetQ_Global_Absences = std::make_unique<DatasetReportSource>(StatementTemplate::kNatureSource, FDQueryQ_Global_Absences);
     frxDBDatasetMISSION = std::make_unique<DatasetReportSource>(QStringLiteral("frxDBDatasetMISSION"), FDQueryMISSION);
     frxReport_etat_monseuel = StatementTemplate::build();
+    frxReportMISSION = MissionTemplate::installedOrBuiltIn();
 
     DataModule1 = this;
     DataModuleCreate();

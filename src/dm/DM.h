@@ -55,6 +55,8 @@ public:
     std::unique_ptr<DatasetReportSource> frxDBDatasetMISSION;
     // The printed monthly statement; the statement dialog adjusts it for each month.
     ReportTemplate frxReport_etat_monseuel;
+    // The printed mission order: the file installed beside the program, else the built-in one.
+    ReportTemplate frxReportMISSION;
 
     // Every report data link: a template finds its sources among them by name.
     ReportSources reportSources() const;

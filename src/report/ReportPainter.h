@@ -6,7 +6,8 @@ class QPainter;
 // The one routine that draws a prepared page, for the preview, the printer and the
 // PDF alike. The page fills the painter's device from its top-left corner at the
 // device's resolution (a preview zooms by giving its image a higher resolution);
-// texts go through Qt's text layout, so Arabic is shaped and runs right to left.
+// texts go through Qt's text layout, so Arabic is shaped and runs right to left, in
+// Noto Naskh Arabic whatever face the box names.
 namespace ReportPainter {
 
 void paintPage(const PreparedPage& page, QPainter& painter);

@@ -78,12 +78,10 @@ void EditorFormBase::buildLayout(QWidget* entryPanel, const QList<QWidget*>& bes
     for (QPushButton* b : all) b->setMinimumWidth(std::max(85, b->fontMetrics().horizontalAdvance(b->text()) + 24));
     QWidget* bar = buildButtonBar(this, m_frame.buttonBarMargins);
     if (m_frame.buttonBarHeight > 0) bar->setFixedHeight(m_frame.buttonBarHeight);
+    if (!m_frame.statusPanels.isEmpty()) buildStatusBar();
+    if (StatusBar1 && m_frame.statusLineAboveButtons) root->addWidget(StatusBar1);
     root->addWidget(bar);
-
-    if (!m_frame.statusPanels.isEmpty()) {
-        buildStatusBar();
-        root->addWidget(StatusBar1);
-    }
+    if (StatusBar1 && !m_frame.statusLineAboveButtons) root->addWidget(StatusBar1);
 
     const QList<QWidget*> order = tabOrder();
     for (qsizetype i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);

@@ -30,6 +30,7 @@ struct EditorFrame {
     bool lockNavigationWhileEntering = true;  // Ajouter, Modifier, Supprimer and the search strip follow the mode
     EditorButtonCaptions buttonCaptions;
     QList<int> statusPanels;                  // widths of the status line's panels; none when empty
+    bool statusLineAboveButtons = false;      // the status line under the panels, the bar at the very bottom
     int searchStripHeight = 0;                // 0: as high as its contents
     int buttonBarHeight = 0;
     QMargins bodyMargins{8, 0, 8, 0};

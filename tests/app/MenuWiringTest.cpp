@@ -3,6 +3,7 @@
 #include "app/Startup.h"
 #include "dm/DM.h"
 #include "employees/ui/USLALRIE.h"
+#include "missions/ui/UMISSION.h"
 #include "reference/ui/UCF.h"
 #include "reference/ui/UFONCTION.h"
 #include "reference/ui/UN_ABS.h"
@@ -12,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
 #include <functional>
@@ -87,15 +89,31 @@ TEST_F(MenuWiring, RegisterAndAbsenceEntryReloadTheDashboardWhenTheyClose) {
     EXPECT_EQ(w.findChild<QLabel*>("Lbl_Total_Value")->text().toInt(), before.toInt() + 2);
 }
 
-TEST_F(MenuWiring, ItemsOfWindowsStillToComeSaySo) {
+TEST_F(MenuWiring, MissionsShowsTheRunsOneModelessWindowAgainAndAgain) {
     db.openDataModule();
     TForm5 w;
-    for (const char* action : {"Menu_Missions"}) {
-        messages.clear();
-        EXPECT_EQ(openedBy(w, action), QString()) << action;
-        ASSERT_EQ(messages.messages().size(), 1) << action;
-        EXPECT_TRUE(messages.last().contains(QStringLiteral("pas encore disponible"))) << action;
-    }
+    QAction* item = w.findChild<QAction*>("Menu_Missions");
+    item->trigger();
+    EXPECT_EQ(windows.shown(), QStringList{"TFormMISSION"});
+    QPointer<TFormMISSION> first = w.FormMISSION;
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_FALSE(first->isModal());
+
+    // Closed with Fermer in the middle of an entry, it comes back as it was left.
+    first->findChild<QPushButton*>("btnAdd")->click();
+    first->findChild<QLineEdit*>("edtLieu")->setText("Oran");
+    first->findChild<QPushButton*>("btnClose")->click();
+    EXPECT_FALSE(first->isVisible());
+    item->trigger();
+    item->trigger();   // already up: brought to the front, still the same one
+    EXPECT_EQ(windows.shown(), (QStringList{"TFormMISSION", "TFormMISSION", "TFormMISSION"}));
+    EXPECT_EQ(w.FormMISSION, first);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_TRUE(first->isEditing());
+    EXPECT_EQ(first->findChild<QLineEdit*>("edtLieu")->text(), "Oran");
+    EXPECT_EQ(w.findChildren<TFormMISSION*>().size(), 1);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('\n').toStdString();
 }
 
 TEST_F(MenuWiring, StartUpCreatesTheWindowsHiddenAfterTheDatabaseIsOpen) {
@@ -108,7 +126,10 @@ TEST_F(MenuWiring, StartUpCreatesTheWindowsHiddenAfterTheDatabaseIsOpen) {
         hidden << QString::fromLatin1(d->metaObject()->className());
     }
     EXPECT_EQ(hidden, (QStringList{"TFormSLARIE", "TFormcentredefrais", "TFormFONCTION", "TFormNATURE_ABS", "TFormABS",
-                                   "TFormSaisieMAP", "TFormSaisieMAPmulti", "TFormTypesContrats", "TFormonig"}));
+                                   "TFormSaisieMAP", "TFormSaisieMAPmulti", "TFormMISSION", "TFormTypesContrats", "TFormonig"}));
+    // The mission window made here is the one the menu shows.
+    ASSERT_TRUE(started->mainWindow->FormMISSION);
+    EXPECT_EQ(started->mainWindow->FormMISSION->parent(), started->mainWindow.get());
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('\n').toStdString();
 }
 

@@ -183,6 +183,7 @@ void TFormSaisieMAP::ShowMonthlyReport() {
         ShadeWeekendColumns();
         ReportPreview preview(ReportLayout::prepare(DataModule1->frxReport_etat_monseuel, DataModule1->reportSources()),
                               this);
+        preview.setTemplateSource(&DataModule1->frxReport_etat_monseuel, DataModule1->reportSources());
         WindowService::instance().showModal(preview);
     } catch (const std::exception& e) {
         const auto* appError = dynamic_cast<const AppError*>(&e);

@@ -1,0 +1,83 @@
+#include "missions/MissionStore.h"
+#include "data/AppError.h"
+#include "data/Dataset.h"
+#include "data/SqlQuery.h"
+#include "missions/MissionRecord.h"
+
+bool MissionStore::exists(const QString& number) const {
+    if (!m_ds.connection()) throw AppError(QStringLiteral("La connexion à la base de données est fermée"));
+    return SqlQuery::scalar(*m_ds.connection(), QStringLiteral("SELECT COUNT(*) FROM MISSION_ORDERS WHERE N_MISSION = :N"),
+                            {{QStringLiteral("N"), number}})
+               .toLongLong() > 0;
+}
+
+void MissionStore::add(const MissionRecord& record) {
+    if (record.number.trimmed().isEmpty()) throw AppError(QStringLiteral("La mission n'a pas de numéro"));
+    if (exists(record.number)) throw AppError(QStringLiteral("La mission n° %1 existe déjà").arg(record.number));
+    m_ds.append();
+    writePending(record);
+}
+
+namespace {
+
+// An order outside the search filter is looked for among all rows; the filter is on
+// again when the operation ends, whichever way it ends.
+class FilterKept {
+public:
+    explicit FilterKept(Dataset& ds) : m_ds(ds), m_wasFiltered(ds.filtered()) {}
+    ~FilterKept() {
+        if (m_wasFiltered && !m_ds.filtered()) {
+            try {
+                m_ds.setFiltered(true);
+            } catch (...) {
+                // The filter text was readable when it was set; nothing to report here.
+            }
+        }
+    }
+    FilterKept(const FilterKept&) = delete;
+    FilterKept& operator=(const FilterKept&) = delete;
+
+private:
+    Dataset& m_ds;
+    bool m_wasFiltered;
+};
+
+} // namespace
+
+void MissionStore::modify(const QString& loadedNumber, const MissionRecord& record) {
+    // After Rafraichir nothing is loaded any more: refuse rather than guess which order to write.
+    if (loadedNumber.isEmpty())
+        throw AppError(QStringLiteral("aucune mission n'est chargée pour la modification ; annulez puis sélectionnez la mission à modifier"));
+    FilterKept kept(m_ds);
+    locate(loadedNumber);
+    m_ds.edit();
+    MissionRecord changed = record;
+    changed.number = loadedNumber;
+    writePending(changed);
+}
+
+void MissionStore::remove(const QString& number) {
+    FilterKept kept(m_ds);
+    locate(number);
+    m_ds.deleteRecord();
+}
+
+void MissionStore::locate(const QString& number) {
+    if (!m_ds.active()) throw AppError(QStringLiteral("%1 : l'ensemble de données est fermé").arg(m_ds.name()));
+    if (m_ds.locate(QStringLiteral("N_MISSION"), number)) return;
+    if (m_ds.filtered()) {
+        m_ds.setFiltered(false);
+        if (m_ds.locate(QStringLiteral("N_MISSION"), number)) return;
+    }
+    throw AppError(QStringLiteral("La mission n° %1 n'existe plus dans la base").arg(number));
+}
+
+void MissionStore::writePending(const MissionRecord& record) {
+    try {
+        record.assignTo(m_ds);
+        m_ds.post();
+    } catch (...) {
+        m_ds.cancel();
+        throw;
+    }
+}
