@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -88,7 +89,8 @@ protected:
         ASSERT_TRUE(QDir(db.folder()).mkdir("partage"));
         shared = file("partage/TOLVE.mdb");
         ASSERT_TRUE(QFile::rename(db.path(), shared));
-        ASSERT_TRUE(QFile::link(shared, db.path()));
+        // A relative link, the harder case: its target is read from the link's folder.
+        ASSERT_EQ(::symlink("partage/TOLVE.mdb", QFile::encodeName(db.path()).constData()), 0);
         db.openDataModule();
     }
     QString shared;
