@@ -29,7 +29,9 @@ if(TOLVE_FUZZ)
 endif()
 
 if(TOLVE_SANITIZE OR TOLVE_LIBFUZZER)
+  # GCC leaves float-cast-overflow out of "undefined": a double too large for its integer is named.
   target_compile_options(tolve_flags INTERFACE
-    -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
-  target_link_options(tolve_flags INTERFACE -fsanitize=address,undefined)
+    -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=undefined,float-cast-overflow
+    -fno-omit-frame-pointer -O1 -g1)   # -g1: the line tables that reports need, quickly built
+  target_link_options(tolve_flags INTERFACE -fsanitize=address,undefined,float-cast-overflow)
 endif()

@@ -18,7 +18,6 @@ QDate dateSerial(qint64 year, qint64 month, qint64 day) {
     const qint64 months = year * 12 + (month - 1);
     const qint64 y = months >= 0 ? months / 12 : -((11 - months) / 12);
     const int m = int(months - y * 12) + 1;
-    if (y < -limit || y > limit) return {};
     const QDate d = QDate(int(y), m, 1).addDays(day - 1);
     // Only dates that the stored form "YYYY-MM-DD" can hold.
     if (!d.isValid() || d.year() < 1 || d.year() > 9999) return {};
