@@ -6,7 +6,7 @@ namespace {
 
 // CAST keeps a search such as "10" a text: digits alone would otherwise bind as a number.
 QString beginsWithSearch(const QString& column) {
-    return QStringLiteral("substr(%1, 1, length(CAST(:Search AS TEXT))) = CAST(:Search AS TEXT) COLLATE NOCASE").arg(column);
+    return QStringLiteral("substr(%1, 1, length(CAST(:Search AS TEXT))) = CAST(:Search AS TEXT) COLLATE FRENCH_NOCASE").arg(column);
 }
 
 } // namespace
@@ -15,8 +15,8 @@ QString AbsenceListQuery::sql(const QString& search) {
     QString text = QStringLiteral(
         "SELECT SALARIES.MATRICULE, SALARIES.NOM, SALARIES.PRENOM, ABSSENCES.[DATE], ABSSENCES.CODE_NA, "
         "ABSSENCES.ABS, NATURE_ABS.LIBELLE_NA "
-        "FROM (NATURE_ABS INNER JOIN ABSSENCES ON NATURE_ABS.CODE_NA = ABSSENCES.CODE_NA) "
-        "INNER JOIN SALARIES ON ABSSENCES.MATRICULE_SA = SALARIES.MATRICULE");
+        "FROM (NATURE_ABS INNER JOIN ABSSENCES ON NATURE_ABS.CODE_NA = ABSSENCES.CODE_NA COLLATE FRENCH_NOCASE) "
+        "INNER JOIN SALARIES ON ABSSENCES.MATRICULE_SA = SALARIES.MATRICULE COLLATE FRENCH_NOCASE");
     if (!search.trimmed().isEmpty()) {
         QStringList tests;
         for (const char* column : {"SALARIES.MATRICULE", "SALARIES.NOM", "SALARIES.PRENOM", "NATURE_ABS.LIBELLE_NA"})

@@ -17,7 +17,7 @@ QString defaultDateText(const QVariant& stored) {
 
 std::optional<AbsenceLookup::Employee> AbsenceLookup::employee(const QString& matricule) const {
     SqlQuery q(m_conn, QStringLiteral("SELECT NOM, PRENOM, DATE_DE_NAISSANCE, REGIME FROM SALARIES "
-                                      "WHERE MATRICULE = :Matricule"));
+                                      "WHERE MATRICULE = :Matricule COLLATE FRENCH_NOCASE"));
     q.bind(QStringLiteral("Matricule"), matricule);
     if (!q.next()) return std::nullopt;
     Employee e;
@@ -29,7 +29,7 @@ std::optional<AbsenceLookup::Employee> AbsenceLookup::employee(const QString& ma
 }
 
 std::optional<AbsenceLookup::Nature> AbsenceLookup::nature(const QString& code) const {
-    SqlQuery q(m_conn, QStringLiteral("SELECT LIBELLE_NA, DUPLICATE FROM NATURE_ABS WHERE CODE_NA = :Code"));
+    SqlQuery q(m_conn, QStringLiteral("SELECT LIBELLE_NA, DUPLICATE FROM NATURE_ABS WHERE CODE_NA = :Code COLLATE FRENCH_NOCASE"));
     q.bind(QStringLiteral("Code"), code);
     if (!q.next()) return std::nullopt;
     Nature n;

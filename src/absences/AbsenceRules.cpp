@@ -35,9 +35,9 @@ AbsenceRules::Verdict AbsenceRules::check(const Absence& a) const {
 
 std::optional<QString> AbsenceRules::codeOnSameDay(const Absence& a) const {
     QString sql = QStringLiteral("SELECT COUNT(*) AS NB, CODE_NA FROM ABSSENCES "
-                                 "WHERE MATRICULE_SA = :Matricule AND [DATE] = :DateAbs");
-    if (a.modifying) sql += QStringLiteral(" AND NOT (MATRICULE_SA = :OldMatricule AND [DATE] = :OldDate)");
-    sql += QStringLiteral(" GROUP BY CODE_NA ORDER BY CODE_NA");
+                                 "WHERE MATRICULE_SA = :Matricule COLLATE FRENCH_NOCASE AND [DATE] = :DateAbs");
+    if (a.modifying) sql += QStringLiteral(" AND NOT (MATRICULE_SA = :OldMatricule COLLATE FRENCH_NOCASE AND [DATE] = :OldDate)");
+    sql += QStringLiteral(" GROUP BY CODE_NA COLLATE FRENCH_NOCASE ORDER BY CODE_NA COLLATE FRENCH_NOCASE");
     SqlQuery q(m_conn, sql);
     q.bind(QStringLiteral("Matricule"), a.matricule);
     q.bind(QStringLiteral("DateAbs"), QDateTime(a.date, QTime(0, 0)));
@@ -51,7 +51,7 @@ std::optional<QString> AbsenceRules::codeOnSameDay(const Absence& a) const {
 
 int AbsenceRules::countOfNature(const QString& matricule, const QString& code) const {
     SqlQuery q(m_conn, QStringLiteral("SELECT COUNT(*) AS NB FROM ABSSENCES "
-                                      "WHERE MATRICULE_SA = :Matricule AND CODE_NA = :CodeNA"));
+                                      "WHERE MATRICULE_SA = :Matricule COLLATE FRENCH_NOCASE AND CODE_NA = :CodeNA COLLATE FRENCH_NOCASE"));
     q.bind(QStringLiteral("Matricule"), matricule);
     q.bind(QStringLiteral("CodeNA"), code);
     return q.next() ? int(q.intValue(0)) : 0;

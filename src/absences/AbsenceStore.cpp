@@ -9,7 +9,7 @@ const QString kDate = QStringLiteral("DATE");
 
 std::optional<qlonglong> AbsenceStore::storedId(const QString& matricule, const QDateTime& date) const {
     if (!m_table.connection()) throw AppError(QStringLiteral("La connexion à la base de données est fermée"));
-    SqlQuery q(*m_table.connection(), QStringLiteral("SELECT ID FROM ABSSENCES WHERE MATRICULE_SA = :Matricule "
+    SqlQuery q(*m_table.connection(), QStringLiteral("SELECT ID FROM ABSSENCES WHERE MATRICULE_SA = :Matricule COLLATE FRENCH_NOCASE "
                                                      "AND [DATE] = :DateAbs ORDER BY ID"));
     q.bind(QStringLiteral("Matricule"), matricule);
     q.bind(QStringLiteral("DateAbs"), date);

@@ -1,67 +1,114 @@
 #include "absences/ProfileText.h"
-#include <QStringList>
+#include <QStringDecoder>
+#include <vector>
 
 namespace {
 
 struct Line {
-    QString text;
-    // Section header name (without brackets) or key name; empty for anything else.
-    QString section;
-    QString key;
+    QByteArray text;     // without its ending
+    QByteArray ending;   // "\r\n", "\n", or nothing for a last line without one
 };
 
-QString withoutBom(const QString& text) { return text.startsWith(QChar(0xFEFF)) ? text.mid(1) : text; }
-
-Line parse(const QString& raw) {
-    Line l{raw, {}, {}};
-    const QString t = withoutBom(raw).trimmed();
-    if (t.startsWith(u'[')) {
-        const qsizetype close = t.indexOf(u']');
-        if (close > 0) l.section = t.mid(1, close - 1).trimmed();
-        return l;
+std::vector<Line> splitLines(const QByteArray& content) {
+    std::vector<Line> lines;
+    qsizetype start = 0;
+    while (start < content.size()) {
+        const qsizetype nl = content.indexOf('\n', start);
+        if (nl < 0) {
+            lines.push_back({content.mid(start), {}});
+            break;
+        }
+        const bool crlf = nl > start && content[nl - 1] == '\r';
+        lines.push_back({content.mid(start, nl - start - (crlf ? 1 : 0)), crlf ? QByteArray("\r\n") : QByteArray("\n")});
+        start = nl + 1;
     }
-    if (t.startsWith(u';')) return l;
-    const qsizetype eq = t.indexOf(u'=');
-    if (eq > 0) l.key = t.left(eq).trimmed();
-    return l;
+    return lines;
 }
 
-QString valueOf(const QString& raw) {
-    QString v = raw.mid(raw.indexOf(u'=') + 1).trimmed();
-    if (v.size() >= 2 && v.startsWith(u'"') && v.endsWith(u'"')) v = v.mid(1, v.size() - 2);
+QString decode(const QByteArray& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8(bytes);
+    return utf8.hasError() ? QString::fromLatin1(bytes) : text;
+}
+
+bool same(const QByteArray& name, const QString& wanted) { return decode(name).compare(wanted, Qt::CaseInsensitive) == 0; }
+
+// What a line is: a section header (its name), a key (its name) or anything else.
+struct Parsed {
+    QByteArray section;
+    QByteArray key;
+    bool isSection = false;
+};
+
+Parsed parse(QByteArray t) {
+    if (t.startsWith("\xEF\xBB\xBF")) t.remove(0, 3);
+    t = t.trimmed();
+    Parsed p;
+    if (t.startsWith('[')) {
+        const qsizetype close = t.indexOf(']');
+        if (close > 0) p.section = t.mid(1, close - 1).trimmed();
+        p.isSection = !p.section.isEmpty();
+        return p;
+    }
+    if (t.startsWith(';')) return p;
+    const qsizetype eq = t.indexOf('=');
+    if (eq > 0) p.key = t.left(eq).trimmed();
+    return p;
+}
+
+QByteArray valueOf(const QByteArray& text) {
+    QByteArray v = text.mid(text.indexOf('=') + 1).trimmed();
+    if (v.size() >= 2 && v.startsWith('"') && v.endsWith('"')) v = v.mid(1, v.size() - 2);
     return v;
 }
 
-bool same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool blank(const QByteArray& text) { return text.trimmed().isEmpty(); }
+
+// The ending new lines take when no line before them has one: the file's first.
+QByteArray usualEnding(const std::vector<Line>& lines) {
+    for (const Line& l : lines)
+        if (!l.ending.isEmpty()) return l.ending;
+    return QByteArray("\n");
+}
+
+QByteArray join(const std::vector<Line>& lines) {
+    QByteArray out;
+    for (const Line& l : lines) out += l.text + l.ending;
+    return out;
+}
 
 } // namespace
 
-QString ProfileText::value(const QString& content, const QString& section, const QString& key) {
+QString ProfileText::value(const QByteArray& content, const QString& section, const QString& key) {
     bool inSection = false;
-    for (const QString& raw : content.split(u'\n')) {
-        const Line l = parse(raw);
-        if (!l.section.isEmpty()) inSection = same(l.section, section);
-        else if (inSection && !l.key.isEmpty() && same(l.key, key)) return valueOf(raw);
+    for (const Line& l : splitLines(content)) {
+        const Parsed p = parse(l.text);
+        if (p.isSection) inSection = same(p.section, section);
+        else if (inSection && !p.key.isEmpty() && same(p.key, key)) return decode(valueOf(l.text));
     }
     return QString();
 }
 
-QString ProfileText::withValue(const QString& content, const QString& section, const QString& key, const QString& value) {
-    const QString eol = content.contains(QStringLiteral("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
-    QStringList lines = content.split(u'\n');
-    for (QString& l : lines)
-        if (l.endsWith(u'\r')) l.chop(1);
-    const bool endedWithNewline = lines.size() > 1 && lines.last().isEmpty();
-    if (endedWithNewline) lines.removeLast();
-    if (lines.size() == 1 && lines.first().isEmpty()) lines.clear();
+QByteArray ProfileText::withValue(const QByteArray& content, const QString& section, const QString& key, const QString& value) {
+    std::vector<Line> lines = splitLines(content);
+    const QByteArray entry = (key + u'=' + value).toUtf8();
+    // Inserts a line at `at`; the line before it gets an ending if it had none.
+    const auto insert = [&lines](size_t at, const QByteArray& text) {
+        QByteArray ending = usualEnding(lines);
+        if (at > 0) {
+            Line& before = lines[at - 1];
+            if (before.ending.isEmpty()) before.ending = ending;
+            ending = before.ending;
+        }
+        lines.insert(lines.begin() + qsizetype(at), Line{text, ending});
+    };
 
-    const QString entry = key + u'=' + value;
-    qsizetype insertAt = -1;   // after the last non-blank line of the section
+    size_t insertAt = 0;   // after the last non-blank line of the section
     bool inSection = false, sectionSeen = false;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const Line l = parse(lines[i]);
-        if (!l.section.isEmpty()) {
-            inSection = !sectionSeen && same(l.section, section);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const Parsed p = parse(lines[i].text);
+        if (p.isSection) {
+            inSection = !sectionSeen && same(p.section, section);
             if (inSection) {
                 sectionSeen = true;
                 insertAt = i + 1;
@@ -69,17 +116,18 @@ QString ProfileText::withValue(const QString& content, const QString& section, c
             continue;
         }
         if (!inSection) continue;
-        if (!l.key.isEmpty() && same(l.key, key)) {
-            lines[i] = entry;
-            return lines.join(eol) + eol;
+        if (!p.key.isEmpty() && same(p.key, key)) {
+            lines[i].text = entry;
+            return join(lines);
         }
-        if (!lines[i].trimmed().isEmpty()) insertAt = i + 1;
+        if (!blank(lines[i].text)) insertAt = i + 1;
     }
     if (sectionSeen) {
-        lines.insert(insertAt, entry);
+        insert(insertAt, entry);
     } else {
-        if (!lines.isEmpty() && !lines.last().trimmed().isEmpty()) lines << QString();
-        lines << u'[' + section + u']' << entry;
+        if (!lines.empty() && !blank(lines.back().text)) insert(lines.size(), QByteArray());
+        insert(lines.size(), '[' + section.toUtf8() + ']');
+        insert(lines.size(), entry);
     }
-    return lines.join(eol) + eol;
+    return join(lines);
 }

@@ -7,9 +7,13 @@ namespace CliSupport {
 
 Options parse(const QStringList& args, const QStringList& valueOptions, const QStringList& flagOptions) {
     Options o;
+    bool optionsEnded = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
-        if (a.startsWith(QLatin1String("--"))) {
+        // "--" ends the options, so an argument of its own may begin with "--" (an SQL comment).
+        if (!optionsEnded && a == u"--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && a.startsWith(QLatin1String("--"))) {
             const QString name = a.mid(2);
             if (valueOptions.contains(name)) {
                 if (i + 1 >= args.size()) throw std::invalid_argument(("option --" + name + " sans valeur").toStdString());
@@ -17,7 +21,8 @@ Options parse(const QStringList& args, const QStringList& valueOptions, const QS
             } else if (flagOptions.contains(name)) {
                 o.flags << name;
             } else {
-                throw std::invalid_argument(("option inconnue : " + a).toStdString());
+                throw std::invalid_argument(QStringLiteral("option inconnue : « %1 » (un argument qui commence par -- se place après --)")
+                                                .arg(a).toStdString());
             }
         } else {
             o.positional << a;

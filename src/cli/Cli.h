@@ -9,7 +9,8 @@ int runCli(const QStringList& args, QTextStream& out, QTextStream& err);
 
 // Shared by the subcommands.
 namespace CliSupport {
-// "--name value" options after the positional arguments; throws std::invalid_argument.
+// "--name value" options among the positional arguments, "--" ending the options;
+// throws std::invalid_argument.
 struct Options {
     QStringList positional;
     QMap<QString, QString> named;

@@ -7,7 +7,7 @@
 
 int cliQuery(const QStringList& args, QTextStream& out) {
     const auto o = CliSupport::parse(args, {"db"}, {});
-    if (!o.has("db") || o.positional.size() != 1) throw std::invalid_argument("attendu : query --db PATH \"SQL\"");
+    if (!o.has("db") || o.positional.size() != 1) throw std::invalid_argument("attendu : query --db PATH [--] \"SQL\"");
     Connection c;
     c.setDatabase(o.value("db"));
     c.open();

@@ -1,5 +1,6 @@
 #include "cli/CsvWriter.h"
 #include "data/SqlValue.h"
+#include <cmath>
 
 namespace CsvWriter {
 
@@ -12,7 +13,13 @@ static QString quoted(const QString& s) {
 
 QString field(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return QString();
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) return SqlValue::shortestNumber(v.toDouble());
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+        const double d = v.toDouble();
+        // Beyond the range of doubles (a stored 1e400): the literal SQLite reads back as
+        // that same value, as its JSON output writes it, never a bare "inf".
+        if (std::isinf(d)) return d > 0 ? QStringLiteral("1e999") : QStringLiteral("-1e999");
+        return SqlValue::shortestNumber(d);
+    }
     if (v.typeId() == QMetaType::Bool) return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     return quoted(v.toString());
 }

@@ -54,7 +54,8 @@ bool DatabaseBackup::isTolveDatabase(const QString& path) {
     try {
         Connection c;
         c.setDatabase(path);
-        c.open();
+        // Only looked at: the file the user chose keeps every byte, whatever its journal mode.
+        c.openReadOnly();
         return Schema::hasAllTables(c);
     } catch (const AppError&) {
         return false;

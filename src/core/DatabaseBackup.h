@@ -32,7 +32,8 @@ public:
     static QString backupProgressText(qint64 copied, qint64 total);    // Copie: 50% - 524 288
     static QString restoreProgressText(qint64 copied, qint64 total);   // Restauration: 50%
 
-    // True for a file that opens as a database and holds every table of the schema.
+    // True for a file that opens as a database and holds every table of the schema. The
+    // file is opened read-only and immutable: checking it never changes one of its bytes.
     static bool isTolveDatabase(const QString& path);
 
     // Copies the database to `destination`. Throws AppError.

@@ -11,9 +11,12 @@ qint64 count(Connection& c, const char* sql) {
 
 Headcount Headcount::read(Connection& connection) {
     Headcount h;
-    h.total = count(connection, "SELECT COUNT(*) FROM SALARIES WHERE CENTRE_DE_FRAIS NOT IN ('STC','900')");
-    h.men = count(connection, "SELECT COUNT(*) FROM SALARIES WHERE SEXE = 'M' AND CENTRE_DE_FRAIS NOT IN ('STC','900')");
-    h.women = count(connection, "SELECT COUNT(*) FROM SALARIES WHERE SEXE = 'F' AND CENTRE_DE_FRAIS NOT IN ('STC','900')");
+    // Texts compare ignoring letter case: a stored "stc" or "m" counts as "STC" or "M".
+    h.total = count(connection, "SELECT COUNT(*) FROM SALARIES WHERE CENTRE_DE_FRAIS COLLATE FRENCH_NOCASE NOT IN ('STC','900')");
+    h.men = count(connection, "SELECT COUNT(*) FROM SALARIES WHERE SEXE = 'M' COLLATE FRENCH_NOCASE "
+                              "AND CENTRE_DE_FRAIS COLLATE FRENCH_NOCASE NOT IN ('STC','900')");
+    h.women = count(connection, "SELECT COUNT(*) FROM SALARIES WHERE SEXE = 'F' COLLATE FRENCH_NOCASE "
+                                "AND CENTRE_DE_FRAIS COLLATE FRENCH_NOCASE NOT IN ('STC','900')");
     return h;
 }
 

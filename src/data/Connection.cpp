@@ -1,17 +1,71 @@
 #include "data/Connection.h"
 #include "data/AppError.h"
+#include "data/Schema.h"
 #include "data/SqlFunctions.h"
+#include "data/SystemError.h"
 #include <QFileInfo>
+#include <QUrl>
 #include <sqlite3.h>
+
+namespace {
+
+// SQLite's own texts are English: the user reads the reason in French, the engine's
+// words kept after it for whoever has to look further.
+QString reason(sqlite3* db, int rc) {
+    const QString engine = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    QString french;
+    switch (rc & 0xff) {
+    case SQLITE_NOTADB: french = QStringLiteral("Le fichier n'est pas une base de données."); break;
+    case SQLITE_CORRUPT: french = QStringLiteral("La base de données est endommagée."); break;
+    case SQLITE_CANTOPEN: french = QStringLiteral("Le fichier ne peut pas être ouvert."); break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: french = QStringLiteral("La base de données est utilisée par un autre programme."); break;
+    case SQLITE_READONLY:
+    case SQLITE_PERM: french = QStringLiteral("Le fichier ne peut pas être modifié."); break;
+    case SQLITE_IOERR: french = QStringLiteral("Erreur d'entrée/sortie sur le support."); break;
+    case SQLITE_FULL: french = QStringLiteral("Il n'y a plus de place sur le disque."); break;
+    case SQLITE_NOMEM: french = QStringLiteral("Mémoire insuffisante."); break;
+    default: return engine;
+    }
+    return french + QStringLiteral(" (") + engine + QLatin1Char(')');
+}
+
+[[noreturn]] void failOpen(const QString& path, const QString& why) {
+    throw AppError(QStringLiteral("Impossible d'ouvrir la base de données %1. %2").arg(SystemError::quoted(path), why));
+}
+
+void requireFile(const QString& path) {
+    QFileInfo info(path);
+    if (path.isEmpty() || !info.exists() || !info.isFile())
+        throw AppError(QStringLiteral("Fichier de base de données introuvable : %1").arg(path));
+}
+
+} // namespace
 
 Connection::~Connection() { close(); }
 
 void Connection::open() {
     if (m_db) return;
-    QFileInfo info(m_path);
-    if (m_path.isEmpty() || !info.exists() || !info.isFile())
-        throw AppError(QStringLiteral("Fichier de base de données introuvable : %1").arg(m_path));
-    openWithFlags(SQLITE_OPEN_READWRITE);
+    requireFile(m_path);
+    openWithFlags(m_path.toUtf8(), SQLITE_OPEN_READWRITE);
+    try {
+        if (!Schema::hasAnyTable(*this))
+            failOpen(m_path, QStringLiteral("Le fichier ne contient aucune des tables du programme : ce n'est pas une base de données TOLVE."));
+        // One complete file on disk whenever the connection is closed.
+        exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        if (!sqlite3_db_readonly(m_db, "main")) Schema::upgrade(*this);
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void Connection::openReadOnly() {
+    if (m_db) return;
+    requireFile(m_path);
+    // immutable: no lock, no journal, no -wal or -shm file made beside it.
+    const QByteArray uri = "file:" + QUrl::toPercentEncoding(QFileInfo(m_path).absoluteFilePath(), "/") + "?immutable=1";
+    openWithFlags(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
 }
 
 void Connection::createNew(const QString& path) {
@@ -21,16 +75,16 @@ void Connection::createNew(const QString& path) {
     if (info.exists() && !(info.isFile() && info.size() == 0))
         throw AppError(QStringLiteral("Le fichier existe déjà : %1").arg(path));
     m_path = path;
-    openWithFlags(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    openWithFlags(path.toUtf8(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
 }
 
-void Connection::openWithFlags(int flags) {
+void Connection::openWithFlags(const QByteArray& name, int flags) {
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(m_path.toUtf8().constData(), &db, flags, nullptr);
+    const int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
-        QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+        const QString why = reason(db, rc);
         sqlite3_close(db);
-        throw AppError(msg);
+        failOpen(m_path, why);
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 2000);
@@ -38,9 +92,8 @@ void Connection::openWithFlags(int flags) {
     try {
         SqlFunctions::registerAll(m_db);
         // A file that is not a database only fails on its first read: read now.
-        exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-        // One complete file on disk whenever the connection is closed.
-        exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        const int read = sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        if (read != SQLITE_OK) failOpen(m_path, reason(m_db, read));
     } catch (...) {
         close();
         throw;

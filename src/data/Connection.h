@@ -16,9 +16,13 @@ public:
     void setDatabase(const QString& path) { m_path = path; }
     const QString& database() const { return m_path; }
 
-    // Opens the existing file read-write and reads from it, so a file that is not
-    // a database fails here. Throws AppError.
+    // Opens the program's database read-write. A file that is not a database, or holds
+    // none of the program's tables (an empty file is an empty database to SQLite), fails
+    // here; a file whose key indexes an earlier build ordered is reindexed once. Throws AppError.
     void open();
+    // Opens any database file only to look at it: read-only and immutable, running nothing
+    // that writes, so the file keeps every byte (whatever its journal mode). Throws AppError.
+    void openReadOnly();
     void close();
     bool isOpen() const { return m_db != nullptr; }
 
@@ -34,7 +38,7 @@ public:
     sqlite3* handle() const { return m_db; }
 
 private:
-    void openWithFlags(int flags);
+    void openWithFlags(const QByteArray& name, int flags);
     QString m_path;
     sqlite3* m_db = nullptr;
 };

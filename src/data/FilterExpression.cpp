@@ -24,6 +24,10 @@ struct Token {
     int pos;
 };
 
+// Parentheses and NOTs nest at most this deep: the parser and the evaluation recurse once
+// per level, and a text nested thousands deep would exhaust the stack.
+constexpr int kMaxDepth = 200;
+
 class Parser {
 public:
     Parser(const QString& text, const FilterExpression::FieldLookup& lookup) : m_text(text), m_lookup(lookup) {
@@ -103,18 +107,30 @@ private:
         return n;
     }
 
+    // A chain of ORs (or ANDs) is one node with a child per operand, however long the
+    // chain: no depth grows with the length of a search.
     NodeP parseOr() {
-        NodeP left = parseAnd();
-        while (acceptWord("OR")) left = binary(Node::Or, std::move(left), parseAnd());
-        return left;
+        NodeP first = parseAnd();
+        if (!isWord(peek(), "OR")) return first;
+        auto n = std::make_unique<Node>();
+        n->kind = Node::Or;
+        n->kids.push_back(std::move(first));
+        while (acceptWord("OR")) n->kids.push_back(parseAnd());
+        return n;
     }
     NodeP parseAnd() {
-        NodeP left = parseNot();
-        while (acceptWord("AND")) left = binary(Node::And, std::move(left), parseNot());
-        return left;
+        NodeP first = parseNot();
+        if (!isWord(peek(), "AND")) return first;
+        auto n = std::make_unique<Node>();
+        n->kind = Node::And;
+        n->kids.push_back(std::move(first));
+        while (acceptWord("AND")) n->kids.push_back(parseNot());
+        return n;
     }
     NodeP parseNot() {
-        if (acceptWord("NOT")) {
+        if (isWord(peek(), "NOT")) {
+            const Nesting level(this, peek().pos);
+            ++m_pos;
             auto n = std::make_unique<Node>();
             n->kind = Node::Not;
             n->kids.push_back(parseNot());
@@ -166,6 +182,7 @@ private:
         auto n = std::make_unique<Node>();
         switch (t.type) {
         case Token::LParen: {
+            const Nesting level(this, t.pos);
             NodeP inner = parseOr();
             if (take().type != Token::RParen) fail(QStringLiteral("parenthèse fermante attendue"), t.pos);
             return inner;
@@ -192,10 +209,26 @@ private:
         }
     }
 
+    // One level of parentheses or NOT for as long as it lives.
+    class Nesting {
+    public:
+        Nesting(Parser* p, int pos) : m_parser(p) {
+            if (++m_parser->m_depth > kMaxDepth)
+                m_parser->fail(QStringLiteral("plus de %1 niveaux de parenthèses ou de NOT imbriqués").arg(kMaxDepth), pos);
+        }
+        ~Nesting() { --m_parser->m_depth; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        Parser* m_parser;
+    };
+
     QString m_text;
     const FilterExpression::FieldLookup& m_lookup;
     std::vector<Token> m_tokens;
     int m_pos = 0;
+    int m_depth = 0;
 };
 
 using Tri = std::optional<bool>;   // SQL three-valued logic: nullopt is unknown
@@ -216,17 +249,18 @@ bool asNumber(const QVariant& v, double* out) {
 
 Tri eval(const Node& n, const FilterExpression::RowValue& row) {
     switch (n.kind) {
-    case Node::Or: {
-        Tri a = eval(*n.kids[0], row), b = eval(*n.kids[1], row);
-        if ((a && *a) || (b && *b)) return true;
-        if (!a || !b) return std::nullopt;
-        return false;
-    }
-    case Node::And: {
-        Tri a = eval(*n.kids[0], row), b = eval(*n.kids[1], row);
-        if ((a && !*a) || (b && !*b)) return false;
-        if (!a || !b) return std::nullopt;
-        return true;
+    case Node::Or: case Node::And: {
+        // Three-valued: OR is true once an operand is true, AND false once one is false;
+        // otherwise an unknown operand leaves the whole unknown.
+        const bool decisive = n.kind == Node::Or;
+        bool unknown = false;
+        for (const auto& kid : n.kids) {
+            const Tri v = eval(*kid, row);
+            if (!v) unknown = true;
+            else if (*v == decisive) return decisive;
+        }
+        if (unknown) return std::nullopt;
+        return !decisive;
     }
     case Node::Not: {
         Tri a = eval(*n.kids[0], row);

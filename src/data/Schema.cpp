@@ -1,6 +1,8 @@
 #include "data/Schema.h"
 #include "data/Connection.h"
+#include "data/AppError.h"
 #include "data/SqlQuery.h"
+#include "data/SystemError.h"
 
 namespace Schema {
 
@@ -54,16 +56,42 @@ QString createSql() {
 }
 
 void create(Connection& c) {
-    inTransaction(c, [&] { c.exec(createSql()); });
+    inTransaction(c, [&] {
+        c.exec(createSql());
+        c.exec(QStringLiteral("PRAGMA user_version = %1").arg(kFormatVersion));
+    });
 }
 
-bool hasAllTables(Connection& c) {
-    for (const QString& t : tableNames()) {
-        QVariant n = SqlQuery::scalar(c, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = :n COLLATE NOCASE"),
-                                      {{QStringLiteral("n"), t}});
-        if (n.toLongLong() == 0) return false;
+namespace {
+qint64 tableCount(Connection& c) {
+    QStringList marks;
+    QVariantMap names;
+    const QStringList tables = tableNames();
+    for (int i = 0; i < tables.size(); ++i) {
+        marks << QStringLiteral(":t%1").arg(i);
+        names.insert(QStringLiteral("t%1").arg(i), tables[i]);
     }
-    return true;
+    return SqlQuery::scalar(c, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name COLLATE NOCASE IN (%1)")
+                                   .arg(marks.join(u',')), names).toLongLong();
 }
+}
+
+bool hasAnyTable(Connection& c) { return tableCount(c) > 0; }
+
+void upgrade(Connection& c) {
+    if (SqlQuery::scalar(c, QStringLiteral("PRAGMA user_version")).toInt() >= kFormatVersion) return;
+    try {
+        inTransaction(c, [&] {
+            c.exec(QStringLiteral("REINDEX"));
+            c.exec(QStringLiteral("PRAGMA user_version = %1").arg(kFormatVersion));
+        });
+    } catch (const AppError& e) {
+        // Two keys equal to SQLite but told apart by the earlier order: only a person can choose.
+        throw AppError(QStringLiteral("Les index de la base de données %1 n'ont pas pu être reconstruits, elle n'a pas été modifiée. %2")
+                           .arg(SystemError::quoted(c.database()), e.text()));
+    }
+}
+
+bool hasAllTables(Connection& c) { return tableCount(c) == tableNames().size(); }
 
 } // namespace Schema

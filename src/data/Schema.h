@@ -3,14 +3,24 @@
 
 class Connection;
 
-// The eight tables of TOLVE.mdb. Text columns use NOCASE (the program registers a
-// Unicode-aware NOCASE on its connections; plain sqlite3 tools still open the file).
+// The eight tables of TOLVE.mdb. Text columns use SQLite's own NOCASE, so that every
+// SQLite tool orders, checks and reindexes the keys as the program does; French order
+// and Unicode letter case are the program's FRENCH_NOCASE, named in its queries only.
 namespace Schema {
+
+// The file's user_version once its key indexes follow SQLite's own NOCASE (earlier
+// builds ordered them by a collation of their own under that name).
+constexpr int kFormatVersion = 1;
 
 QString createSql();
 QStringList tableNames();
 void create(Connection& c);               // throws AppError
 // True when every table exists (used to recognise a TOLVE database before a restore).
 bool hasAllTables(Connection& c);
+// True when at least one of them exists: a file without any is not the program's database.
+bool hasAnyTable(Connection& c);
+// Brings a file of an earlier build to kFormatVersion (rebuilds its indexes), in one
+// transaction, no row changed. Throws AppError, the file then being as it was.
+void upgrade(Connection& c);
 
 } // namespace Schema

@@ -10,12 +10,18 @@ namespace SqlFunctions {
 
 int weekday(const QDate& d) { return d.dayOfWeek() % 7 + 1; }   // Qt: Monday 1 .. Sunday 7
 
-QDate dateSerial(int year, int month, int day) {
+QDate dateSerial(qint64 year, qint64 month, qint64 day) {
+    // Far beyond any date, and small enough that nothing below overflows.
+    constexpr qint64 limit = 100'000'000;
+    if (year < -limit || year > limit || month < -limit || month > limit || day < -limit || day > limit) return {};
     // Months carry into years first, then days count from the 1st of that month.
-    int m0 = month - 1;
-    int y = year + (m0 >= 0 ? m0 / 12 : -((11 - m0) / 12));
-    int m = ((m0 % 12) + 12) % 12 + 1;
-    return QDate(y, m, 1).addDays(day - 1);
+    const qint64 months = year * 12 + (month - 1);
+    const qint64 y = months >= 0 ? months / 12 : -((11 - months) / 12);
+    const int m = int(months - y * 12) + 1;
+    const QDate d = QDate(int(y), m, 1).addDays(day - 1);
+    // Only dates that the stored form "YYYY-MM-DD" can hold.
+    if (!d.isValid() || d.year() < 1 || d.year() > 9999) return {};
+    return d;
 }
 
 namespace {
@@ -32,15 +38,26 @@ void resultText(sqlite3_context* ctx, const QString& s) {
 
 void resultValue(sqlite3_context* ctx, sqlite3_value* v) { sqlite3_result_value(ctx, v); }
 
+constexpr double kFirstDay = -657434;   // 100-01-01 counted from 1899-12-30
+constexpr double kLastDay = 2958465;    // 9999-12-31
+
 // A date argument: stored text, or a number of days since 1899-12-30 as Access counts.
 bool argDate(sqlite3_value* v, SqlValue::DateParts* out) {
     switch (sqlite3_value_type(v)) {
     case SQLITE_NULL: return false;
     case SQLITE_INTEGER: case SQLITE_FLOAT: {
         const double d = sqlite3_value_double(v);
-        const double days = std::floor(d);
+        // Access's range of dates, 1 January 100 to 31 December 9999; beyond it (and for
+        // infinities) there is no date.
+        if (!(d >= kFirstDay && d < kLastDay + 1)) return false;
+        double days = std::floor(d);
+        qint64 ms = qint64(std::llround((d - days) * 86400000.0));
+        // A time that rounds to midnight belongs to the next day, not to an hour 24.
+        if (ms >= 86400000) {
+            days += 1;
+            ms = 0;
+        }
         out->date = QDate(1899, 12, 30).addDays(qint64(days));
-        const qint64 ms = qint64(std::llround((d - days) * 86400000.0));
         out->hour = int(ms / 3600000);
         out->minute = int(ms / 60000 % 60);
         out->second = int(ms / 1000 % 60);
@@ -95,21 +112,35 @@ void fnDateField(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_int(ctx, Which == 0 ? d.day() : Which == 1 ? d.month() : d.year());
 }
 
+// A whole-number argument, its fraction dropped; none beyond the 64-bit range (SQLite
+// would clamp it) or for an infinity.
+bool argWhole(sqlite3_value* v, qint64* out) {
+    if (sqlite3_value_numeric_type(v) == SQLITE_INTEGER) {
+        *out = sqlite3_value_int64(v);
+        return true;
+    }
+    const double d = std::trunc(sqlite3_value_double(v));
+    if (!(d > -9.2e18 && d < 9.2e18)) return false;
+    *out = qint64(d);
+    return true;
+}
+
 void fnDateSerial(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    qint64 a[3];
     for (int i = 0; i < 3; ++i)
-        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
-    QDate d = dateSerial(int(sqlite3_value_int64(argv[0])), int(sqlite3_value_int64(argv[1])),
-                         int(sqlite3_value_int64(argv[2])));
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL || !argWhole(argv[i], &a[i])) { sqlite3_result_null(ctx); return; }
+    QDate d = dateSerial(a[0], a[1], a[2]);
     if (!d.isValid()) { sqlite3_result_null(ctx); return; }
     resultText(ctx, SqlValue::dateTimeText(QDateTime(d, QTime(0, 0))));
 }
 
 void fnChoose(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (argc < 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
-    // Access truncates a fractional index.
-    const qint64 i = qint64(std::trunc(sqlite3_value_double(argv[0])));
-    if (i < 1 || i >= argc) { sqlite3_result_null(ctx); return; }
-    resultValue(ctx, argv[i]);
+    // Access truncates a fractional index; the test is made on the double, which no index
+    // can overflow.
+    const double i = std::trunc(sqlite3_value_double(argv[0]));
+    if (!(i >= 1 && i < argc)) { sqlite3_result_null(ctx); return; }
+    resultValue(ctx, argv[int(i)]);
 }
 
 bool truthy(sqlite3_value* v) {
@@ -152,7 +183,7 @@ void fnLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     sqlite3_result_int(ctx, SqlValue::like(text, pattern) ? 1 : 0);
 }
 
-int collateNoCase(void*, int n1, const void* s1, int n2, const void* s2) {
+int collateFrench(void*, int n1, const void* s1, int n2, const void* s2) {
     return SqlValue::compareUtf8(static_cast<const char*>(s1), n1, static_cast<const char*>(s2), n2);
 }
 
@@ -177,7 +208,7 @@ void registerAll(sqlite3* db) {
     check(db, sqlite3_create_function(db, "CONCAT", -1, SQLITE_UTF8, nullptr, fnConcat, nullptr, nullptr), "CONCAT");
     check(db, sqlite3_create_function(db, "like", 2, det, nullptr, fnLike, nullptr, nullptr), "LIKE");
     check(db, sqlite3_create_function(db, "like", 3, det, nullptr, fnLike, nullptr, nullptr), "LIKE");
-    check(db, sqlite3_create_collation(db, "NOCASE", SQLITE_UTF8, nullptr, collateNoCase), "NOCASE");
+    check(db, sqlite3_create_collation(db, "FRENCH_NOCASE", SQLITE_UTF8, nullptr, collateFrench), "FRENCH_NOCASE");
 }
 
 } // namespace SqlFunctions

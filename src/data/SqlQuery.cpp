@@ -8,9 +8,23 @@
 SqlQuery::SqlQuery(Connection& c, const QString& sql) : m_conn(c) {
     if (!c.isOpen()) throw AppError(QStringLiteral("La connexion à la base de données est fermée"));
     QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(c.handle(), text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK)
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(c.handle(), text.constData(), int(text.size()), &m_stmt, &tail) != SQLITE_OK)
         fail();
     if (!m_stmt) throw AppError(QStringLiteral("Requête vide"));
+    // Only one statement runs: text after it that is more than blanks and comments would
+    // be silently left out, so it is refused before anything runs.
+    const qsizetype used = tail ? tail - text.constData() : text.size();
+    const QByteArray rest = text.mid(used);
+    sqlite3_stmt* next = nullptr;
+    const int rc = sqlite3_prepare_v2(c.handle(), rest.constData(), int(rest.size()), &next, nullptr);
+    sqlite3_finalize(next);
+    if (rc != SQLITE_OK || next) {
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        throw AppError(QStringLiteral("La requête ne peut contenir qu'une instruction ; ce texte la suit et ne serait pas exécuté : « %1 »")
+                           .arg(QString::fromUtf8(rest).trimmed()));
+    }
 }
 
 SqlQuery::~SqlQuery() { sqlite3_finalize(m_stmt); }

@@ -7,7 +7,8 @@ class Connection;
 struct sqlite3_stmt;
 
 // One prepared statement. Named parameters (:Name) are matched ignoring case;
-// a name used several times in the text takes one value.
+// a name used several times in the text takes one value. A text holding a second
+// statement is refused whole.
 class SqlQuery {
 public:
     SqlQuery(Connection& c, const QString& sql);   // throws AppError

@@ -11,7 +11,8 @@ void TableDataset::loadRows(QList<FieldDef>& fields, std::vector<Row>& rows) {
     QStringList cols, keys;
     for (const FieldDef& f : fields) {
         cols << TableStore::quoteName(f.name);
-        if (f.isKey) keys << TableStore::quoteName(f.name);
+        // A text key in the program's order, the one rows are inserted in.
+        if (f.isKey) keys << TableStore::quoteName(f.name) + (f.type == FieldType::String ? QStringLiteral(" COLLATE FRENCH_NOCASE") : QString());
     }
     QString sql = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(u','), TableStore::quoteName(m_store.table()));
     if (!keys.isEmpty()) sql += QStringLiteral(" ORDER BY ") + keys.join(u',');

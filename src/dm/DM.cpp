@@ -50,7 +50,8 @@ TDataModule1::TDataModule1(QObject* parent) : QObject(parent) {
     FDQueryMISSION = query("FDQueryMISSION", MissionPrintSql::text());
     FDQueryMISSION->setParam("N_MISSION", "MISSION/2026/4/12/001");
     FDQueryNatureAbsPourExportpcpaie = query("FDQueryNatureAbsPourExportpcpaie",
-        QStringLiteral("SELECT DISTINCT RUB_NA FROM NATURE_ABS WHERE RUB_NA IS NOT NULL AND RUB_NA <> '' ORDER BY RUB_NA"));
+        QStringLiteral("SELECT DISTINCT RUB_NA COLLATE FRENCH_NOCASE AS RUB_NA FROM NATURE_ABS WHERE RUB_NA IS NOT NULL AND RUB_NA <> '' "
+                       "ORDER BY RUB_NA COLLATE FRENCH_NOCASE"));
     FDTablenatureabsence = table("FDTablenatureabsence", "NATURE_ABS");
     FDTableconfig = table("FDTableconfig", "configuration");
 

@@ -7,7 +7,7 @@
 bool EmployeeStore::exists(const QString& matricule) const {
     if (!m_ds.connection()) throw AppError(QStringLiteral("La connexion à la base de données est fermée"));
     const QVariant n = SqlQuery::scalar(*m_ds.connection(),
-                                        QStringLiteral("SELECT COUNT(*) FROM SALARIES WHERE MATRICULE = :MATRICULE"),
+                                        QStringLiteral("SELECT COUNT(*) FROM SALARIES WHERE MATRICULE = :MATRICULE COLLATE FRENCH_NOCASE"),
                                         {{QStringLiteral("MATRICULE"), matricule}});
     return n.toLongLong() > 0;
 }

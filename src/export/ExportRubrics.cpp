@@ -4,7 +4,8 @@
 namespace ExportRubrics {
 
 QString sql() {
-    return QStringLiteral("SELECT DISTINCT RUB_NA FROM NATURE_ABS WHERE RUB_NA IS NOT NULL AND RUB_NA <> '' ORDER BY RUB_NA");
+    return QStringLiteral("SELECT DISTINCT RUB_NA COLLATE FRENCH_NOCASE AS RUB_NA FROM NATURE_ABS WHERE RUB_NA IS NOT NULL AND RUB_NA <> '' "
+                          "ORDER BY RUB_NA COLLATE FRENCH_NOCASE");
 }
 
 QStringList load(Connection& c) {

@@ -9,14 +9,14 @@ QString query(int rubricCount) {
     const QString period = QStringLiteral(
         "YEAR(A.[DATE]) = :EnterYear AND INSTR(',' || :Months || ',', ',' || MONTH(A.[DATE]) || ',') > 0");
     const QString active = QStringLiteral(
-        "(S.BLOCK = False OR S.BLOCK IS NULL) AND (S.CENTRE_DE_FRAIS IS NULL OR S.CENTRE_DE_FRAIS <> 'STC')");
+        "(S.BLOCK = False OR S.BLOCK IS NULL) AND (S.CENTRE_DE_FRAIS IS NULL OR S.CENTRE_DE_FRAIS <> 'STC' COLLATE FRENCH_NOCASE)");
     const QString remaining = QStringLiteral(":P_T - IIF(D.TotalAbs IS NULL, 0, D.TotalAbs)");
     QStringList inner = {"S.MATRICULE", "S.NOM", "S.PRENOM", "S.CENTRE_DE_FRAIS"};
     QStringList outer = {"G.MATRICULE", "G.NOM", "G.PRENOM", "G.CENTRE_DE_FRAIS"};
     QStringList idle = inner;
     for (int i = 1; i <= rubricCount; ++i) {
         const QString r = rubricParam(i);
-        inner << QStringLiteral("SUM(IIF(N.RUB_NA = :%1, A.Abs, 0)) AS %1").arg(r);
+        inner << QStringLiteral("SUM(IIF(N.RUB_NA = :%1 COLLATE FRENCH_NOCASE, A.Abs, 0)) AS %1").arg(r);
         outer << QStringLiteral("G.") + r;
         idle << QStringLiteral("0");
     }
@@ -26,18 +26,18 @@ QString query(int rubricCount) {
     return QStringLiteral(
                "SELECT %1 "
                "FROM (SELECT %2 "
-               "FROM (SALARIES S INNER JOIN ABSSENCES A ON S.MATRICULE = A.MATRICULE_SA) "
-               "INNER JOIN NATURE_ABS N ON A.CODE_NA = N.CODE_NA "
+               "FROM (SALARIES S INNER JOIN ABSSENCES A ON S.MATRICULE = A.MATRICULE_SA COLLATE FRENCH_NOCASE) "
+               "INNER JOIN NATURE_ABS N ON A.CODE_NA = N.CODE_NA COLLATE FRENCH_NOCASE "
                "WHERE %3 AND %4 "
-               "GROUP BY S.MATRICULE, S.NOM, S.PRENOM, S.CENTRE_DE_FRAIS) AS G "
+               "GROUP BY S.MATRICULE COLLATE FRENCH_NOCASE, S.NOM, S.PRENOM, S.CENTRE_DE_FRAIS) AS G "
                "LEFT JOIN (SELECT A.MATRICULE_SA, SUM(A.Abs) AS TotalAbs "
-               "FROM ABSSENCES A INNER JOIN NATURE_ABS N ON A.CODE_NA = N.CODE_NA "
+               "FROM ABSSENCES A INNER JOIN NATURE_ABS N ON A.CODE_NA = N.CODE_NA COLLATE FRENCH_NOCASE "
                "WHERE N.RETIRE_PANIER = True AND A.Abs >= N.SEUIL_PANIER AND %3 "
-               "GROUP BY A.MATRICULE_SA) AS D ON G.MATRICULE = D.MATRICULE_SA "
+               "GROUP BY A.MATRICULE_SA COLLATE FRENCH_NOCASE) AS D ON G.MATRICULE = D.MATRICULE_SA COLLATE FRENCH_NOCASE "
                "UNION ALL "
                "SELECT %5 FROM SALARIES S "
                // Absences without a matricule belong to nobody: they keep no employee out.
-               "WHERE S.MATRICULE NOT IN (SELECT DISTINCT A.MATRICULE_SA FROM ABSSENCES A "
+               "WHERE S.MATRICULE COLLATE FRENCH_NOCASE NOT IN (SELECT DISTINCT A.MATRICULE_SA FROM ABSSENCES A "
                "WHERE %3 AND A.MATRICULE_SA IS NOT NULL) AND %4")
         .arg(outer.join(comma), inner.join(comma), period, active, idle.join(comma));
 }

@@ -9,13 +9,13 @@ namespace {
 // text, so a range between two first days written without a time holds exactly
 // the month's days, whatever the time of day, and the date index serves it.
 const char* const kMonthOfEmployee =
-    "A.MATRICULE_SA = S.MATRICULE AND :Month BETWEEN 1 AND 12 "
+    "A.MATRICULE_SA = S.MATRICULE COLLATE FRENCH_NOCASE AND :Month BETWEEN 1 AND 12 "
     "AND A.[DATE] >= substr(DATESERIAL(:Year, :Month, 1), 1, 10) "
     "AND A.[DATE] < substr(DATESERIAL(:Year, :Month + 1, 1), 1, 10)";
 
 // Day d of the month; past the month's end there is no such day.
 QString dayOfEmployee(int d) {
-    return QStringLiteral("A.MATRICULE_SA = S.MATRICULE AND :Month BETWEEN 1 AND 12 "
+    return QStringLiteral("A.MATRICULE_SA = S.MATRICULE COLLATE FRENCH_NOCASE AND :Month BETWEEN 1 AND 12 "
                           "AND DAY(DATESERIAL(:Year, :Month, %1)) = %1 "
                           "AND A.[DATE] >= substr(DATESERIAL(:Year, :Month, %1), 1, 10) "
                           "AND A.[DATE] < substr(DATESERIAL(:Year, :Month, %2), 1, 10)")
@@ -24,12 +24,12 @@ QString dayOfEmployee(int d) {
 }
 
 QString monthSum(const QString& expression) {
-    return QStringLiteral("(SELECT SUM(%1) FROM ABSSENCES A LEFT JOIN NATURE_ABS N ON A.CODE_NA = N.CODE_NA WHERE %2)")
+    return QStringLiteral("(SELECT SUM(%1) FROM ABSSENCES A LEFT JOIN NATURE_ABS N ON A.CODE_NA = N.CODE_NA COLLATE FRENCH_NOCASE WHERE %2)")
         .arg(expression, QLatin1String(kMonthOfEmployee));
 }
 
-const char* const kRealDays = "N.EST_VRAI_ABSENCE = 1 AND N.UNITE = 'Jours'";
-const char* const kRealHours = "N.EST_VRAI_ABSENCE = 1 AND N.UNITE = 'Heures'";
+const char* const kRealDays = "N.EST_VRAI_ABSENCE = 1 AND N.UNITE = 'Jours' COLLATE FRENCH_NOCASE";
+const char* const kRealHours = "N.EST_VRAI_ABSENCE = 1 AND N.UNITE = 'Heures' COLLATE FRENCH_NOCASE";
 
 } // namespace
 
@@ -54,9 +54,9 @@ QString correlatedStatement() {
     cols << QStringLiteral("CONCAT(:P_T) AS ParamPT");
     for (int d = 1; d <= 31; ++d) {
         // The first absence entered that day; hours show as the hours worked.
-        cols << QStringLiteral("(SELECT IIF(N.UNITE = 'Heures', IIF(A.ABS IS NULL, NULL, CONCAT(8 - A.ABS)), "
-                               "IIF(N.UNITE = 'Jours', CONCAT(N.CODE_NA, ' (', A.ABS, ')'), '8')) "
-                               "FROM ABSSENCES A LEFT JOIN NATURE_ABS N ON A.CODE_NA = N.CODE_NA "
+        cols << QStringLiteral("(SELECT IIF(N.UNITE = 'Heures' COLLATE FRENCH_NOCASE, IIF(A.ABS IS NULL, NULL, CONCAT(8 - A.ABS)), "
+                               "IIF(N.UNITE = 'Jours' COLLATE FRENCH_NOCASE, CONCAT(N.CODE_NA, ' (', A.ABS, ')'), '8')) "
+                               "FROM ABSSENCES A LEFT JOIN NATURE_ABS N ON A.CODE_NA = N.CODE_NA COLLATE FRENCH_NOCASE "
                                "WHERE %1 ORDER BY A.ID LIMIT 1) AS J%2")
                     .arg(dayOfEmployee(d))
                     .arg(d);
@@ -67,24 +67,25 @@ QString correlatedStatement() {
          << QStringLiteral("%1 - %2 AS Heures_Reelles_Travaillees").arg(hours, absent)
          << QStringLiteral("IIF(%1 > 0, (%1 - %2) / %1 * 100, 0) AS Taux_Presence_Pourcentage").arg(hours, absent)
          << "CONCAT(:P_T) AS PANIER_TRANSPORT"
-         << QStringLiteral(":P_T - (SELECT COUNT(*) FROM ABSSENCES A INNER JOIN NATURE_ABS N ON A.CODE_NA = N.CODE_NA "
+         << QStringLiteral(":P_T - (SELECT COUNT(*) FROM ABSSENCES A INNER JOIN NATURE_ABS N ON A.CODE_NA = N.CODE_NA COLLATE FRENCH_NOCASE "
                            "WHERE %1 AND N.RETIRE_PANIER = 1 AND N.EST_VRAI_ABSENCE = 1 AND A.ABS >= N.SEUIL_PANIER) "
                            "AS PANIER_RESTANT")
                 .arg(QLatin1String(kMonthOfEmployee))
          << "S.BLOCK";
     return QStringLiteral("SELECT ") + cols.join(QStringLiteral(",\n  ")) +
-           QStringLiteral("\nFROM SALARIES S LEFT JOIN CENTRE_DE_FRAIS C ON S.CENTRE_DE_FRAIS = C.CODE_CF"
+           QStringLiteral("\nFROM SALARIES S LEFT JOIN CENTRE_DE_FRAIS C ON S.CENTRE_DE_FRAIS = C.CODE_CF COLLATE FRENCH_NOCASE"
                           "\nWHERE S.BLOCK = 0 OR S.BLOCK IS NULL"
-                          "\nORDER BY S.CENTRE_DE_FRAIS, S.NOM, S.MATRICULE");
+                          "\nORDER BY S.CENTRE_DE_FRAIS COLLATE FRENCH_NOCASE, S.NOM COLLATE FRENCH_NOCASE, "
+                          "S.MATRICULE COLLATE FRENCH_NOCASE");
 }
 
 QString natureTotals() {
     return QStringLiteral(
         "SELECT NATURE_ABS.CODE_NA, NATURE_ABS.LIBELLE_NA, SUM(ABSSENCES.Abs) AS Total_Absences, NATURE_ABS.UNITE "
-        "FROM ABSSENCES INNER JOIN NATURE_ABS ON ABSSENCES.CODE_NA = NATURE_ABS.CODE_NA "
+        "FROM ABSSENCES INNER JOIN NATURE_ABS ON ABSSENCES.CODE_NA = NATURE_ABS.CODE_NA COLLATE FRENCH_NOCASE "
         "WHERE MONTH(ABSSENCES.[DATE]) = :Month AND YEAR(ABSSENCES.[DATE]) = :Year "
         "GROUP BY NATURE_ABS.CODE_NA, NATURE_ABS.LIBELLE_NA, NATURE_ABS.UNITE "
-        "ORDER BY NATURE_ABS.CODE_NA");
+        "ORDER BY NATURE_ABS.CODE_NA COLLATE FRENCH_NOCASE");
 }
 
 } // namespace StatementSql

@@ -33,7 +33,7 @@ CodeTableStore::CodeTableStore(Dataset& dataset, QString table, QString codeFiel
 
 bool CodeTableStore::codeExists(const QString& code) const {
     if (!m_ds.connection()) throw AppError(QStringLiteral("La connexion à la base de données est fermée"));
-    const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :Code")
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :Code COLLATE FRENCH_NOCASE")
                             .arg(TableStore::quoteName(m_table), TableStore::quoteName(m_codeField));
     return SqlQuery::scalar(*m_ds.connection(), sql, {{QStringLiteral("Code"), code}}).toLongLong() > 0;
 }
@@ -42,7 +42,8 @@ int CodeTableStore::usageCount(const QString& code) const {
     const Usage* usage = usageOf(m_table);
     if (!usage) return 0;
     if (!m_ds.connection()) throw AppError(QStringLiteral("La connexion à la base de données est fermée"));
-    const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :Code")
+    // Compared as the joins that follow the code compare it.
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :Code COLLATE FRENCH_NOCASE")
                             .arg(TableStore::quoteName(QLatin1String(usage->usingTable)),
                                  TableStore::quoteName(QLatin1String(usage->usingColumn)));
     return SqlQuery::scalar(*m_ds.connection(), sql, {{QStringLiteral("Code"), code}}).toInt();

@@ -60,6 +60,42 @@ TEST(DataModule, FileThatIsNotADatabaseGivesOneConnectionMessage) {
     }
 }
 
+TEST(DataModule, EmptyFileOrForeignDatabaseGivesOneConnectionMessage) {
+    // SQLite takes an empty file for an empty database: a file without any of the
+    // program's tables is not its database, and is left as it was.
+    const struct { const char* name; const char* sql; } cases[] = {
+        {"empty file", nullptr},
+        {"empty database", ""},
+        {"another program's database", "CREATE TABLE notes (id INTEGER PRIMARY KEY, texte TEXT); PRAGMA journal_mode=WAL;"},
+    };
+    for (const auto& c : cases) {
+        FakeMessageService messages;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("TOLVE.mdb");
+        QFile(path).open(QIODevice::WriteOnly);
+        if (c.sql) {
+            Connection raw;
+            raw.createNew(path);
+            raw.exec(QString::fromUtf8(c.sql));
+        }
+        QFile before(path);
+        ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+        const QByteArray bytes = before.readAll();
+        before.close();
+        ScopedExecutableFolder folder(dir.path());
+        {
+            TDataModule1 dm;
+            ASSERT_EQ(messages.texts().size(), 1) << c.name << ": " << messages.texts().join('\n').toStdString();
+            EXPECT_TRUE(messages.last().startsWith("Erreur de connexion à la base de données : ")) << c.name;
+            EXPECT_TRUE(messages.last().contains(path)) << messages.last().toStdString();
+            EXPECT_FALSE(dm.FDConnection1.isOpen()) << c.name;
+        }
+        QFile after(path);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), bytes) << c.name;
+    }
+}
+
 TEST(DataModule, MissingTableIsReportedOnceAndTheRestOpens) {
     FakeMessageService messages;
     TestDatabase db;

@@ -73,3 +73,42 @@ TEST(FilterExpression, QuoteMakesAnyTextALiteral) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(FilterExpression, DeepNestingIsRefusedWithoutExhaustingTheStack) {
+    const QString deepParens = QString("(").repeated(100000) + "CODE = 'AB'" + QString(")").repeated(100000);
+    const QString deepNots = QString("NOT ").repeated(100000) + "CODE = 'AB'";
+    for (const QString& text : {deepParens, deepNots}) {
+        try {
+            eval(text);
+            ADD_FAILURE() << "accepted " << text.left(20).toStdString();
+        } catch (const AppError& e) {
+            EXPECT_TRUE(e.text().startsWith("Filtre illisible")) << e.text().left(200).toStdString();
+            EXPECT_TRUE(e.text().contains("imbriqués")) << e.text().left(200).toStdString();
+        }
+    }
+    // Nesting as deep as a person writes still reads, and so does a long chain of tests.
+    EXPECT_TRUE(eval(QString("(").repeated(50) + "CODE = 'AB'" + QString(")").repeated(50)));
+    EXPECT_TRUE(eval(QString("NOT NOT ").repeated(25) + "CODE = 'AB'"));
+    QStringList tests;
+    for (int i = 0; i < 50000; ++i) tests << "CODE = 'X'";
+    EXPECT_FALSE(eval(tests.join(" OR ")));
+    EXPECT_TRUE(eval(tests.join(" OR ") + " OR CODE = 'AB'"));
+    EXPECT_FALSE(eval(QString("N = 12.5 AND ").repeated(50000) + "CODE = 'X'"));
+}
+
+TEST(FilterExpression, LongChainsKeepThreeValuedLogic) {
+    const struct { const char* text; bool expected; } cases[] = {
+        {"VIDE = 'x' OR CODE = 'X' OR N = 1", false},            // unknown OR false OR false: not selected
+        {"VIDE = 'x' OR CODE = 'X' OR N = 12.5", true},
+        {"NOT (VIDE = 'x' OR CODE = 'X' OR N = 1)", false},      // NOT unknown stays unknown
+        {"NOT (CODE = 'X' OR N = 1 OR CODE = 'Y')", true},
+        {"CODE = 'AB' AND N = 12.5 AND VIDE IS NULL", true},
+        {"NOT (CODE = 'AB' AND VIDE = 'x' AND N = 12.5)", false},
+        {"NOT (CODE = 'AB' AND VIDE = 'x' AND N = 1)", true},    // false AND anything is false
+    };
+    for (const auto& c : cases) EXPECT_EQ(eval(QString::fromUtf8(c.text)), c.expected) << c.text;
+}
+
+} // namespace

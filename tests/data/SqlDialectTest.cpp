@@ -1,3 +1,4 @@
+#include "data/AppError.h"
 #include "data/Regional.h"
 #include "data/SqlQuery.h"
 #include "support/TestDatabase.h"
@@ -80,21 +81,85 @@ TEST_F(SqlDialect, ConcatUsesTheRegionalDecimalSeparator) {
     EXPECT_EQ(one("SELECT CONCAT(0.5)").toString(), "0,5");
 }
 
+// The program's queries name the collation FRENCH_NOCASE where they compare or sort text;
+// the file itself keeps SQLite's own NOCASE (see FileCollationTest).
 TEST_F(SqlDialect, TextComparisonIgnoresCaseAndAccentsCase) {
     db.exec("INSERT INTO SALARIES (MATRICULE, NOM, SEXE, CENTRE_DE_FRAIS) VALUES "
             "('1', 'élise', 'm', 'stc'), ('2', 'ÉMILE', 'F', '100'), ('3', 'Zoé', 'M', NULL), ('4', 'abel', 'M', '')");
-    EXPECT_EQ(one("SELECT COUNT(*) FROM SALARIES WHERE SEXE = 'M'").toInt(), 3);
-    EXPECT_EQ(one("SELECT COUNT(*) FROM SALARIES WHERE NOM = 'ÉLISE'").toInt(), 1);
-    EXPECT_EQ(one("SELECT COUNT(*) FROM SALARIES WHERE NOM IN ('émile')").toInt(), 1);
+    EXPECT_EQ(one("SELECT COUNT(*) FROM SALARIES WHERE SEXE = 'M' COLLATE FRENCH_NOCASE").toInt(), 3);
+    EXPECT_EQ(one("SELECT COUNT(*) FROM SALARIES WHERE NOM = 'ÉLISE' COLLATE FRENCH_NOCASE").toInt(), 1);
+    EXPECT_EQ(one("SELECT COUNT(*) FROM SALARIES WHERE NOM COLLATE FRENCH_NOCASE IN ('émile')").toInt(), 1);
     // Null is not selected by NOT IN; an empty code is.
-    EXPECT_EQ(one("SELECT COUNT(*) FROM SALARIES WHERE CENTRE_DE_FRAIS NOT IN ('STC','900')").toInt(), 2);
-    EXPECT_EQ(one("SELECT group_concat(MATRICULE, ' ') FROM (SELECT MATRICULE FROM SALARIES ORDER BY NOM)").toString(),
+    EXPECT_EQ(one("SELECT COUNT(*) FROM SALARIES WHERE CENTRE_DE_FRAIS COLLATE FRENCH_NOCASE NOT IN ('STC','900')").toInt(), 2);
+    EXPECT_EQ(one("SELECT group_concat(MATRICULE, ' ') FROM (SELECT MATRICULE FROM SALARIES ORDER BY NOM COLLATE FRENCH_NOCASE)").toString(),
               "4 1 2 3");
 }
 
 TEST_F(SqlDialect, KeysIgnoreCase) {
+    // The file's key refuses what differs in ASCII letter case only; 'é' against 'É' is
+    // the program's own test before it writes (FileCollationTest).
     db.exec("INSERT INTO CENTRE_DE_FRAIS (CODE_CF) VALUES ('Élan')");
-    EXPECT_THROW(db.exec("INSERT INTO CENTRE_DE_FRAIS (CODE_CF) VALUES ('élan')"), std::exception);
+    EXPECT_THROW(db.exec("INSERT INTO CENTRE_DE_FRAIS (CODE_CF) VALUES ('ÉLAN')"), std::exception);
+}
+
+TEST_F(SqlDialect, OutOfRangeArgumentsGiveNull) {
+    const Case cases[] = {
+        {"SELECT DATESERIAL(2147483647, 13, 1)", QVariant()},
+        {"SELECT DATESERIAL(2024, 4294967297, 1)", QVariant()},
+        {"SELECT DATESERIAL(2024, 1, 9223372036854775807)", QVariant()},
+        {"SELECT DATESERIAL(-9223372036854775808, 1, 1)", QVariant()},
+        {"SELECT DATESERIAL(1e300, 1, 1)", QVariant()},
+        {"SELECT DATESERIAL(2024, 1e400, 1)", QVariant()},
+        {"SELECT DATESERIAL(9999, 12, 32)", QVariant()},
+        {"SELECT DATESERIAL(-5, 1, 1)", QVariant()},
+        {"SELECT DATESERIAL(9999, 12, 31)", "9999-12-31 00:00:00"},
+        {"SELECT DATESERIAL(100, 1, 1)", "0100-01-01 00:00:00"},
+        {"SELECT DATESERIAL(2026, 1 - 12 * 3, 1)", "2023-01-01 00:00:00"},
+        {"SELECT DATESERIAL('2026', '3', '1')", "2026-03-01 00:00:00"},
+        {"SELECT DATEPART('h', 45000.9999999999)", 0},
+        {"SELECT DATEPART('d', 45000.9999999999)", 16},   // 45000 is 15 March 2023; the time rounds to midnight
+        {"SELECT DATEPART('h', 45000.5)", 12},
+        {"SELECT DAY(1e300)", QVariant()},
+        {"SELECT DAY(-1e300)", QVariant()},
+        {"SELECT DAY(1e400)", QVariant()},
+        {"SELECT MONTH(2958466)", QVariant()},
+        {"SELECT YEAR(2958465.5)", 9999},
+        {"SELECT YEAR(-657434)", 100},
+        {"SELECT YEAR(-657435)", QVariant()},
+        {"SELECT CHOOSE(1e300, 'a', 'b')", QVariant()},
+        {"SELECT CHOOSE(-1e300, 'a', 'b')", QVariant()},
+        {"SELECT CHOOSE(1e400, 'a')", QVariant()},
+        {"SELECT CHOOSE(9223372036854775807, 'a')", QVariant()},
+        {"SELECT CHOOSE(2.9, 'a', 'b', 'c')", "b"},
+    };
+    for (const Case& c : cases) {
+        const QVariant got = one(QString::fromUtf8(c.sql));
+        if (!c.expected.isValid()) EXPECT_TRUE(got.isNull()) << c.sql << " gave " << got.toString().toStdString();
+        else EXPECT_EQ(got.toString(), c.expected.toString()) << c.sql;
+    }
+}
+
+TEST_F(SqlDialect, ATextOfSeveralStatementsIsRefusedWhole) {
+    db.exec("INSERT INTO FONCTIONS (CODE_FO, LIBELLE_FO) VALUES ('1', 'a')");
+    const char* refused[] = {
+        "UPDATE FONCTIONS SET LIBELLE_FO = 'b'; UPDATE FONCTIONS SET LIBELLE_FO = 'c'",
+        "SELECT 1; garbage",
+        "SELECT 1; SELECT 2",
+        "UPDATE FONCTIONS SET LIBELLE_FO = 'b';;DELETE FROM FONCTIONS",
+    };
+    for (const char* sql : refused) {
+        try {
+            SqlQuery q(db.connection(), QString::fromUtf8(sql));
+            q.exec();
+            ADD_FAILURE() << "accepted: " << sql;
+        } catch (const AppError& e) {
+            EXPECT_TRUE(e.text().contains("une instruction")) << e.text().toStdString();
+        }
+    }
+    // Nothing of a refused text ran.
+    EXPECT_EQ(one("SELECT LIBELLE_FO FROM FONCTIONS").toString(), "a");
+    // Blanks, a closing semicolon and comments after the one statement are fine.
+    EXPECT_EQ(one("SELECT 7 ;  -- fin\n /* note */ ").toInt(), 7);
 }
 
 TEST_F(SqlDialect, ValOrdersCodesNumerically) {

@@ -58,13 +58,13 @@ TEST_F(CodeTableStoreTest, ARowDeletedMeanwhileIsAnErrorAndNothingIsWritten) {
 
 TEST_F(CodeTableStoreTest, ACodeInUseCountsItsRecordsAndIsNotDeleted) {
     DataModule1->FDConnection1.exec("INSERT INTO SALARIES (MATRICULE, NOM, FONCTION) VALUES ('1', 'A', '20'), ('2', 'B', '20'),"
-                                    " ('3', 'C', 'ABC'), ('4', 'D', '10 ')");
+                                    " ('3', 'C', 'ABC'), ('4', 'D', '10 '), ('5', 'E', 'É1')");
     struct Case {
         QString code;
         int users;
     };
-    // Compared as the database joins: letter case ignored, blanks not.
-    for (const Case& c : {Case{"20", 2}, Case{"abc", 1}, Case{"10", 0}}) {
+    // Compared as the program's joins: letter case ignored, accented capitals included, blanks not.
+    for (const Case& c : {Case{"20", 2}, Case{"abc", 1}, Case{"10", 0}, Case{"é1", 1}}) {
         EXPECT_EQ(store().usageCount(c.code), c.users) << qPrintable(c.code);
         EXPECT_EQ(store().deleteRefusal(c.code).isEmpty(), c.users == 0) << qPrintable(c.code);
     }

@@ -30,7 +30,7 @@ QString QtMessageService::getOpenFileName(const QString& title, const QString& d
 }
 
 QString QtMessageService::getSaveFileName(const QString& title, const QString& suggestedPath, const QString& filter) {
-    return QFileDialog::getSaveFileName(parentWindow(), title, suggestedPath, filter);
+    return QFileDialog::getSaveFileName(parentWindow(), title, suggestedPath, filter, nullptr, QFileDialog::DontConfirmOverwrite);
 }
 
 QString QtMessageService::getExistingDirectory(const QString& title, const QString& dir) {
