@@ -6,7 +6,7 @@
 class PageSpace {
 public:
     PageSpace() = default;
-    PageSpace(double top, double bottom) : m_top(top), m_cursor(top), m_bottom(bottom) {}
+    PageSpace(double top, double bottom) : m_cursor(top), m_bottom(bottom) {}
 
     double cursor() const { return m_cursor; }
     double bottom() const { return m_bottom; }
@@ -21,6 +21,6 @@ public:
     static constexpr double kTolerance = 1e-6;
 
 private:
-    double m_top = 0, m_cursor = 0, m_bottom = 0;
+    double m_cursor = 0, m_bottom = 0;
     int m_placed = 0;
 };

@@ -215,6 +215,14 @@ TEST_F(NatureAbsEditor, TheListShowsItsYesNoColumnsAsTheEntryListsDo) {
     EXPECT_EQ(ui->grid()->accessibleName(), "Liste des natures d'absence");
 }
 
+TEST_F(NatureAbsEditor, TheLastColumnIsInViewAtTheWindowsWidth) {
+    open();
+    DatasetGrid* grid = ui->grid();
+    const int last = grid->model()->columnCount() - 1;
+    EXPECT_EQ(grid->model()->headerData(last, Qt::Horizontal).toString(), "Absence Réelle");
+    EXPECT_LE(grid->columnViewportPosition(last) + grid->columnWidth(last), grid->viewport()->width());
+}
+
 TEST_F(NatureAbsEditor, AThresholdLeftAsShownKeepsItsStoredValue) {
     // Written by another tool: "0.##" shows it rounded.
     db.exec("INSERT INTO NATURE_ABS (CODE_NA, LIBELLE_NA, DUPLICATE, RETIRE_PANIER, SEUIL_PANIER, UNITE, EST_VRAI_ABSENCE) "

@@ -40,6 +40,7 @@ CodeTableSetup naturesSetup() {
     for (const char* field : {"DUPLICATE", "RETIRE_PANIER", "EST_VRAI_ABSENCE"})
         f.yesNoColumns.append({QLatin1String(field), kOui, kNon});
     f.clientSize = QSize(961, 634);
+    f.fitColumnsToList = true;   // the last column, "Absence Réelle", stays in view
     f.buttonCaptions.add = QStringLiteral("Ajouter (F11)");
     f.buttonCaptions.edit = QStringLiteral("Modifier (F10)");
     f.buttonCaptions.remove = QStringLiteral("Supprimer (F9)");
