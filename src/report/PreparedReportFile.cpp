@@ -1,4 +1,5 @@
 #include "report/PreparedReportFile.h"
+#include "report/JsonChecks.h"
 #include "data/AppError.h"
 #include "data/AtomicFile.h"
 #include "report/BoundedFileRead.h"
@@ -64,33 +65,16 @@ QJsonObject pageJson(const PreparedPage& p, int table) {
 }
 
 // Reads with checks; every failure names where it happened.
-class Reader {
+class Reader : public JsonChecks {
 public:
-    explicit Reader(const QString& source) : m_source(source) {}
+    explicit Reader(const QString& source) : JsonChecks(QStringLiteral("Le document préparé"), source) {}
+    using JsonChecks::number;
 
-    [[noreturn]] void fail(const QString& why) const {
-        throw AppError(QStringLiteral("Le document préparé « %1 » est illisible : %2").arg(m_source, why));
-    }
-
-    QJsonObject object(const QJsonValue& v, const QString& where) const {
-        if (!v.isObject()) fail(QStringLiteral("%1 doit être un objet").arg(where));
-        return v.toObject();
-    }
-    QJsonArray array(const QJsonValue& v, const QString& where, qsizetype max) const {
-        if (v.isUndefined()) return {};
-        if (!v.isArray()) fail(QStringLiteral("%1 doit être une liste").arg(where));
-        if (v.toArray().size() > max) fail(QStringLiteral("%1 a trop d'éléments").arg(where));
-        return v.toArray();
-    }
+    QJsonArray array(const QJsonValue& v, const QString& where, qsizetype max) const { return list(v, where, max); }
     // A primitive: a list of exactly n values.
     QJsonArray tuple(const QJsonValue& v, qsizetype n, const QString& where) const {
         if (!v.isArray() || v.toArray().size() != n) fail(QStringLiteral("%1 doit être une liste de %2 valeurs").arg(where).arg(n));
         return v.toArray();
-    }
-    double number(const QJsonValue& v, double min, double max, const QString& where) const {
-        if (!v.isDouble() || !std::isfinite(v.toDouble()) || v.toDouble() < min || v.toDouble() > max)
-            fail(QStringLiteral("%1 doit être un nombre entre %2 et %3").arg(where).arg(min).arg(max));
-        return v.toDouble();
     }
     int index(const QJsonValue& v, qsizetype count, const QString& where) const {
         const double d = v.isDouble() ? v.toDouble() : -1;
@@ -99,15 +83,9 @@ public:
     }
     bool flag(const QJsonObject& o, const char* key, const QString& where) const {
         const QJsonValue v = o.value(QLatin1String(key));
-        if (v.isUndefined()) return false;
-        if (!v.isBool()) fail(QStringLiteral("%1.%2 doit valoir true ou false").arg(where, QLatin1String(key)));
-        return v.toBool();
+        return !v.isUndefined() && JsonChecks::flag(v, where + u'.' + QLatin1String(key));
     }
-    QString text(const QJsonValue& v, const QString& where) const {
-        if (!v.isString()) fail(QStringLiteral("%1 doit être un texte").arg(where));
-        if (v.toString().size() > kMaxText) fail(QStringLiteral("%1 est trop long").arg(where));
-        return v.toString();
-    }
+    QString text(const QJsonValue& v, const QString& where) const { return JsonChecks::text(v, kMaxText, where); }
     QRgb color(const QJsonValue& v, const QString& where) const {
         const QString s = v.toString();
         bool ok = s.size() == 9 && s.startsWith(u'#');
@@ -127,8 +105,6 @@ public:
                       number(a[2], 0, kMaxMm, where), number(a[3], 0, kMaxMm, where));
     }
 
-private:
-    QString m_source;
 };
 
 TextStyle readStyle(const Reader& r, const QJsonObject& o, const QString& where) {

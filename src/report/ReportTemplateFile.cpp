@@ -1,4 +1,5 @@
 #include "report/ReportTemplateFile.h"
+#include "report/JsonChecks.h"
 #include "data/AppError.h"
 #include "data/AtomicFile.h"
 #include "report/BoundedFileRead.h"
@@ -67,44 +68,25 @@ QJsonObject bandJson(const ReportBand& b) {
 }
 
 // Reads one JSON object with checks; every failure names where it happened.
-class Reader {
+class Reader : public JsonChecks {
 public:
-    explicit Reader(const QString& source) : m_source(source) {}
+    explicit Reader(const QString& source) : JsonChecks(QStringLiteral("Le modèle de rapport"), source) {}
 
-    [[noreturn]] void fail(const QString& why) const {
-        throw AppError(QStringLiteral("Le modèle de rapport « %1 » est illisible : %2").arg(m_source, why));
-    }
-
-    QJsonObject object(const QJsonValue& v, const QString& where) const {
-        if (!v.isObject()) fail(QStringLiteral("%1 doit être un objet").arg(where));
-        return v.toObject();
-    }
+    // The values of an object's keys; an absent key gives the fallback.
     QJsonArray array(const QJsonObject& o, const char* key, const QString& where, int max) const {
-        const QJsonValue v = o.value(QLatin1String(key));
-        if (v.isUndefined()) return {};
-        if (!v.isArray()) fail(QStringLiteral("%1.%2 doit être une liste").arg(where, QLatin1String(key)));
-        if (v.toArray().size() > max) fail(QStringLiteral("%1.%2 a trop d'éléments").arg(where, QLatin1String(key)));
-        return v.toArray();
+        return list(o.value(QLatin1String(key)), at(where, key), max);
     }
     double number(const QJsonObject& o, const char* key, double fallback, double min, double max, const QString& where) const {
         const QJsonValue v = o.value(QLatin1String(key));
-        if (v.isUndefined()) return fallback;
-        if (!v.isDouble() || !std::isfinite(v.toDouble()) || v.toDouble() < min || v.toDouble() > max)
-            fail(QStringLiteral("%1.%2 doit être un nombre entre %3 et %4").arg(where, QLatin1String(key)).arg(min).arg(max));
-        return v.toDouble();
+        return v.isUndefined() ? fallback : JsonChecks::number(v, min, max, at(where, key));
     }
     bool flag(const QJsonObject& o, const char* key, bool fallback, const QString& where) const {
         const QJsonValue v = o.value(QLatin1String(key));
-        if (v.isUndefined()) return fallback;
-        if (!v.isBool()) fail(QStringLiteral("%1.%2 doit valoir true ou false").arg(where, QLatin1String(key)));
-        return v.toBool();
+        return v.isUndefined() ? fallback : JsonChecks::flag(v, at(where, key));
     }
     QString text(const QJsonObject& o, const char* key, const QString& fallback, const QString& where) const {
         const QJsonValue v = o.value(QLatin1String(key));
-        if (v.isUndefined() || v.isNull()) return fallback;
-        if (!v.isString()) fail(QStringLiteral("%1.%2 doit être un texte").arg(where, QLatin1String(key)));
-        if (v.toString().size() > kMaxText) fail(QStringLiteral("%1.%2 est trop long").arg(where, QLatin1String(key)));
-        return v.toString();
+        return v.isUndefined() || v.isNull() ? fallback : JsonChecks::text(v, kMaxText, at(where, key));
     }
     QColor color(const QJsonObject& o, const char* key, const QColor& fallback, const QString& where) const {
         const QJsonValue v = o.value(QLatin1String(key));
@@ -126,7 +108,7 @@ public:
     }
 
 private:
-    QString m_source;
+    static QString at(const QString& where, const char* key) { return where + u'.' + QLatin1String(key); }
 };
 
 ReportFont readFont(const Reader& r, const QJsonObject& o, const QString& where) {
