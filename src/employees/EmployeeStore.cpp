@@ -1,5 +1,6 @@
 #include "employees/EmployeeStore.h"
 #include "data/Dataset.h"
+#include "data/RowLocator.h"
 #include "data/AppError.h"
 #include "data/SqlQuery.h"
 #include "employees/EmployeeRecord.h"
@@ -23,30 +24,15 @@ void EmployeeStore::add(const EmployeeRecord& record) {
 }
 
 void EmployeeStore::modify(const QString& loadedMatricule, const EmployeeRecord& record) {
-    const bool wasFiltered = m_ds.filtered();
-    try {
-        locateLoaded(loadedMatricule);
-        m_ds.edit();
-        EmployeeRecord kept = record;
-        kept.matricule = loadedMatricule;
-        writePending(kept);
-    } catch (...) {
-        if (wasFiltered && !m_ds.filtered()) m_ds.setFiltered(true);
-        throw;
-    }
-    if (wasFiltered && !m_ds.filtered()) m_ds.setFiltered(true);
-}
-
-void EmployeeStore::locateLoaded(const QString& matricule) {
-    if (matricule.isEmpty() || !m_ds.active())
+    if (loadedMatricule.isEmpty() || !m_ds.active())
         throw AppError(QStringLiteral("Aucun salarié chargé pour la modification"));
-    if (m_ds.locate(QStringLiteral("MATRICULE"), matricule)) return;
-    // The loaded employee may lie outside the list's filter: look among all rows.
-    if (m_ds.filtered()) {
-        m_ds.setFiltered(false);
-        if (m_ds.locate(QStringLiteral("MATRICULE"), matricule)) return;
-    }
-    throw AppError(QStringLiteral("Le salarié « %1 » n'existe plus dans la base").arg(matricule));
+    RowLocator rows(m_ds);
+    if (!rows.locate(QStringLiteral("MATRICULE"), loadedMatricule))
+        throw AppError(QStringLiteral("Le salarié « %1 » n'existe plus dans la base").arg(loadedMatricule));
+    m_ds.edit();
+    EmployeeRecord kept = record;
+    kept.matricule = loadedMatricule;
+    writePending(kept);
 }
 
 void EmployeeStore::writePending(const EmployeeRecord& record) {

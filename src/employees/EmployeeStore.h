@@ -22,7 +22,6 @@ public:
     void modify(const QString& loadedMatricule, const EmployeeRecord& record);
 
 private:
-    void locateLoaded(const QString& matricule);
     void writePending(const EmployeeRecord& record);
     Dataset& m_ds;
 };

@@ -1,6 +1,7 @@
 #include "missions/MissionStore.h"
 #include "data/AppError.h"
 #include "data/Dataset.h"
+#include "data/RowLocator.h"
 #include "data/SqlQuery.h"
 #include "missions/MissionRecord.h"
 
@@ -18,38 +19,12 @@ void MissionStore::add(const MissionRecord& record) {
     writePending(record);
 }
 
-namespace {
-
-// An order outside the search filter is looked for among all rows; the filter is on
-// again when the operation ends, whichever way it ends.
-class FilterKept {
-public:
-    explicit FilterKept(Dataset& ds) : m_ds(ds), m_wasFiltered(ds.filtered()) {}
-    ~FilterKept() {
-        if (m_wasFiltered && !m_ds.filtered()) {
-            try {
-                m_ds.setFiltered(true);
-            } catch (...) {
-                // The filter text was readable when it was set; nothing to report here.
-            }
-        }
-    }
-    FilterKept(const FilterKept&) = delete;
-    FilterKept& operator=(const FilterKept&) = delete;
-
-private:
-    Dataset& m_ds;
-    bool m_wasFiltered;
-};
-
-} // namespace
-
 void MissionStore::modify(const QString& loadedNumber, const MissionRecord& record) {
     // After Rafraichir nothing is loaded any more: refuse rather than guess which order to write.
     if (loadedNumber.isEmpty())
         throw AppError(QStringLiteral("aucune mission n'est chargée pour la modification ; annulez puis sélectionnez la mission à modifier"));
-    FilterKept kept(m_ds);
-    locate(loadedNumber);
+    RowLocator rows(m_ds);
+    locate(rows, loadedNumber);
     m_ds.edit();
     MissionRecord changed = record;
     changed.number = loadedNumber;
@@ -57,18 +32,14 @@ void MissionStore::modify(const QString& loadedNumber, const MissionRecord& reco
 }
 
 void MissionStore::remove(const QString& number) {
-    FilterKept kept(m_ds);
-    locate(number);
+    RowLocator rows(m_ds);
+    locate(rows, number);
     m_ds.deleteRecord();
 }
 
-void MissionStore::locate(const QString& number) {
+void MissionStore::locate(RowLocator& rows, const QString& number) {
     if (!m_ds.active()) throw AppError(QStringLiteral("%1 : l'ensemble de données est fermé").arg(m_ds.name()));
-    if (m_ds.locate(QStringLiteral("N_MISSION"), number)) return;
-    if (m_ds.filtered()) {
-        m_ds.setFiltered(false);
-        if (m_ds.locate(QStringLiteral("N_MISSION"), number)) return;
-    }
+    if (rows.locate(QStringLiteral("N_MISSION"), number)) return;
     throw AppError(QStringLiteral("La mission n° %1 n'existe plus dans la base").arg(number));
 }
 

@@ -2,6 +2,7 @@
 #include <QString>
 
 class Dataset;
+class RowLocator;
 struct MissionRecord;
 
 // Writes mission orders through the shared table FDTableMISSION. Each operation
@@ -23,7 +24,7 @@ public:
     void remove(const QString& number);
 
 private:
-    void locate(const QString& number);
+    void locate(RowLocator& rows, const QString& number);
     void writePending(const MissionRecord& record);
     Dataset& m_ds;
 };
