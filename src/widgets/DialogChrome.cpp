@@ -1,4 +1,5 @@
 #include "widgets/DialogChrome.h"
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -32,10 +33,27 @@ QLabel* bannerText(QWidget* banner, const QString& name, const QString& text, in
     return label;
 }
 
+namespace {
+// Enter on the focused button clicks it, as Space does; Enter in a text box clicks nothing.
+class EnterClicks : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+        auto* b = static_cast<QPushButton*>(watched);
+        if (b->isEnabled()) b->click();
+        return true;
+    }
+};
+} // namespace
+
 QPushButton* button(QWidget* parent, const QString& name, const QString& caption) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
     b->setAutoDefault(false);
+    b->installEventFilter(new EnterClicks(b));
     return b;
 }
 

@@ -20,7 +20,8 @@ void fill(QWidget* widget, const QColor& colour);
 QWidget* panel(QWidget* parent, const QString& name, const QColor& colour);
 // White bold text centred both ways over a banner; `pixelSize` sets its size.
 QLabel* bannerText(QWidget* banner, const QString& name, const QString& text, int pixelSize);
-// A button that Enter presses only when it has the focus.
+// A button that Enter (or Space) presses only when it has the focus: Enter in a text
+// box presses no button.
 QPushButton* button(QWidget* parent, const QString& name, const QString& caption);
 
 } // namespace DialogChrome
