@@ -12,6 +12,8 @@ namespace {
 using Field = StatementParameters::Field;
 
 TEST(StatementParameters, ChecksComeInTheOrderTheUserMeetsThem) {
+    // Kept alive for the whole test: the cases below point into it.
+    const QByteArray kTooLongANumber(400, '9');
     const QString range = QString::fromUtf8("Année invalide. Veuillez saisir une année entre 2000 et 2100");
     const QString notPositive = QString::fromUtf8("La valeur du panier transport doit être supérieure à 0");
     const struct Case {
@@ -32,7 +34,7 @@ TEST(StatementParameters, ChecksComeInTheOrderTheUserMeetsThem) {
         {0, "99999999999999999999", "22", Field::Year, range},
         {0, "2026", "0", Field::Allowance, notPositive},
         {0, "2026", "000", Field::Allowance, notPositive},
-        {0, "2026", QByteArray(400, '9').constData(), Field::Allowance,
+        {0, "2026", kTooLongANumber.constData(), Field::Allowance,
          QString::fromUtf8("La valeur du panier transport doit être un nombre")},
     };
     for (const Case& c : cases) {
