@@ -34,3 +34,11 @@ QString JsonChecks::text(const QJsonValue& v, qsizetype maxLength, const QString
     if (v.toString().size() > maxLength) fail(QStringLiteral("%1 est trop long").arg(where));
     return v.toString();
 }
+
+void JsonChecks::checkVersion(const QJsonObject& root, int latest) const {
+    const QJsonValue version = root.value(QLatin1String("version"));
+    if (!version.isDouble() || version.toDouble() != std::floor(version.toDouble()) || version.toDouble() < 1)
+        fail(QStringLiteral("version du format absente ou incorrecte"));
+    if (version.toDouble() > latest)
+        fail(QStringLiteral("version %1 du format, plus récente que celle que ce programme lit (%2)").arg(version.toDouble()).arg(latest));
+}

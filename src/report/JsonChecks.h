@@ -21,6 +21,8 @@ public:
     double number(const QJsonValue& v, double min, double max, const QString& where) const;
     bool flag(const QJsonValue& v, const QString& where) const;
     QString text(const QJsonValue& v, qsizetype maxLength, const QString& where) const;
+    // The file's "version": a whole number from 1 up to the latest this program reads.
+    void checkVersion(const QJsonObject& root, int latest) const;
 
 private:
     QString m_document;

@@ -208,11 +208,7 @@ PreparedReport fromJson(const QByteArray& json, const QString& source) {
     const QJsonObject root = doc.object();
     if (!doc.isObject() || root.value(QLatin1String("format")).toString() != QLatin1String(kFormat))
         r.fail(QStringLiteral("ce n'est pas un document préparé TOLVE"));
-    const QJsonValue version = root.value(QLatin1String("version"));
-    if (!version.isDouble() || version.toDouble() != std::floor(version.toDouble()) || version.toDouble() < 1)
-        r.fail(QStringLiteral("version du format absente ou incorrecte"));
-    if (version.toDouble() > kVersion)
-        r.fail(QStringLiteral("version %1 du format, plus récente que celle que ce programme lit (%2)").arg(version.toDouble()).arg(kVersion));
+    r.checkVersion(root, kVersion);
 
     PreparedReport report;
     try {

@@ -180,11 +180,7 @@ ReportTemplate fromJsonObject(const QJsonObject& root, const QString& source) {
     const Reader r(source);
     if (root.value(QLatin1String("format")).toString() != QLatin1String(kFormat))
         r.fail(QStringLiteral("ce n'est pas un modèle de rapport TOLVE"));
-    const QJsonValue version = root.value(QLatin1String("version"));
-    if (!version.isDouble() || version.toDouble() != std::floor(version.toDouble()) || version.toDouble() < 1)
-        r.fail(QStringLiteral("version du format absente ou incorrecte"));
-    if (version.toDouble() > kVersion)
-        r.fail(QStringLiteral("version %1 du format, plus récente que celle que ce programme lit (%2)").arg(version.toDouble()).arg(kVersion));
+    r.checkVersion(root, kVersion);
 
     ReportTemplate t;
     t.name = r.text(root, "name", QString(), QStringLiteral("modèle"));

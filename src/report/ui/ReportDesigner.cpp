@@ -1,4 +1,5 @@
 #include "report/ui/ReportDesigner.h"
+#include "report/ui/ReportToolButton.h"
 #include "report/ui/DesignCanvas.h"
 #include "data/Regional.h"
 #include <QCheckBox>
@@ -16,15 +17,6 @@
 namespace {
 
 const int kPercents[] = {50, 75, 100, 125, 150};
-
-QPushButton* button(const QString& text, const QString& name, const QString& accessible, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setToolTip(accessible);
-    b->setAccessibleName(accessible);
-    b->setAutoDefault(false);
-    return b;
-}
 
 template <class W>
 W* named(W* w, const char* name) {
@@ -61,11 +53,11 @@ ReportDesigner::ReportDesigner(const ReportTemplate& reportTemplate, const Repor
 ReportDesigner::~ReportDesigner() = default;
 
 void ReportDesigner::buildLayout() {
-    btnAddText = button(QStringLiteral("&Ajouter une zone"), QStringLiteral("btnAddText"), QStringLiteral("Ajouter une zone de texte (Inser)"), this);
-    btnDeleteText = button(QStringLiteral("&Supprimer la zone"), QStringLiteral("btnDeleteText"), QStringLiteral("Supprimer la zone choisie (Suppr)"), this);
-    btnUndo = button(QStringLiteral("Annu&ler"), QStringLiteral("btnUndo"), QStringLiteral("Annuler la dernière modification (Ctrl+Z)"), this);
-    btnSave = button(QStringLiteral("&Enregistrer"), QStringLiteral("btnSave"), QStringLiteral("Enregistrer le modèle (Ctrl+S)"), this);
-    btnClose = button(QStringLiteral("&Fermer"), QStringLiteral("btnClose"), QStringLiteral("Fermer le concepteur"), this);
+    btnAddText = reportToolButton(QStringLiteral("&Ajouter une zone"), QStringLiteral("btnAddText"), QStringLiteral("Ajouter une zone de texte (Inser)"), this);
+    btnDeleteText = reportToolButton(QStringLiteral("&Supprimer la zone"), QStringLiteral("btnDeleteText"), QStringLiteral("Supprimer la zone choisie (Suppr)"), this);
+    btnUndo = reportToolButton(QStringLiteral("Annu&ler"), QStringLiteral("btnUndo"), QStringLiteral("Annuler la dernière modification (Ctrl+Z)"), this);
+    btnSave = reportToolButton(QStringLiteral("&Enregistrer"), QStringLiteral("btnSave"), QStringLiteral("Enregistrer le modèle (Ctrl+S)"), this);
+    btnClose = reportToolButton(QStringLiteral("&Fermer"), QStringLiteral("btnClose"), QStringLiteral("Fermer le concepteur"), this);
     auto* lblZoom = new QLabel(QStringLiteral("Zoo&m :"), this);
     cbZoom = named(new QComboBox(this), "cbZoom");
     for (int p : kPercents) cbZoom->addItem(QStringLiteral("%1 %").arg(p), p);
@@ -137,7 +129,7 @@ QWidget* ReportDesigner::buildPanel() {
     row(QStringLiteral("Source de &données :"), cbSource);
     cbField = named(new QComboBox(panel), "cbField");
     row(QStringLiteral("&Champ :"), cbField);
-    btnInsertField = button(QStringLiteral("&Insérer le champ"), QStringLiteral("btnInsertField"),
+    btnInsertField = reportToolButton(QStringLiteral("&Insérer le champ"), QStringLiteral("btnInsertField"),
                             QStringLiteral("Insérer le champ choisi dans le texte"), panel);
     form->addRow(QString(), btnInsertField);
     cbFont = named(new QComboBox(panel), "cbFont");

@@ -1,4 +1,5 @@
 #include "report/ui/ReportPreview.h"
+#include "report/ui/ReportToolButton.h"
 #include "report/ui/ReportPageView.h"
 #include "report/ui/ReportPrinter.h"
 #include <QComboBox>
@@ -19,15 +20,6 @@ namespace {
 constexpr double kScreenDpmm = 96.0 / 25.4;
 const int kPercents[] = {50, 75, 100, 125, 150, 200};
 
-QPushButton* button(const QString& text, const QString& name, const QString& accessible, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setToolTip(accessible);
-    b->setAccessibleName(accessible);
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 ReportPreview::ReportPreview(PreparedReport report, QWidget* parent) : QDialog(parent), m_report(std::move(report)) {
@@ -41,16 +33,16 @@ ReportPreview::ReportPreview(PreparedReport report, QWidget* parent) : QDialog(p
 }
 
 void ReportPreview::buildLayout() {
-    btnPrint = button(QStringLiteral("&Imprimer…"), QStringLiteral("btnPrint"), QStringLiteral("Imprimer le document"), this);
-    btnPageSetup = button(QStringLiteral("Mi&se en page…"), QStringLiteral("btnPageSetup"), QStringLiteral("Papier, orientation et marges de l'impression"), this);
-    btnExportPdf = button(QStringLiteral("Exporter en P&DF…"), QStringLiteral("btnExportPdf"), QStringLiteral("Exporter le document en PDF"), this);
-    btnSavePrepared = button(QStringLiteral("E&nregistrer…"), QStringLiteral("btnSavePrepared"), QStringLiteral("Enregistrer les pages préparées (.fp3)"), this);
-    btnOpenPrepared = button(QStringLiteral("&Ouvrir…"), QStringLiteral("btnOpenPrepared"), QStringLiteral("Ouvrir des pages préparées (.fp3)"), this);
-    btnCopyPage = button(QStringLiteral("&Copier la page"), QStringLiteral("btnCopyPage"), QStringLiteral("Copier la page en image dans le presse-papiers"), this);
-    btnDesign = button(QStringLiteral("Modifier &le modèle…"), QStringLiteral("btnDesign"), QStringLiteral("Ouvrir le modèle dans le concepteur"), this);
-    btnClose = button(QStringLiteral("&Fermer"), QStringLiteral("btnClose"), QStringLiteral("Fermer l'aperçu"), this);
-    btnFirst = button(QStringLiteral("« Pre&mière"), QStringLiteral("btnFirst"), QStringLiteral("Première page"), this);
-    btnPrevious = button(QStringLiteral("‹ P&récédente"), QStringLiteral("btnPrevious"), QStringLiteral("Page précédente"), this);
+    btnPrint = reportToolButton(QStringLiteral("&Imprimer…"), QStringLiteral("btnPrint"), QStringLiteral("Imprimer le document"), this);
+    btnPageSetup = reportToolButton(QStringLiteral("Mi&se en page…"), QStringLiteral("btnPageSetup"), QStringLiteral("Papier, orientation et marges de l'impression"), this);
+    btnExportPdf = reportToolButton(QStringLiteral("Exporter en P&DF…"), QStringLiteral("btnExportPdf"), QStringLiteral("Exporter le document en PDF"), this);
+    btnSavePrepared = reportToolButton(QStringLiteral("E&nregistrer…"), QStringLiteral("btnSavePrepared"), QStringLiteral("Enregistrer les pages préparées (.fp3)"), this);
+    btnOpenPrepared = reportToolButton(QStringLiteral("&Ouvrir…"), QStringLiteral("btnOpenPrepared"), QStringLiteral("Ouvrir des pages préparées (.fp3)"), this);
+    btnCopyPage = reportToolButton(QStringLiteral("&Copier la page"), QStringLiteral("btnCopyPage"), QStringLiteral("Copier la page en image dans le presse-papiers"), this);
+    btnDesign = reportToolButton(QStringLiteral("Modifier &le modèle…"), QStringLiteral("btnDesign"), QStringLiteral("Ouvrir le modèle dans le concepteur"), this);
+    btnClose = reportToolButton(QStringLiteral("&Fermer"), QStringLiteral("btnClose"), QStringLiteral("Fermer l'aperçu"), this);
+    btnFirst = reportToolButton(QStringLiteral("« Pre&mière"), QStringLiteral("btnFirst"), QStringLiteral("Première page"), this);
+    btnPrevious = reportToolButton(QStringLiteral("‹ P&récédente"), QStringLiteral("btnPrevious"), QStringLiteral("Page précédente"), this);
     auto* lblPage = new QLabel(QStringLiteral("Pa&ge :"), this);
     spnPage = new QSpinBox(this);
     spnPage->setObjectName(QStringLiteral("spnPage"));
@@ -59,8 +51,8 @@ void ReportPreview::buildLayout() {
     lblPage->setBuddy(spnPage);
     lblPageCount = new QLabel(this);
     lblPageCount->setObjectName(QStringLiteral("lblPageCount"));
-    btnNext = button(QStringLiteral("S&uivante ›"), QStringLiteral("btnNext"), QStringLiteral("Page suivante"), this);
-    btnLast = button(QStringLiteral("Derni&ère »"), QStringLiteral("btnLast"), QStringLiteral("Dernière page"), this);
+    btnNext = reportToolButton(QStringLiteral("S&uivante ›"), QStringLiteral("btnNext"), QStringLiteral("Page suivante"), this);
+    btnLast = reportToolButton(QStringLiteral("Derni&ère »"), QStringLiteral("btnLast"), QStringLiteral("Dernière page"), this);
     auto* lblZoom = new QLabel(QStringLiteral("&Zoom :"), this);
     cbZoom = new QComboBox(this);
     cbZoom->setObjectName(QStringLiteral("cbZoom"));
@@ -76,7 +68,7 @@ void ReportPreview::buildLayout() {
     edtFind->setClearButtonEnabled(true);
     edtFind->setMinimumWidth(160);
     lblFind->setBuddy(edtFind);
-    btnFindNext = button(QStringLiteral("Occurrence sui&vante"), QStringLiteral("btnFindNext"), QStringLiteral("Aller au texte suivant (F3)"), this);
+    btnFindNext = reportToolButton(QStringLiteral("Occurrence sui&vante"), QStringLiteral("btnFindNext"), QStringLiteral("Aller au texte suivant (F3)"), this);
 
     pageView = new ReportPageView(this);
     scrollArea = new QScrollArea(this);
