@@ -1,14 +1,8 @@
 #include "data/Dataset.h"
 #include "data/AppError.h"
 #include "data/SqlValue.h"
+#include <QMetaMethod>
 #include <algorithm>
-
-namespace {
-const QVariant& nullValue() {
-    static const QVariant v;
-    return v;
-}
-}
 
 Dataset::Dataset(Connection* connection, const QString& name, QObject* parent) : QObject(parent), m_conn(connection) {
     setObjectName(name);
@@ -16,38 +10,144 @@ Dataset::Dataset(Connection* connection, const QString& name, QObject* parent) :
 
 Dataset::~Dataset() = default;
 
+// ---- Reading -------------------------------------------------------------------
+
+void Dataset::dropRuns(int fromPosition) {
+    const int firstRun = std::max(fromPosition, 0) / kRunRows;
+    for (auto it = m_runs.begin(); it != m_runs.end();) {
+        if (it->first >= firstRun) it = m_runs.erase(it);
+        else ++it;
+    }
+    m_count = -1;
+}
+
+const RowPage& Dataset::run(int position) const {
+    const int number = position / kRunRows;
+    auto it = m_runs.find(number);
+    if (it == m_runs.end()) {
+        if (int(m_runs.size()) >= kKeptRuns) {
+            // The least recently used run goes, never the current row's.
+            const int keep = m_cur >= 0 ? m_cur / kRunRows : -1;
+            auto oldest = m_runs.end();
+            for (auto r = m_runs.begin(); r != m_runs.end(); ++r)
+                if (r->first != keep && (oldest == m_runs.end() || r->second.lastUse < oldest->second.lastUse)) oldest = r;
+            if (oldest != m_runs.end()) m_runs.erase(oldest);
+        }
+        Run fresh{RowPage(int(m_fields.size())), 0};
+        m_source->fetch(number * kRunRows, kRunRows, fresh.rows);
+        ++m_runsRead;
+        // A short run is the last one: the number of rows is known for free.
+        if (fresh.rows.rowCount() < kRunRows) m_count = number * kRunRows + fresh.rows.rowCount();
+        it = m_runs.emplace(number, std::move(fresh)).first;
+    }
+    it->second.lastUse = ++m_useClock;
+    return it->second.rows;
+}
+
+bool Dataset::hasRow(int position) const {
+    if (!active() || position < 0) return false;
+    if (m_count >= 0) return position < m_count;
+    return position % kRunRows < run(position).rowCount();
+}
+
+int Dataset::recordCount() const {
+    if (!active()) return 0;
+    if (m_count < 0) m_count = m_source->count();
+    return m_count;
+}
+
+int Dataset::current() const {
+    if (m_startPending) {
+        m_startPending = false;
+        m_cur = hasRow(0) ? 0 : -1;
+        m_eof = m_bof = m_cur < 0;
+    }
+    return m_cur;
+}
+
+bool Dataset::eof() const {
+    current();
+    return m_eof;
+}
+
+bool Dataset::bof() const {
+    current();
+    return m_bof;
+}
+
+QVariant Dataset::visibleValue(int row, int column) const {
+    if (column < 0 || column >= m_fields.size() || !hasRow(row)) return QVariant();
+    if (row == current() && m_state == State::Edit) return m_buffer[size_t(column)];
+    return run(row).value(row % kRunRows, column);
+}
+
+Row Dataset::visibleRow(int row) const {
+    if (!hasRow(row)) return Row(static_cast<size_t>(m_fields.size()));
+    return run(row).row(row % kRunRows);
+}
+
+QVariant Dataset::currentValue(int column) const {
+    const int cur = current();
+    if (cur < 0 || column < 0 || column >= m_fields.size()) return QVariant();
+    return run(cur).value(cur % kRunRows, column);
+}
+
+int Dataset::keyColumn() const {
+    int key = -1;
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].isKey) key = i;
+    return key;
+}
+
+QVariant Dataset::keyOf(int position) const {
+    const int key = keyColumn();
+    return key >= 0 && hasRow(position) ? run(position).value(position % kRunRows, key) : QVariant();
+}
+
+// ---- Opening -------------------------------------------------------------------
+
+void Dataset::applyFilterToSource() {
+    m_source->setFilter(m_filtered && !m_filterExpr.isEmpty() ? &m_filterExpr : nullptr);
+    m_runs.clear();
+    m_count = -1;
+}
+
 void Dataset::open() {
     if (active()) return;
-    QList<FieldDef> fields;
-    std::vector<Row> rows;
-    loadRows(fields, rows);   // throws: the dataset stays closed
-    m_fields = std::move(fields);
-    m_rows = std::move(rows);
+    std::unique_ptr<RowSource> source = openSource();   // throws: the dataset stays closed
+    m_fields = source->fields();
+    m_source = std::move(source);
+    m_runs.clear();
+    m_count = -1;
     m_state = State::Browse;
+    std::exception_ptr unreadable;
     if (m_filtered) {
         try {
             m_filterExpr = FilterExpression::parse(m_filterText, [this](const QString& n) { return fieldIndex(n); });
         } catch (...) {
             m_filtered = false;   // an unreadable filter never hides every row
             m_filterExpr = FilterExpression();
-            rebuildVisible();
-            setCurrent(m_visible.empty() ? -1 : 0);
-            notifyLayout();
-            throw;
+            unreadable = std::current_exception();
         }
     }
-    rebuildVisible();
-    setCurrent(m_visible.empty() ? -1 : 0);
+    applyFilterToSource();
+    // Nobody may be looking yet: the first row is then read when somebody does.
+    m_cur = 0;
+    m_startPending = true;
+    if (isSignalConnected(QMetaMethod::fromSignal(&Dataset::currentRowChanged))) setCurrent(0);
     notifyLayout();
+    if (unreadable) std::rethrow_exception(unreadable);
 }
 
 void Dataset::close() {
     if (!active()) return;
     m_state = State::Inactive;
     m_buffer.clear();
-    m_rows.clear();
-    m_visible.clear();
+    m_source.reset();
+    m_runs.clear();
+    m_count = -1;
     m_cur = -1;
+    m_startPending = false;
     m_eof = m_bof = true;
     notifyLayout();
     if (!controlsDisabled()) Q_EMIT currentRowChanged(-1);
@@ -57,48 +157,28 @@ void Dataset::refresh() {
     if (!active()) { open(); return; }
     if (m_state != State::Browse) cancel();
     // Remember the current row by its key (or position) and come back to it.
-    int keyCol = -1;
-    for (int i = 0; i < m_fields.size(); ++i)
-        if (m_fields[i].isKey) keyCol = i;
-    QVariant key = keyCol >= 0 && m_cur >= 0 ? m_rows[size_t(currentRowIndex())][size_t(keyCol)] : QVariant();
-    int oldPos = m_cur;
-    QList<FieldDef> fields;
-    std::vector<Row> rows;
-    loadRows(fields, rows);
-    m_fields = std::move(fields);
-    m_rows = std::move(rows);
-    rebuildVisible();
-    int pos = m_visible.empty() ? -1 : std::min(std::max(oldPos, 0), int(m_visible.size()) - 1);
-    if (keyCol >= 0 && key.isValid()) {
-        for (size_t i = 0; i < m_visible.size(); ++i)
-            if (SqlValue::compareValues(m_rows[size_t(m_visible[i])][size_t(keyCol)], key) == 0) { pos = int(i); break; }
-    }
+    const int oldPos = current();
+    const QVariant key = keyOf(oldPos);
+    std::unique_ptr<RowSource> source = openSource();
+    m_fields = source->fields();
+    m_source = std::move(source);
+    applyFilterToSource();
+    const int keyCol = keyColumn();
+    int pos = keyCol >= 0 && key.isValid() ? m_source->positionOfKey(keyCol, key) : -1;
+    if (pos < 0) pos = std::max(oldPos, 0);
     setCurrent(pos);
     notifyLayout();
 }
 
-void Dataset::rebuildVisible() {
-    m_visible.clear();
-    m_visible.reserve(m_rows.size());
-    const bool apply = m_filtered && !m_filterExpr.isEmpty();
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        if (apply) {
-            const Row& r = m_rows[i];
-            if (!m_filterExpr.matches([&r](int c) -> const QVariant& { return r[size_t(c)]; })) continue;
-        }
-        m_visible.push_back(int(i));
-    }
-}
+// ---- Navigation ----------------------------------------------------------------
 
-void Dataset::setCurrent(int visibleIndex) {
-    m_cur = m_visible.empty() ? -1 : std::clamp(visibleIndex, 0, int(m_visible.size()) - 1);
-    m_eof = m_bof = m_visible.empty();
+void Dataset::setCurrent(int position) {
+    m_startPending = false;
+    if (position < 0) position = 0;
+    if (!hasRow(position)) position = recordCount() - 1;
+    m_cur = position;
+    m_eof = m_bof = m_cur < 0;
     if (!controlsDisabled()) Q_EMIT currentRowChanged(m_cur);
-}
-
-int Dataset::visibleIndexOfRow(int rowIndex) const {
-    auto it = std::find(m_visible.begin(), m_visible.end(), rowIndex);
-    return it == m_visible.end() ? -1 : int(it - m_visible.begin());
 }
 
 void Dataset::first() {
@@ -110,33 +190,29 @@ void Dataset::first() {
 void Dataset::last() {
     if (!active()) return;
     if (m_state != State::Browse) post();
-    setCurrent(int(m_visible.size()) - 1);
+    setCurrent(recordCount() - 1);
 }
 
 void Dataset::next() {
     if (!active()) return;
     if (m_state != State::Browse) post();
-    if (m_cur + 1 < int(m_visible.size())) {
-        setCurrent(m_cur + 1);
-    } else {
-        m_eof = true;
-    }
+    const int cur = current();
+    if (hasRow(cur + 1)) setCurrent(cur + 1);
+    else m_eof = true;
     m_bof = false;
 }
 
 void Dataset::prior() {
     if (!active()) return;
     if (m_state != State::Browse) post();
-    if (m_cur > 0) {
-        setCurrent(m_cur - 1);
-    } else {
-        m_bof = true;
-    }
+    const int cur = current();
+    if (cur > 0) setCurrent(cur - 1);
+    else m_bof = true;
     m_eof = false;
 }
 
 void Dataset::setRecNo(int recNo) {
-    if (!active() || m_visible.empty()) return;
+    if (!active() || isEmpty()) return;
     if (m_state != State::Browse) post();
     setCurrent(recNo - 1);
 }
@@ -164,18 +240,28 @@ bool Dataset::locate(const QString& fieldNames, const QVariant& values, int opti
         const QString h = have.toString(), w = want.toString();
         return (options & PartialKey) ? h.startsWith(w, cs) : h.compare(w, cs) == 0;
     };
+    auto matches = [&](const RowPage& page, int r) {
+        for (size_t k = 0; k < cols.size(); ++k)
+            if (!equal(page.value(r, cols[k]), wanted[qsizetype(k)])) return false;
+        return true;
+    };
     if (m_state != State::Browse) post();
-    for (size_t i = 0; i < m_visible.size(); ++i) {
-        const Row& r = m_rows[size_t(m_visible[i])];
-        bool all = true;
-        for (size_t k = 0; k < cols.size() && all; ++k) all = equal(r[size_t(cols[k])], wanted[qsizetype(k)]);
-        if (all) {
-            setCurrent(int(i));
-            return true;
-        }
+    int found = -1;
+    // A whole number looked for in a whole-number key: the key's order finds it at once.
+    const int key = keyColumn();
+    const FieldType keyType = key >= 0 ? m_fields[key].type : FieldType::Unknown;
+    if (cols.size() == 1 && cols[0] == key && (keyType == FieldType::Integer || keyType == FieldType::AutoInc) &&
+        SqlValue::isNumeric(wanted[0]) && wanted[0].toDouble() == double(wanted[0].toLongLong())) {
+        found = m_source->positionOfKey(key, QVariant(qlonglong(wanted[0].toLongLong())));
+    } else {
+        found = m_source->find(0, matches);
     }
-    return false;
+    if (found < 0) return false;
+    setCurrent(found);
+    return true;
 }
+
+// ---- Fields --------------------------------------------------------------------
 
 int Dataset::fieldIndex(const QString& name) const {
     for (int i = 0; i < m_fields.size(); ++i)
@@ -189,12 +275,7 @@ Field Dataset::fieldByName(const QString& name) {
     return Field(this, i);
 }
 
-const QVariant& Dataset::currentValue(int column) const {
-    if (m_cur < 0 || column < 0 || column >= m_fields.size()) return nullValue();
-    return m_rows[size_t(currentRowIndex())][size_t(column)];
-}
-
-const QVariant& Dataset::fieldValue(int column) const {
+QVariant Dataset::fieldValue(int column) const {
     if (m_state == State::Edit || m_state == State::Insert) return m_buffer[size_t(column)];
     return currentValue(column);
 }
@@ -206,12 +287,14 @@ void Dataset::setFieldValue(int column, const QVariant& v) {
     m_buffer[size_t(column)] = toStoredValue(f.type, f.name, v);
 }
 
+// ---- Editing -------------------------------------------------------------------
+
 void Dataset::edit() {
     if (!active()) throw AppError(QStringLiteral("%1 : l'ensemble de données est fermé").arg(name()));
     if (m_state == State::Edit || m_state == State::Insert) return;
     if (!canModify()) throw AppError(QStringLiteral("%1 : l'ensemble de données est en lecture seule").arg(name()));
-    if (m_cur < 0) throw AppError(QStringLiteral("%1 : aucun enregistrement courant").arg(name()));
-    m_buffer = m_rows[size_t(currentRowIndex())];
+    if (current() < 0) throw AppError(QStringLiteral("%1 : aucun enregistrement courant").arg(name()));
+    m_buffer = visibleRow(m_cur);
     m_state = State::Edit;
 }
 
@@ -219,35 +302,57 @@ void Dataset::append() {
     if (!active()) throw AppError(QStringLiteral("%1 : l'ensemble de données est fermé").arg(name()));
     if (m_state == State::Edit || m_state == State::Insert) post();
     if (!canModify()) throw AppError(QStringLiteral("%1 : l'ensemble de données est en lecture seule").arg(name()));
+    current();
     m_buffer.assign(size_t(m_fields.size()), QVariant());
     m_state = State::Insert;
 }
 
 void Dataset::post() {
+    const int key = keyColumn();
+    const bool filtering = m_filtered && !m_filterExpr.isEmpty();
+    auto passes = [this, filtering](const Row& r) {
+        return !filtering || m_filterExpr.matches([&r](int c) -> const QVariant& { return r[size_t(c)]; });
+    };
     if (m_state == State::Insert) {
         Row stored = insertRow(m_buffer);   // throws: state and buffer stay for the caller to cancel
-        size_t pos = insertPosition(stored);
-        m_rows.insert(m_rows.begin() + qsizetype(pos), std::move(stored));
         m_state = State::Browse;
         m_buffer.clear();
-        rebuildVisible();
-        int vis = visibleIndexOfRow(int(pos));
-        notifyLayout();
-        setCurrent(vis >= 0 ? vis : m_cur);
-    } else if (m_state == State::Edit) {
-        const int idx = currentRowIndex();
-        Row stored = updateRow(m_rows[size_t(idx)], m_buffer);
-        m_rows[size_t(idx)] = std::move(stored);
-        m_state = State::Browse;
-        m_buffer.clear();
-        // The row may leave or enter the filter.
-        if (m_filtered && !m_filterExpr.isEmpty()) {
-            rebuildVisible();
-            int vis = visibleIndexOfRow(idx);
-            notifyLayout();
-            setCurrent(vis >= 0 ? vis : m_cur);
+        int pos = -1;
+        if (m_source->appendInserted(stored)) {
+            // Shown after the rows read so far, as long as the rows are not read again.
+            const int before = recordCount();
+            if (passes(stored)) {
+                dropRuns(before);
+                m_count = before + 1;
+                pos = before;
+            }
         } else {
-            notifyRow(m_cur);
+            m_source->invalidate();
+            dropRuns();
+            if (key >= 0) pos = m_source->positionOfKey(key, stored[size_t(key)]);
+        }
+        notifyLayout();
+        setCurrent(pos >= 0 ? pos : current());
+    } else if (m_state == State::Edit) {
+        const int cur = current();
+        const Row before = visibleRow(cur);
+        Row stored = updateRow(before, m_buffer);
+        m_state = State::Browse;
+        m_buffer.clear();
+        const bool appended = key >= 0 && m_source->replaceAppended(key, before[size_t(key)], &stored);
+        if (!appended) {
+            auto it = m_runs.find(cur / kRunRows);
+            if (it != m_runs.end()) it->second.rows.replaceRow(cur % kRunRows, stored);
+        }
+        // The row may leave or enter the filter.
+        if (filtering) {
+            m_source->invalidate();
+            dropRuns();
+            int pos = key >= 0 ? m_source->positionOfKey(key, stored[size_t(key)]) : -1;
+            notifyLayout();
+            setCurrent(pos >= 0 ? pos : cur);
+        } else {
+            notifyRow(cur);
         }
     }
 }
@@ -256,23 +361,29 @@ void Dataset::cancel() {
     if (m_state != State::Edit && m_state != State::Insert) return;
     m_state = State::Browse;
     m_buffer.clear();
-    if (m_cur >= 0) notifyRow(m_cur);
+    if (current() >= 0) notifyRow(m_cur);
 }
 
 void Dataset::deleteRecord() {
     if (!active()) throw AppError(QStringLiteral("%1 : l'ensemble de données est fermé").arg(name()));
     if (m_state == State::Insert) { cancel(); return; }
     if (m_state == State::Edit) cancel();
-    if (m_cur < 0) throw AppError(QStringLiteral("%1 : aucun enregistrement à supprimer").arg(name()));
+    const int cur = current();
+    if (cur < 0) throw AppError(QStringLiteral("%1 : aucun enregistrement à supprimer").arg(name()));
     if (!canModify()) throw AppError(QStringLiteral("%1 : l'ensemble de données est en lecture seule").arg(name()));
-    const int idx = currentRowIndex();
-    deleteRow(m_rows[size_t(idx)]);
-    m_rows.erase(m_rows.begin() + idx);
-    const int pos = m_cur;
-    rebuildVisible();
+    const Row row = visibleRow(cur);
+    const int count = recordCount();
+    deleteRow(row);
+    const int key = keyColumn();
+    if (key < 0 || !m_source->replaceAppended(key, row[size_t(key)], nullptr)) m_source->invalidate();
+    // The rows after it move up by one; those before it stay as read.
+    dropRuns(cur);
+    m_count = count - 1;
     notifyLayout();
-    setCurrent(pos);
+    setCurrent(cur);
 }
+
+// ---- Filter --------------------------------------------------------------------
 
 void Dataset::setFilter(const QString& text) {
     if (m_filterText == text && (!m_filtered || !m_filterExpr.isEmpty() || text.trimmed().isEmpty())) return;
@@ -280,7 +391,7 @@ void Dataset::setFilter(const QString& text) {
         FilterExpression e = FilterExpression::parse(text, [this](const QString& n) { return fieldIndex(n); });
         m_filterText = text;
         m_filterExpr = std::move(e);
-        rebuildVisible();
+        applyFilterToSource();
         notifyLayout();
         setCurrent(0);
     } else {
@@ -298,12 +409,15 @@ void Dataset::setFiltered(bool on) {
     if (!on) m_filterExpr = FilterExpression();
     if (!active()) return;
     if (m_state != State::Browse) post();
-    const int keepRow = currentRowIndex();
-    rebuildVisible();
+    const QVariant keepKey = keyOf(current());
+    applyFilterToSource();
     notifyLayout();
-    int vis = keepRow >= 0 ? visibleIndexOfRow(keepRow) : -1;
-    setCurrent(vis >= 0 ? vis : 0);
+    const int key = keyColumn();
+    const int pos = key >= 0 && keepKey.isValid() ? m_source->positionOfKey(key, keepKey) : -1;
+    setCurrent(pos >= 0 ? pos : 0);
 }
+
+// ---- Views ---------------------------------------------------------------------
 
 void Dataset::enableControls() {
     if (m_disabled > 0 && --m_disabled == 0) {
@@ -311,7 +425,7 @@ void Dataset::enableControls() {
             m_pendingLayout = false;
             Q_EMIT layoutReset();
         }
-        Q_EMIT currentRowChanged(m_cur);
+        Q_EMIT currentRowChanged(current());
     }
 }
 
@@ -325,13 +439,6 @@ void Dataset::notifyRow(int row) {
     else Q_EMIT rowUpdated(row);
 }
 
-const QVariant& Dataset::visibleValue(int row, int column) const {
-    if (row < 0 || row >= int(m_visible.size()) || column < 0 || column >= m_fields.size()) return nullValue();
-    if (row == m_cur && (m_state == State::Edit)) return m_buffer[size_t(column)];
-    return m_rows[size_t(m_visible[size_t(row)])][size_t(column)];
-}
-
 Row Dataset::insertRow(const Row&) { throw AppError(QStringLiteral("%1 : l'ensemble de données est en lecture seule").arg(name())); }
 Row Dataset::updateRow(const Row&, const Row&) { throw AppError(QStringLiteral("%1 : l'ensemble de données est en lecture seule").arg(name())); }
 void Dataset::deleteRow(const Row&) { throw AppError(QStringLiteral("%1 : l'ensemble de données est en lecture seule").arg(name())); }
-size_t Dataset::insertPosition(const Row&) const { return m_rows.size(); }

@@ -1,22 +1,27 @@
 #pragma once
 #include "data/Field.h"
 #include "data/FilterExpression.h"
+#include "data/RowPage.h"
+#include "data/RowSource.h"
 #include <QList>
 #include <QObject>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 class Connection;
 
-using Row = std::vector<QVariant>;
-
-// A result held in memory with a current row, the stand-in for the data access
-// layer's datasets: navigation, typed fields, filters, locate and write-through
-// editing. Subclasses say how rows are read and, when writable, how they are stored.
+// Rows with a current row, the stand-in for the data access layer's datasets:
+// navigation, typed fields, filters, locate and write-through editing. Rows are read
+// from their source a run at a time, when something needs them, and only a bounded
+// number of runs is kept; subclasses say where rows come from and how they are stored.
 class Dataset : public QObject {
     Q_OBJECT
 public:
     enum class State { Inactive, Browse, Edit, Insert };
     enum LocateOption { CaseInsensitive = 1, PartialKey = 2 };
+    static constexpr int kRunRows = 256;     // rows read at a time
+    static constexpr int kKeptRuns = 64;     // runs kept in memory
 
     Dataset(Connection* connection, const QString& name, QObject* parent = nullptr);
     ~Dataset() override;
@@ -36,11 +41,11 @@ public:
     void last();
     void next();
     void prior();
-    bool eof() const { return m_eof; }
-    bool bof() const { return m_bof; }
-    bool isEmpty() const { return m_visible.empty(); }
-    int recordCount() const { return int(m_visible.size()); }
-    int recNo() const { return m_cur + 1; }          // 1-based; 0 when empty
+    bool eof() const;
+    bool bof() const;
+    bool isEmpty() const { return !hasRow(0); }
+    int recordCount() const;
+    int recNo() const { return current() + 1; }   // 1-based; 0 when empty
     void setRecNo(int recNo);
     bool locate(const QString& fieldNames, const QVariant& values, int options = CaseInsensitive);
 
@@ -49,7 +54,7 @@ public:
     int fieldIndex(const QString& name) const;   // -1 when unknown
     Field fieldByName(const QString& name);      // throws AppError when unknown
     Field field(int index) { return Field(this, index); }
-    const QVariant& currentValue(int column) const;
+    QVariant currentValue(int column) const;
 
     // Editing; post() writes to the database at once.
     State state() const { return m_state; }
@@ -71,9 +76,14 @@ public:
     void enableControls();
     bool controlsDisabled() const { return m_disabled > 0; }
 
-    // Read access to the visible rows for grids.
-    const QVariant& visibleValue(int row, int column) const;
-    const Row& visibleRow(int row) const { return m_rows[size_t(m_visible[size_t(row)])]; }
+    // Read access to the rows passing the filter, for grids.
+    QVariant visibleValue(int row, int column) const;
+    Row visibleRow(int row) const;
+
+    // What reading costs so far (tests and benchmarks look at it).
+    int runsRead() const { return m_runsRead; }
+    int runsKept() const { return int(m_runs.size()); }
+    RowSource* source() const { return m_source.get(); }
 
 Q_SIGNALS:
     void layoutReset();              // opened, closed, filtered, rows added or removed
@@ -81,34 +91,45 @@ Q_SIGNALS:
     void currentRowChanged(int row); // -1 when no current row
 
 protected:
-    // Reads every row; sets fields. Throws AppError.
-    virtual void loadRows(QList<FieldDef>& fields, std::vector<Row>& rows) = 0;
+    // Where the rows come from; the fields are the source's. Throws AppError.
+    virtual std::unique_ptr<RowSource> openSource() = 0;
     // Storage; each returns the row as stored (defaults and counters filled in).
     virtual Row insertRow(const Row& values);
     virtual Row updateRow(const Row& before, const Row& after);
     virtual void deleteRow(const Row& row);
-    // Where an inserted row goes: tables keep key order, queries append.
-    virtual size_t insertPosition(const Row& row) const;
 
     Connection* m_conn;
     QList<FieldDef> m_fields;
-    std::vector<Row> m_rows;
 
 private:
     friend class Field;
-    const QVariant& fieldValue(int column) const;
+    QVariant fieldValue(int column) const;
     void setFieldValue(int column, const QVariant& v);
-    void rebuildVisible();
-    void setCurrent(int visibleIndex);
-    int visibleIndexOfRow(int rowIndex) const;
-    int currentRowIndex() const { return m_cur >= 0 ? m_visible[size_t(m_cur)] : -1; }
+    int keyColumn() const;
+    QVariant keyOf(int position) const;
+    void applyFilterToSource();
+    // Forgets the rows read, and their number, from this position on.
+    void dropRuns(int fromPosition = 0);
+    const RowPage& run(int position) const;   // the run holding this position, read if need be
+    bool hasRow(int position) const;
+    int current() const;                      // settles the first row of a newly opened dataset
+    void setCurrent(int position);
     void notifyLayout();
     void notifyRow(int row);
 
     State m_state = State::Inactive;
-    std::vector<int> m_visible;   // indices into m_rows of the rows passing the filter
-    int m_cur = -1;               // index into m_visible
-    bool m_eof = true, m_bof = true;
+    std::unique_ptr<RowSource> m_source;
+    struct Run {
+        RowPage rows;
+        quint64 lastUse = 0;
+    };
+    mutable std::unordered_map<int, Run> m_runs;   // by run number
+    mutable quint64 m_useClock = 0;
+    mutable int m_count = -1;                      // rows passing the filter, -1 until known
+    mutable int m_runsRead = 0;
+    mutable int m_cur = -1;                        // current position
+    mutable bool m_startPending = false;           // opened, first row not looked at yet
+    mutable bool m_eof = true, m_bof = true;
     Row m_buffer;                 // edit/insert buffer
     QString m_filterText;
     FilterExpression m_filterExpr;

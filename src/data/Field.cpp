@@ -80,11 +80,11 @@ QVariant toStoredValue(FieldType type, const QString& fieldName, const QVariant&
 
 const QString& Field::fieldName() const { return m_ds->m_fields[m_index].name; }
 FieldType Field::type() const { return m_ds->m_fields[m_index].type; }
-const QVariant& Field::value() const { return m_ds->fieldValue(m_index); }
+QVariant Field::value() const { return m_ds->fieldValue(m_index); }
 bool Field::isNull() const { return isNullValue(value()); }
 
 QString Field::asString() const {
-    const QVariant& v = value();
+    const QVariant v = value();
     if (isNullValue(v)) return QString();
     switch (type()) {
     case FieldType::Boolean: return v.toLongLong() != 0 ? QStringLiteral("True") : QStringLiteral("False");
@@ -102,7 +102,7 @@ QString Field::asString() const {
 }
 
 qint64 Field::asInteger() const {
-    const QVariant& v = value();
+    const QVariant v = value();
     if (isNullValue(v)) return 0;
     if (v.typeId() == QMetaType::Double) return qint64(v.toDouble());
     bool ok = false;
@@ -112,7 +112,7 @@ qint64 Field::asInteger() const {
 }
 
 double Field::asFloat() const {
-    const QVariant& v = value();
+    const QVariant v = value();
     if (isNullValue(v)) return 0.0;
     bool ok = false;
     double d = v.toDouble(&ok);
@@ -121,7 +121,7 @@ double Field::asFloat() const {
 }
 
 bool Field::asBoolean() const {
-    const QVariant& v = value();
+    const QVariant v = value();
     if (isNullValue(v)) return false;
     if (v.typeId() == QMetaType::QString) return v.toString().compare(u"true", Qt::CaseInsensitive) == 0 || v.toString() == u"1";
     return v.toDouble() != 0.0;

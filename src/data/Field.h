@@ -25,7 +25,7 @@ public:
     FieldType type() const;
     int index() const { return m_index; }
 
-    const QVariant& value() const;
+    QVariant value() const;
     bool isNull() const;
     QString asString() const;      // null -> ""; reals with the regional decimal separator
     qint64 asInteger() const;      // null -> 0

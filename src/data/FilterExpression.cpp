@@ -247,6 +247,15 @@ bool asNumber(const QVariant& v, double* out) {
     return ok;
 }
 
+int opCode(const QString& op) {
+    if (op == u"=") return FilterExpression::Equal;
+    if (op == u"<>") return FilterExpression::NotEqual;
+    if (op == u"<") return FilterExpression::Less;
+    if (op == u">") return FilterExpression::Greater;
+    if (op == u"<=") return FilterExpression::LessOrEqual;
+    return FilterExpression::GreaterOrEqual;
+}
+
 Tri eval(const Node& n, const FilterExpression::RowValue& row) {
     switch (n.kind) {
     case Node::Or: case Node::And: {
@@ -269,29 +278,12 @@ Tri eval(const Node& n, const FilterExpression::RowValue& row) {
     }
     case Node::IsNull: return isNull(operandValue(*n.kids[0], row)) != n.negate;
     case Node::Like: {
-        QVariant a = operandValue(*n.kids[0], row), b = operandValue(*n.kids[1], row);
-        if (isNull(a) || isNull(b)) return std::nullopt;
-        QString text = SqlValue::isNumeric(a) && a.typeId() == QMetaType::Double
-                           ? SqlValue::shortestNumber(a.toDouble()) : a.toString();
-        return SqlValue::like(text, b.toString()) != n.negate;
+        const std::optional<bool> r = FilterExpression::like(operandValue(*n.kids[0], row), operandValue(*n.kids[1], row));
+        if (!r) return std::nullopt;
+        return *r != n.negate;
     }
-    case Node::Compare: {
-        QVariant a = operandValue(*n.kids[0], row), b = operandValue(*n.kids[1], row);
-        if (isNull(a) || isNull(b)) return std::nullopt;
-        int c;
-        double x, y;
-        if ((SqlValue::isNumeric(a) || SqlValue::isNumeric(b)) && asNumber(a, &x) && asNumber(b, &y))
-            c = x < y ? -1 : (x > y ? 1 : 0);
-        else
-            c = SqlValue::compareText(a.toString(), b.toString());
-        const QString& op = n.op;
-        if (op == u"=") return c == 0;
-        if (op == u"<>") return c != 0;
-        if (op == u"<") return c < 0;
-        if (op == u">") return c > 0;
-        if (op == u"<=") return c <= 0;
-        return c >= 0;
-    }
+    case Node::Compare:
+        return FilterExpression::compare(operandValue(*n.kids[0], row), operandValue(*n.kids[1], row), opCode(n.op));
     case Node::Field: case Node::Literal: break;
     }
     return std::nullopt;
@@ -322,4 +314,90 @@ QString FilterExpression::quote(const QString& text) {
     QString s = text;
     s.replace(QLatin1Char('\''), QLatin1String("''"));
     return QLatin1Char('\'') + s + QLatin1Char('\'');
+}
+
+std::optional<bool> FilterExpression::like(const QVariant& a, const QVariant& b) {
+    if (isNull(a) || isNull(b)) return std::nullopt;
+    const QString text = SqlValue::isNumeric(a) && a.typeId() == QMetaType::Double ? SqlValue::shortestNumber(a.toDouble()) : a.toString();
+    return SqlValue::like(text, b.toString());
+}
+
+std::optional<bool> FilterExpression::compare(const QVariant& a, const QVariant& b, int op) {
+    if (isNull(a) || isNull(b)) return std::nullopt;
+    int c;
+    double x, y;
+    if ((SqlValue::isNumeric(a) || SqlValue::isNumeric(b)) && asNumber(a, &x) && asNumber(b, &y))
+        c = x < y ? -1 : (x > y ? 1 : 0);
+    else
+        c = SqlValue::compareText(a.toString(), b.toString());
+    switch (op) {
+    case Equal: return c == 0;
+    case NotEqual: return c != 0;
+    case Less: return c < 0;
+    case Greater: return c > 0;
+    case LessOrEqual: return c <= 0;
+    default: return c >= 0;
+    }
+}
+
+namespace {
+
+// Writes a node as SQL; false when a column has no SQL name.
+bool writeSql(const Node& n, const std::function<QString(int)>& columnSql, QVariantList* args, QString* out) {
+    auto operand = [&](const Node& o) {
+        if (o.kind == Node::Field) {
+            const QString name = columnSql(o.column);
+            if (name.isEmpty()) return false;
+            *out += name;
+            return true;
+        }
+        args->append(o.literal);
+        *out += QStringLiteral(":__f%1").arg(args->size());
+        return true;
+    };
+    switch (n.kind) {
+    case Node::Or: case Node::And: {
+        *out += u'(';
+        for (size_t i = 0; i < n.kids.size(); ++i) {
+            if (i) *out += n.kind == Node::Or ? QStringLiteral(" OR ") : QStringLiteral(" AND ");
+            if (!writeSql(*n.kids[i], columnSql, args, out)) return false;
+        }
+        *out += u')';
+        return true;
+    }
+    case Node::Not:
+        *out += QStringLiteral("(NOT ");
+        if (!writeSql(*n.kids[0], columnSql, args, out)) return false;
+        *out += u')';
+        return true;
+    case Node::IsNull:
+        *out += u'(';
+        if (!operand(*n.kids[0])) return false;
+        *out += n.negate ? QStringLiteral(" IS NOT NULL)") : QStringLiteral(" IS NULL)");
+        return true;
+    case Node::Like: case Node::Compare: {
+        *out += n.kind == Node::Like ? QStringLiteral("(FILTER_LIKE(") : QStringLiteral("(FILTER_CMP(");
+        if (!operand(*n.kids[0])) return false;
+        *out += QStringLiteral(", ");
+        if (!operand(*n.kids[1])) return false;
+        if (n.kind == Node::Compare) *out += QStringLiteral(", %1))").arg(opCode(n.op));
+        else *out += n.negate ? QStringLiteral(") = 0)") : QStringLiteral(") = 1)");
+        return true;
+    }
+    case Node::Field: case Node::Literal: break;
+    }
+    return false;
+}
+
+} // namespace
+
+std::optional<QString> FilterExpression::toSql(const std::function<QString(int)>& columnSql, QVariantList* args) const {
+    if (!m_root) return QString();
+    QString sql;
+    const qsizetype before = args->size();
+    if (!writeSql(*m_root, columnSql, args, &sql)) {
+        args->resize(before);
+        return std::nullopt;
+    }
+    return sql;
 }

@@ -1,6 +1,8 @@
 #include "data/QueryDataset.h"
 #include "data/AppError.h"
+#include "data/MemoryRowSource.h"
 #include "data/SqlQuery.h"
+#include "data/SqlRowSource.h"
 #include <QRegularExpression>
 
 QueryDataset::QueryDataset(Connection* c, const QString& name, const QString& sql, QObject* parent)
@@ -68,28 +70,36 @@ QVariant QueryDataset::param(const QString& name) const {
     return QVariant();
 }
 
-void QueryDataset::loadRows(QList<FieldDef>& fields, std::vector<Row>& rows) {
+std::unique_ptr<RowSource> QueryDataset::openSource() {
     if (!m_conn) throw AppError(QStringLiteral("%1 : aucune connexion").arg(name()));
     if (m_loader) {
         ResultSet r = m_loader(*m_conn, m_params);
-        fields = std::move(r.fields);
-        rows = std::move(r.rows);
-        return;
+        return std::make_unique<MemoryRowSource>(std::move(r.fields), r.rows);
     }
     if (m_sql.trimmed().isEmpty()) throw AppError(QStringLiteral("%1 : texte de requête vide").arg(name()));
+    // Preparing the text gives its columns without reading a row.
     SqlQuery q(*m_conn, m_sql);
     q.bindAll(m_params);
     const int n = q.columnCount();
+    QList<FieldDef> fields;
     QList<FieldDef> declared = m_store ? m_store->describe() : QList<FieldDef>();
+    SqlRowSource::Options options;
     for (int i = 0; i < n; ++i) {
         FieldDef f{q.columnName(i), fieldTypeFromDeclared(q.declaredType(i), false), false};
         for (const FieldDef& d : declared)
             if (d.name.compare(f.name, Qt::CaseInsensitive) == 0) f = d;
+        if (f.isKey) options.keyColumn = i;
         fields.push_back(f);
     }
+    options.appendsAtEnd = m_store.has_value();
+    auto source = std::make_unique<SqlRowSource>(*m_conn, m_sql, m_params, fields, options);
+    if (source->readable()) return source;
+    // A text that cannot be read a run at a time (a PRAGMA, say) is read whole.
+    std::vector<Row> rows;
     while (q.next()) {
         Row r(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i) r[size_t(i)] = q.value(i);
         rows.push_back(std::move(r));
     }
+    return std::make_unique<MemoryRowSource>(fields, rows);
 }

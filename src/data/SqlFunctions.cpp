@@ -1,5 +1,6 @@
 #include "data/SqlFunctions.h"
 #include "data/AppError.h"
+#include "data/FilterExpression.h"
 #include "data/Regional.h"
 #include "data/SqlValue.h"
 #include <QString>
@@ -187,6 +188,32 @@ int collateFrench(void*, int n1, const void* s1, int n2, const void* s2) {
     return SqlValue::compareUtf8(static_cast<const char*>(s1), n1, static_cast<const char*>(s2), n2);
 }
 
+// A value as the datasets hold it: whole number, real, text, bytes or null.
+QVariant argVariant(sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_value_double(v));
+    case SQLITE_TEXT: return QVariant(argText(v));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v)));
+    default: return QVariant();
+    }
+}
+
+void resultTri(sqlite3_context* ctx, const std::optional<bool>& r) {
+    if (r) sqlite3_result_int(ctx, *r ? 1 : 0);
+    else sqlite3_result_null(ctx);
+}
+
+// The dataset filter's own comparisons, so a filter run by the database keeps their rules.
+void fnFilterCmp(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    resultTri(ctx, FilterExpression::compare(argVariant(argv[0]), argVariant(argv[1]), sqlite3_value_int(argv[2])));
+}
+
+void fnFilterLike(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    resultTri(ctx, FilterExpression::like(argVariant(argv[0]), argVariant(argv[1])));
+}
+
 void check(sqlite3* db, int rc, const char* what) {
     if (rc != SQLITE_OK)
         throw AppError(QStringLiteral("Enregistrement de %1 : %2").arg(QString::fromLatin1(what), QString::fromUtf8(sqlite3_errmsg(db))));
@@ -208,6 +235,8 @@ void registerAll(sqlite3* db) {
     check(db, sqlite3_create_function(db, "CONCAT", -1, SQLITE_UTF8, nullptr, fnConcat, nullptr, nullptr), "CONCAT");
     check(db, sqlite3_create_function(db, "like", 2, det, nullptr, fnLike, nullptr, nullptr), "LIKE");
     check(db, sqlite3_create_function(db, "like", 3, det, nullptr, fnLike, nullptr, nullptr), "LIKE");
+    check(db, sqlite3_create_function(db, "FILTER_CMP", 3, det, nullptr, fnFilterCmp, nullptr, nullptr), "FILTER_CMP");
+    check(db, sqlite3_create_function(db, "FILTER_LIKE", 2, det, nullptr, fnFilterLike, nullptr, nullptr), "FILTER_LIKE");
     check(db, sqlite3_create_collation(db, "FRENCH_NOCASE", SQLITE_UTF8, nullptr, collateFrench), "FRENCH_NOCASE");
 }
 

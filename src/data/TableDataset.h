@@ -11,11 +11,10 @@ public:
     bool canModify() const override { return true; }
 
 protected:
-    void loadRows(QList<FieldDef>& fields, std::vector<Row>& rows) override;
+    std::unique_ptr<RowSource> openSource() override;
     Row insertRow(const Row& values) override { return m_store.insert(m_fields, values); }
     Row updateRow(const Row& before, const Row& after) override { return m_store.update(m_fields, before, after); }
     void deleteRow(const Row& row) override { m_store.remove(m_fields, row); }
-    size_t insertPosition(const Row& row) const override;
 
 private:
     TableStore m_store;

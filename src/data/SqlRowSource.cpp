@@ -1,0 +1,297 @@
+#include "data/SqlRowSource.h"
+#include "data/AppError.h"
+#include "data/Connection.h"
+#include "data/FilterExpression.h"
+#include "data/SqlQuery.h"
+#include "data/SqlValue.h"
+#include "data/TableStore.h"
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int kFindRun = 256;
+// A cursor this close behind the wanted row steps there instead of starting again.
+constexpr int kStepAhead = 2048;
+
+// Filter values and keys bind exactly as they are: a text of digits stays a text.
+void bindExact(sqlite3_stmt* stmt, int index, const QVariant& v) {
+    if (!v.isValid() || v.isNull()) { sqlite3_bind_null(stmt, index); return; }
+    switch (v.typeId()) {
+    case QMetaType::Bool: case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong:
+    case QMetaType::ULongLong: case QMetaType::Short: case QMetaType::UShort:
+        sqlite3_bind_int64(stmt, index, v.toLongLong());
+        return;
+    case QMetaType::Double: case QMetaType::Float: sqlite3_bind_double(stmt, index, v.toDouble()); return;
+    default: break;
+    }
+    const QByteArray t = v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
+    sqlite3_bind_text(stmt, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+}
+
+QString withoutTrailingSemicolons(QString sql) {
+    for (;;) {
+        const QString t = sql.trimmed();
+        if (!t.endsWith(u';')) return t;
+        sql = t.chopped(1);
+    }
+}
+
+} // namespace
+
+SqlRowSource::SqlRowSource(Connection& c, const QString& sql, const QVariantMap& params, const QList<FieldDef>& fields, Options options)
+    : m_conn(c), m_sql(withoutTrailingSemicolons(sql)), m_params(params), m_fields(fields), m_options(options) {}
+
+SqlRowSource::~SqlRowSource() { release(); }
+
+void SqlRowSource::finalize(Cursor& c) {
+    sqlite3_finalize(c.stmt);
+    c = Cursor();
+}
+
+void SqlRowSource::release() {
+    finalize(m_rows);
+    finalize(m_all);
+}
+
+void SqlRowSource::invalidate() {
+    release();
+    m_sourceCount = -1;
+    m_matches.reset();
+}
+
+QString SqlRowSource::columnSql(int column) const {
+    const QString& name = m_fields[column].name;
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (i != column && m_fields[i].name.compare(name, Qt::CaseInsensitive) == 0) return QString();   // ambiguous
+    return TableStore::quoteName(name);
+}
+
+void SqlRowSource::setFilter(const FilterExpression* filter) {
+    m_filter = filter && !filter->isEmpty() ? filter : nullptr;
+    m_filterArgs.clear();
+    m_filterSql.reset();
+    if (m_filter && m_sqlFilterAllowed) m_filterSql = m_filter->toSql([this](int c) { return columnSql(c); }, &m_filterArgs);
+    invalidate();
+}
+
+QString SqlRowSource::conditions(bool withFilter) const {
+    QStringList parts;
+    if (withFilter && m_filter && m_filterSql && !m_filterSql->isEmpty()) parts << *m_filterSql;
+    // Rows inserted through the dataset are shown after the others, not where they sort.
+    if (!m_appended.empty())
+        parts << columnSql(m_options.keyColumn) + QStringLiteral(" COLLATE BINARY NOT IN (SELECT value FROM json_each(:__appended))");
+    return parts.isEmpty() ? QString() : QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
+}
+
+sqlite3_stmt* SqlRowSource::prepare(const QString& sql, bool withFilter) const {
+    if (!m_conn.isOpen()) throw AppError(QStringLiteral("La connexion à la base de données est fermée"));
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(m_conn.handle(), text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK) {
+        const QString why = QString::fromUtf8(sqlite3_errmsg(m_conn.handle()));
+        sqlite3_finalize(stmt);
+        throw AppError(why);
+    }
+    QByteArray appended;
+    if (!m_appended.empty()) {
+        QJsonArray keys;
+        for (const Row& r : m_appended) keys.append(QJsonValue::fromVariant(r[size_t(m_options.keyColumn)]));
+        appended = QJsonDocument(keys).toJson(QJsonDocument::Compact);
+    }
+    const int n = sqlite3_bind_parameter_count(stmt);
+    for (int i = 1; i <= n; ++i) {
+        const char* raw = sqlite3_bind_parameter_name(stmt, i);
+        if (!raw) continue;
+        const QString name = QString::fromUtf8(raw + 1);
+        if (name.startsWith(QLatin1String("__f"))) {
+            if (withFilter) bindExact(stmt, i, m_filterArgs.value(name.mid(3).toInt() - 1));
+        } else if (name == QLatin1String("__appended")) {
+            sqlite3_bind_text(stmt, i, appended.constData(), int(appended.size()), SQLITE_TRANSIENT);
+        } else if (!name.startsWith(QLatin1String("__"))) {
+            for (auto it = m_params.begin(); it != m_params.end(); ++it)
+                if (it.key().compare(name, Qt::CaseInsensitive) == 0) { SqlQuery::bindValue(stmt, i, it.value()); break; }
+        }
+    }
+    return stmt;
+}
+
+bool SqlRowSource::readable() const {
+    try {
+        sqlite3_finalize(prepare(QStringLiteral("SELECT * FROM (\n%1\n) LIMIT 0").arg(m_sql), false));
+        return true;
+    } catch (const AppError&) {
+        return false;
+    }
+}
+
+bool SqlRowSource::seek(Cursor& c, bool withFilter, int position) {
+    const qint64 changes = sqlite3_total_changes64(m_conn.handle());
+    if (c.stmt && c.changes == changes && c.next >= 0 && c.next <= position && position - c.next <= kStepAhead) {
+        while (c.next < position) {
+            const int rc = sqlite3_step(c.stmt);
+            if (rc != SQLITE_ROW) { finalize(c); break; }
+            ++c.next;
+        }
+        if (c.stmt) return true;
+    }
+    finalize(c);
+    c.stmt = prepare(QStringLiteral("SELECT * FROM (\n%1\n)%2 LIMIT -1 OFFSET :__off").arg(m_sql, conditions(withFilter)), withFilter);
+    sqlite3_bind_int64(c.stmt, sqlite3_bind_parameter_index(c.stmt, ":__off"), position);
+    c.next = position;
+    c.changes = changes;
+    return true;
+}
+
+namespace {
+// Steps the cursor once into the page; false at the end.
+template <typename Cursor>
+bool stepInto(Cursor& c, RowPage& out, sqlite3* db) {
+    const int rc = sqlite3_step(c.stmt);
+    if (rc == SQLITE_ROW) {
+        out.appendRow(c.stmt);
+        ++c.next;
+        return true;
+    }
+    const QString why = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_finalize(c.stmt);
+    c = Cursor();
+    if (!why.isEmpty()) throw AppError(why);
+    return false;
+}
+} // namespace
+
+void SqlRowSource::scanFallback() {
+    if (m_matches) return;
+    std::vector<int> matches;
+    sqlite3_stmt* stmt = prepare(QStringLiteral("SELECT * FROM (\n%1\n)%2").arg(m_sql, conditions(false)), false);
+    const int columns = int(m_fields.size());
+    Row row(static_cast<size_t>(columns));
+    RowPage one(columns);
+    int rc, position = 0;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        one.clear();
+        one.appendRow(stmt);
+        for (int i = 0; i < columns; ++i) row[size_t(i)] = one.value(0, i);
+        if (passesFilter(row)) matches.push_back(position);
+        ++position;
+    }
+    const QString why = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(m_conn.handle()));
+    sqlite3_finalize(stmt);
+    if (!why.isEmpty()) throw AppError(why);
+    m_matches = std::move(matches);
+}
+
+int SqlRowSource::sourceCount() {
+    if (m_sourceCount >= 0) return m_sourceCount;
+    if (m_filter && !m_filterSql) {
+        scanFallback();
+        m_sourceCount = int(m_matches->size());
+        return m_sourceCount;
+    }
+    sqlite3_stmt* stmt = prepare(QStringLiteral("SELECT COUNT(*) FROM (\n%1\n)%2").arg(m_sql, conditions(true)), true);
+    const int rc = sqlite3_step(stmt);
+    const qint64 n = rc == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : -1;
+    const QString why = QString::fromUtf8(sqlite3_errmsg(m_conn.handle()));
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_ROW) throw AppError(why);
+    m_sourceCount = int(n);
+    return m_sourceCount;
+}
+
+bool SqlRowSource::passesFilter(const Row& row) const {
+    return !m_filter || m_filter->matches([&row](int c) -> const QVariant& { return row[size_t(c)]; });
+}
+
+std::vector<const Row*> SqlRowSource::visibleAppended() const {
+    std::vector<const Row*> rows;
+    for (const Row& r : m_appended)
+        if (passesFilter(r)) rows.push_back(&r);
+    return rows;
+}
+
+int SqlRowSource::count() { return sourceCount() + int(visibleAppended().size()); }
+
+void SqlRowSource::fetch(int first, int n, RowPage& out) {
+    const int end = first + n;
+    int p = first;
+    const bool fallback = m_filter && !m_filterSql;
+    // The appended rows follow the others, so where they start must be known.
+    const int fromSource = m_appended.empty() ? -1 : sourceCount();
+    if (fallback) {
+        scanFallback();
+        const std::vector<int>& m = *m_matches;
+        for (; p < std::min(end, int(m.size())); ++p)
+            if (!seek(m_all, false, m[size_t(p)]) || !stepInto(m_all, out, m_conn.handle())) break;
+    } else {
+        const int stop = fromSource >= 0 ? std::min(end, fromSource) : end;
+        if (p < stop && seek(m_rows, true, p))
+            while (p < stop && stepInto(m_rows, out, m_conn.handle())) ++p;
+    }
+    if (fromSource < 0 || p < fromSource) return;
+    const std::vector<const Row*> appended = visibleAppended();
+    for (int k = p - fromSource; k < int(appended.size()) && p < end; ++k, ++p) out.appendRow(*appended[size_t(k)]);
+}
+
+int SqlRowSource::find(int from, const Match& match) {
+    for (int start = std::max(from, 0);; start += kFindRun) {
+        RowPage page(int(m_fields.size()));
+        fetch(start, kFindRun, page);
+        for (int r = 0; r < page.rowCount(); ++r)
+            if (match(page, r)) return start + r;
+        if (page.rowCount() < kFindRun) return -1;
+    }
+}
+
+int SqlRowSource::positionOfKey(int keyColumn, const QVariant& key) {
+    if (!key.isValid() || key.isNull()) return -1;
+    const auto holdsKey = [&](const RowPage& page, int r) { return SqlValue::compareValues(page.value(r, keyColumn), key) == 0; };
+    const QString keyName = columnSql(keyColumn);
+    const bool fallback = m_filter && !m_filterSql;
+    if (m_options.keyOrdered && keyColumn == m_options.keyColumn && !keyName.isEmpty() && !fallback && m_appended.empty()) {
+        // In key order the rows before it are counted by the database, through the key's index.
+        const QString before = (m_fields[keyColumn].type == FieldType::String ? keyName + QStringLiteral(" COLLATE FRENCH_NOCASE") : keyName) +
+                               QStringLiteral(" < :__k");
+        const QString where = conditions(true);
+        sqlite3_stmt* stmt = prepare(QStringLiteral("SELECT COUNT(*) FROM (\n%1\n)%2%3").arg(m_sql, where.isEmpty() ? QStringLiteral(" WHERE ") : where + QStringLiteral(" AND "), before), true);
+        bindExact(stmt, sqlite3_bind_parameter_index(stmt, ":__k"), key);
+        const int rc = sqlite3_step(stmt);
+        const int position = rc == SQLITE_ROW ? int(sqlite3_column_int64(stmt, 0)) : -1;
+        const QString why = QString::fromUtf8(sqlite3_errmsg(m_conn.handle()));
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_ROW) throw AppError(why);
+        // Keys equal in the program's order (letter case aside) sort together.
+        RowPage page(int(m_fields.size()));
+        fetch(position, 16, page);
+        for (int r = 0; r < page.rowCount(); ++r) {
+            if (holdsKey(page, r)) return position + r;
+            if (SqlValue::compareValues(page.value(r, keyColumn), key) != 0) break;
+        }
+        return -1;
+    }
+    return find(0, holdsKey);
+}
+
+bool SqlRowSource::appendInserted(const Row& row) {
+    if (!m_options.appendsAtEnd || m_options.keyColumn < 0 || columnSql(m_options.keyColumn).isEmpty()) return false;
+    // From now on the source leaves the row out, so a count read before still holds.
+    release();
+    m_appended.push_back(row);
+    return true;
+}
+
+bool SqlRowSource::replaceAppended(int keyColumn, const QVariant& key, const Row* row) {
+    for (size_t i = 0; i < m_appended.size(); ++i) {
+        if (SqlValue::compareValues(m_appended[i][size_t(keyColumn)], key) != 0) continue;
+        if (row) {
+            m_appended[i] = *row;
+        } else {
+            // Gone from the database as from the list: the source's count still holds.
+            release();
+            m_appended.erase(m_appended.begin() + qsizetype(i));
+        }
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,76 @@
+#pragma once
+#include "data/RowSource.h"
+#include <QVariantMap>
+#include <optional>
+
+class Connection;
+struct sqlite3_stmt;
+
+// Rows of an SQL text read on demand: a count asked of the database, runs of rows read
+// where they are needed, the reading statement kept where it stopped so that a grid
+// scrolled downwards reads each row once. A filter the database can run becomes part of
+// the statement, with its values bound; another one is checked in code over a scan that
+// keeps only the positions of the rows that pass.
+class SqlRowSource : public RowSource {
+public:
+    struct Options {
+        int keyColumn = -1;        // the column that identifies a row, -1 when none
+        bool keyOrdered = false;   // rows come in key order (tables)
+        bool appendsAtEnd = false; // rows inserted through the dataset show last until read again
+    };
+
+    SqlRowSource(Connection& c, const QString& sql, const QVariantMap& params, const QList<FieldDef>& fields, Options options);
+    ~SqlRowSource() override;
+
+    const QList<FieldDef>& fields() const override { return m_fields; }
+    void setFilter(const FilterExpression* filter) override;
+    int count() override;
+    void fetch(int first, int n, RowPage& out) override;
+    int find(int from, const Match& match) override;
+    int positionOfKey(int keyColumn, const QVariant& key) override;
+    void invalidate() override;
+    bool appendInserted(const Row& row) override;
+    bool replaceAppended(int keyColumn, const QVariant& key, const Row* row) override;
+    void release() override;
+
+    // Whether the text can be read a run at a time (it is a plain query).
+    bool readable() const;
+
+    // Whether the filter runs in the database (tests compare both ways).
+    bool filterInDatabase() const { return m_filter && m_filterSql.has_value(); }
+    void setFilterInDatabaseAllowed(bool allowed) { m_sqlFilterAllowed = allowed; }
+
+private:
+    struct Cursor {
+        sqlite3_stmt* stmt = nullptr;
+        int next = -1;          // position of the row the next step gives
+        qint64 changes = -1;    // the connection's change count when it started
+    };
+    QString columnSql(int column) const;
+    QString conditions(bool withFilter) const;
+    sqlite3_stmt* prepare(const QString& sql, bool withFilter) const;
+    void finalize(Cursor& c);
+    // Moves the cursor so that its next step gives the row at this position; false past the end.
+    bool seek(Cursor& c, bool withFilter, int position);
+    int sourceCount();
+    void scanFallback();
+    std::vector<const Row*> visibleAppended() const;
+    bool passesFilter(const Row& row) const;
+
+    Connection& m_conn;
+    QString m_sql;
+    QVariantMap m_params;
+    QList<FieldDef> m_fields;
+    Options m_options;
+
+    const FilterExpression* m_filter = nullptr;
+    std::optional<QString> m_filterSql;
+    QVariantList m_filterArgs;
+    bool m_sqlFilterAllowed = true;
+    std::optional<std::vector<int>> m_matches;   // fallback: positions among all rows
+
+    std::vector<Row> m_appended;
+    int m_sourceCount = -1;
+    Cursor m_rows;   // filtered rows (or all rows when no filter / fallback)
+    Cursor m_all;    // all rows, for the fallback
+};
