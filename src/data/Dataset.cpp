@@ -50,6 +50,13 @@ bool Dataset::hasRow(int position) const {
     return position % kRunRows < run(position).rowCount();
 }
 
+int Dataset::availableRows(int wanted) const {
+    if (!active() || wanted <= 0) return 0;
+    if (m_count >= 0) return std::min(wanted, m_count);
+    if (hasRow(wanted - 1)) return wanted;
+    return recordCount();   // the short run read just now told it
+}
+
 int Dataset::recordCount() const {
     if (!active()) return 0;
     if (m_count < 0) m_count = m_source->count();

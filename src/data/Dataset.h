@@ -76,6 +76,10 @@ public:
     void enableControls();
     bool controlsDisabled() const { return m_disabled > 0; }
 
+    // How many of the first `wanted` rows exist, reading no further than they reach.
+    int availableRows(int wanted) const;
+    bool rowExists(int position) const { return hasRow(position); }
+
     // Read access to the rows passing the filter, for grids.
     QVariant visibleValue(int row, int column) const;
     Row visibleRow(int row) const;

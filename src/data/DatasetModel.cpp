@@ -2,12 +2,16 @@
 #include "data/Dataset.h"
 #include "data/Regional.h"
 #include "data/SqlValue.h"
+#include <algorithm>
 #include <charconv>
 
 DatasetModel::DatasetModel(Dataset* ds, QObject* parent) : QAbstractTableModel(parent), m_ds(ds) {
     connect(ds, &Dataset::layoutReset, this, &DatasetModel::reset);
     connect(ds, &Dataset::rowUpdated, this, [this](int row) {
         if (row >= 0 && row < rowCount()) Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
+    });
+    connect(ds, &Dataset::currentRowChanged, this, [this](int row) {
+        if (row >= m_shown) showUpTo(row + 1);
     });
 }
 
@@ -22,12 +26,33 @@ void DatasetModel::reset() {
     beginResetModel();
     m_fieldIndex.clear();
     for (const Column& c : m_columns) m_fieldIndex << (m_ds ? m_ds->fieldIndex(c.field) : -1);
+    m_shown = 0;
+    if (m_ds && m_ds->active()) m_shown = m_ds->availableRows(std::max(Dataset::kRunRows, m_ds->recNo()));
     endResetModel();
+}
+
+void DatasetModel::showUpTo(int rows) {
+    if (!m_ds || !m_ds->active()) return;
+    // Whole runs: the rows read anyway.
+    const int wanted = (rows + Dataset::kRunRows - 1) / Dataset::kRunRows * Dataset::kRunRows;
+    const int target = m_ds->availableRows(wanted);
+    if (target <= m_shown) return;
+    beginInsertRows(QModelIndex(), m_shown, target - 1);
+    m_shown = target;
+    endInsertRows();
 }
 
 int DatasetModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid() || !m_ds || !m_ds->active()) return 0;
-    return m_ds->recordCount();
+    return m_shown;
+}
+
+bool DatasetModel::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && m_ds && m_ds->active() && m_ds->rowExists(m_shown);
+}
+
+void DatasetModel::fetchMore(const QModelIndex& parent) {
+    if (!parent.isValid()) showUpTo(m_shown + Dataset::kRunRows);
 }
 
 int DatasetModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_columns.size()); }
