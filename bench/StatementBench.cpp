@@ -13,7 +13,7 @@
 #include "data/SqliteRows.h"
 #include "monthly/StatementDatasets.h"
 #include "monthly/StatementSql.h"
-#include <QGuiApplication>
+#include <QApplication>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -173,9 +173,9 @@ BENCHMARK(BM_NatureTotals)->Args({50000, BenchDatabases::kHistoryMonths})->Apply
 BENCHMARK(BM_NatureTotalsGroupBy)->Args({50000, BenchDatabases::kHistoryMonths})->Apply(repeated)->Repetitions(3);
 
 int main(int argc, char** argv) {
-    // The report benchmarks lay out text: Qt's GUI part, without a display.
+    // The report benchmarks lay out text and the window benchmarks show windows, without a display.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -326,12 +326,13 @@ void Dataset::post() {
         m_buffer.clear();
         int pos = -1;
         if (m_source->appendInserted(stored)) {
-            // Shown after the rows read so far, as long as the rows are not read again.
-            const int before = recordCount();
+            // Shown after the other rows, as long as the rows are not read again.
+            m_count = -1;
+            const int total = recordCount();
             if (passes(stored)) {
-                dropRuns(before);
-                m_count = before + 1;
-                pos = before;
+                pos = total - 1;
+                dropRuns(pos);
+                m_count = total;
             }
         } else {
             m_source->invalidate();
@@ -346,11 +347,9 @@ void Dataset::post() {
         Row stored = updateRow(before, m_buffer);
         m_state = State::Browse;
         m_buffer.clear();
-        const bool appended = key >= 0 && m_source->replaceAppended(key, before[size_t(key)], &stored);
-        if (!appended) {
-            auto it = m_runs.find(cur / kRunRows);
-            if (it != m_runs.end()) it->second.rows.replaceRow(cur % kRunRows, stored);
-        }
+        if (key >= 0) m_source->replaceAppended(key, before[size_t(key)], &stored);
+        auto it = m_runs.find(cur / kRunRows);
+        if (it != m_runs.end()) it->second.rows.replaceRow(cur % kRunRows, stored);
         // The row may leave or enter the filter.
         if (filtering) {
             m_source->invalidate();
