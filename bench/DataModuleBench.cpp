@@ -35,6 +35,15 @@ double residentMB() {
     return parts.size() > 1 ? parts[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / 1e6 : 0;
 }
 
+// Resident memory the process wrote itself (heap, stacks), without mapped files and libraries.
+double anonymousResidentMB() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("RssAnon:")) return line.mid(8).trimmed().split(' ').value(0).toDouble() / 1e3;
+    return 0;
+}
+
 double heapMB() {
     const struct mallinfo2 m = mallinfo2();
     return double(m.uordblks + m.hblkhd) / 1e6;
@@ -78,13 +87,16 @@ QList<DatasetModel::Column> listColumns() {
 
 void BM_DataModuleStartup(benchmark::State& state) {
     const QString folder = folderFor(int(state.range(0)), int(state.range(1)));
-    double rss = 0, held = 0, absences = 0;
+    double rss = 0, anon = 0, held = 0, absences = 0;
+    malloc_trim(0);
+    const double rssBefore = residentMB();
     for (auto _ : state) {
         AppPaths::setExecutableFolderOverride(folder);
         const double heapBefore = heapMB();
         auto dm = std::make_unique<TDataModule1>();
         held = heapMB() - heapBefore;
         rss = residentMB();
+        anon = anonymousResidentMB();
         state.PauseTiming();
         absences = SqlQuery::scalar(dm->FDConnection1, QStringLiteral("SELECT COUNT(*) FROM ABSSENCES")).toDouble();
         dm.reset();
@@ -95,6 +107,8 @@ void BM_DataModuleStartup(benchmark::State& state) {
     state.counters["stored_abs"] = absences;
     state.counters["held_MB"] = held;
     state.counters["rss_MB"] = rss;
+    state.counters["rss_before_MB"] = rssBefore;
+    state.counters["rss_anon_MB"] = anon;
 }
 
 void BM_FirstScreenFloor(benchmark::State& state) {

@@ -1,5 +1,6 @@
 #include "data/QueryDataset.h"
 #include "data/AppError.h"
+#include "data/DeferredRowSource.h"
 #include "data/MemoryRowSource.h"
 #include "data/SqlQuery.h"
 #include "data/SqlRowSource.h"
@@ -73,8 +74,15 @@ QVariant QueryDataset::param(const QString& name) const {
 std::unique_ptr<RowSource> QueryDataset::openSource() {
     if (!m_conn) throw AppError(QStringLiteral("%1 : aucune connexion").arg(name()));
     if (m_loader) {
-        ResultSet r = m_loader(*m_conn, m_params);
-        return std::make_unique<MemoryRowSource>(std::move(r.fields), r.rows);
+        auto compute = [loader = m_loader, conn = m_conn, params = m_params]() -> std::unique_ptr<RowSource> {
+            ResultSet r = loader(*conn, params);
+            return std::make_unique<MemoryRowSource>(std::move(r.fields), r.rows);
+        };
+        if (!m_loaderFields.isEmpty()) {
+            if (m_paramsCheck) m_paramsCheck(m_params);
+            return std::make_unique<DeferredRowSource>(m_loaderFields, compute);
+        }
+        return compute();
     }
     if (m_sql.trimmed().isEmpty()) throw AppError(QStringLiteral("%1 : texte de requête vide").arg(name()));
     // Preparing the text gives its columns without reading a row.

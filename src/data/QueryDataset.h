@@ -24,7 +24,15 @@ public:
 
     const QString& sql() const { return m_sql; }
     void setSql(const QString& sql);   // closes the query; keeps values of parameters still named
-    void setLoader(Loader loader) { m_loader = std::move(loader); }
+    void setLoader(Loader loader) { setDeferredLoader(std::move(loader), {}, {}); }
+    // The loader runs only when a row or the count is first asked for, not on opening;
+    // opening checks the parameters (throwing AppError) and gives these fields.
+    using ParamsCheck = std::function<void(const QVariantMap& params)>;
+    void setDeferredLoader(Loader loader, QList<FieldDef> fields, ParamsCheck check) {
+        m_loader = std::move(loader);
+        m_loaderFields = std::move(fields);
+        m_paramsCheck = std::move(check);
+    }
 
     // Parameters named in the SQL text, in order of first appearance.
     QStringList paramNames() const { return m_paramNames; }
@@ -46,5 +54,7 @@ private:
     QStringList m_paramNames;
     QVariantMap m_params;   // keyed by the name as written in the SQL text
     Loader m_loader;
+    QList<FieldDef> m_loaderFields;
+    ParamsCheck m_paramsCheck;
     std::optional<TableStore> m_store;
 };

@@ -30,6 +30,41 @@ void bindExact(sqlite3_stmt* stmt, int index, const QVariant& v) {
     sqlite3_bind_text(stmt, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
 }
 
+// The text without its final top-level ORDER BY, for counting: sorting rows only to
+// count them costs a sort. Kept whole when a LIMIT follows or the clause is not found.
+QString withoutFinalOrderBy(const QString& sql) {
+    int depth = 0, orderAt = -1;
+    const int n = int(sql.size());
+    for (int i = 0; i < n; ++i) {
+        const QChar c = sql[i];
+        if (c == u'\'' || c == u'"' || c == u'`') {
+            for (++i; i < n && sql[i] != c; ++i) {}
+        } else if (c == u'[') {
+            for (++i; i < n && sql[i] != u']'; ++i) {}
+        } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+            return sql;   // a comment: left alone
+        } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+            return sql;
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            --depth;
+        } else if (depth == 0 && c.isLetter() && (i == 0 || !(sql[i - 1].isLetterOrNumber() || sql[i - 1] == u'_'))) {
+            int j = i;
+            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == u'_')) ++j;
+            const QStringView word = QStringView(sql).mid(i, j - i);
+            if (word.compare(u"ORDER", Qt::CaseInsensitive) == 0) orderAt = i;
+            else if (orderAt >= 0 && (word.compare(u"LIMIT", Qt::CaseInsensitive) == 0 ||
+                                      word.compare(u"UNION", Qt::CaseInsensitive) == 0 ||
+                                      word.compare(u"EXCEPT", Qt::CaseInsensitive) == 0 ||
+                                      word.compare(u"INTERSECT", Qt::CaseInsensitive) == 0))
+                return sql;
+            i = j - 1;
+        }
+    }
+    return orderAt > 0 ? sql.left(orderAt) : sql;
+}
+
 QString withoutTrailingSemicolons(QString sql) {
     for (;;) {
         const QString t = sql.trimmed();
@@ -190,7 +225,7 @@ int SqlRowSource::sourceCount() {
         m_sourceCount = int(m_matches->size());
         return m_sourceCount;
     }
-    sqlite3_stmt* stmt = prepare(QStringLiteral("SELECT COUNT(*) FROM (\n%1\n)%2").arg(m_sql, conditions(true)), true);
+    sqlite3_stmt* stmt = prepare(QStringLiteral("SELECT COUNT(*) FROM (\n%1\n)%2").arg(withoutFinalOrderBy(m_sql), conditions(true)), true);
     const int rc = sqlite3_step(stmt);
     const qint64 n = rc == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : -1;
     const QString why = QString::fromUtf8(sqlite3_errmsg(m_conn.handle()));
@@ -270,7 +305,26 @@ int SqlRowSource::positionOfKey(int keyColumn, const QVariant& key) {
         }
         return -1;
     }
-    return find(0, holdsKey);
+    if (keyName.isEmpty() || fallback) return find(0, holdsKey);
+    // Otherwise the key column alone is read, in the rows' order, up to the row.
+    sqlite3_stmt* stmt = prepare(QStringLiteral("SELECT %1 FROM (\n%2\n)%3").arg(keyName, m_sql, conditions(true)), true);
+    RowPage one(1);
+    int rc, position = 0, found = -1;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        one.clear();
+        one.appendRow(stmt);
+        if (SqlValue::compareValues(one.value(0, 0), key) == 0) { found = position; break; }
+        ++position;
+    }
+    const QString why = rc == SQLITE_ROW || rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(m_conn.handle()));
+    sqlite3_finalize(stmt);
+    if (!why.isEmpty()) throw AppError(why);
+    if (found >= 0) return found;
+    // Rows inserted through the dataset follow the others.
+    const std::vector<const Row*> appended = visibleAppended();
+    for (size_t k = 0; k < appended.size(); ++k)
+        if (SqlValue::compareValues((*appended[k])[size_t(keyColumn)], key) == 0) return position + int(k);
+    return -1;
 }
 
 bool SqlRowSource::appendInserted(const Row& row) {

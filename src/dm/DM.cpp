@@ -34,14 +34,14 @@ TDataModule1::TDataModule1(QObject* parent) : QObject(parent) {
     // Both statement datasets are computed by MonthlyStatement / NatureTotals; their
     // SQL texts document the queries and declare the parameters.
     FDQuery_ETAT_MONSIEUL = query("FDQuery_ETAT_MONSIEUL", StatementSql::correlatedStatement());
-    FDQuery_ETAT_MONSIEUL->setLoader(StatementDatasets::statementLoader());
     FDQuery_ETAT_MONSIEUL->setParam("Month", "1");
     FDQuery_ETAT_MONSIEUL->setParam("Year", "2026");
     FDQuery_ETAT_MONSIEUL->setParam("P_T", "22");
     FDQueryQ_Global_Absences = query("FDQueryQ_Global_Absences", StatementSql::natureTotals());
-    FDQueryQ_Global_Absences->setLoader(StatementDatasets::natureTotalsLoader());
     FDQueryQ_Global_Absences->setParam("Month", "8");
     FDQueryQ_Global_Absences->setParam("Year", "2026");
+    // Computed when read, not at start: the month opened here is nobody's choice yet.
+    StatementDatasets::setDeferredLoaders(*FDQuery_ETAT_MONSIEUL, *FDQueryQ_Global_Absences);
     FDTableMISSION = table("FDTableMISSION", "MISSION_ORDERS");
     FDTable_TypesContrats = table("FDTable_TypesContrats", "TYPES_CONTRATS");
     FDTQuerySALARIES = query("FDTQuerySALARIES", QStringLiteral("SELECT * FROM SALARIES ORDER BY Val(MATRICULE)"));

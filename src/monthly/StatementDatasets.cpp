@@ -75,12 +75,30 @@ QueryDataset::Loader natureTotalsLoader() {
     };
 }
 
+void setDeferredLoaders(QueryDataset& statement, QueryDataset& totals) {
+    statement.setDeferredLoader(statementLoader(), MonthlyStatement::fields(), [](const QVariantMap& params) {
+        intParam(params, QStringLiteral("Month"));
+        intParam(params, QStringLiteral("Year"));
+        realParam(params, QStringLiteral("P_T"));
+    });
+    totals.setDeferredLoader(natureTotalsLoader(), NatureTotals::fields(), [](const QVariantMap& params) {
+        intParam(params, QStringLiteral("Month"));
+        intParam(params, QStringLiteral("Year"));
+    });
+}
+
 void reopenStatement(QueryDataset& statement, int month, int year, double allowance) {
     statement.close();
     statement.setParam(QStringLiteral("Month"), month);
     statement.setParam(QStringLiteral("Year"), year);
     statement.setParam(QStringLiteral("P_T"), allowance);
     statement.open();
+    try {
+        statement.recordCount();   // computed now, so that a failure is this call's
+    } catch (...) {
+        statement.close();
+        throw;
+    }
 }
 
 void open(QueryDataset& statement, QueryDataset& totals, int month, int year, double allowance) {
@@ -90,6 +108,7 @@ void open(QueryDataset& statement, QueryDataset& totals, int month, int year, do
         totals.setParam(QStringLiteral("Year"), year);
         reopenStatement(statement, month, year, allowance);
         totals.open();
+        totals.recordCount();
     } catch (...) {
         statement.close();
         totals.close();

@@ -10,6 +10,8 @@ namespace StatementDatasets {
 
 QueryDataset::Loader statementLoader();
 QueryDataset::Loader natureTotalsLoader();
+// Both computed only when read; opening checks the parameters the loaders will read.
+void setDeferredLoaders(QueryDataset& statement, QueryDataset& totals);
 
 ResultSet statementRows(const MonthlyStatement& statement);
 

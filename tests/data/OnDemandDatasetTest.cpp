@@ -155,6 +155,27 @@ TEST_F(OnDemandDatasetTest, AQueryShowsItsInsertedRowsLastUntilReadAgain) {
     EXPECT_EQ(q.recordCount(), kRows + 1);
 }
 
+TEST_F(OnDemandDatasetTest, CountsAreExactWhateverTheQuerysShape) {
+    const struct { const char* sql; int count; } cases[] = {
+        {"SELECT * FROM FT ORDER BY N DESC", kRows},
+        {"SELECT * FROM FT ORDER BY N DESC LIMIT 10", 10},
+        {"SELECT * FROM FT ORDER BY N LIMIT 5 OFFSET 998", 2},
+        {"SELECT ID FROM FT WHERE CODE = 'PAIR' UNION SELECT ID FROM FT WHERE N < 3 ORDER BY 1", 501},
+        {"SELECT * FROM (SELECT * FROM FT ORDER BY N LIMIT 3) ORDER BY ID DESC", 3},
+        {"SELECT COUNT(*) AS N FROM FT", 1},
+        {"SELECT * FROM FT WHERE NOM = 'order by' ORDER BY ID;", 0},
+        {"SELECT * FROM FT ORDER BY N -- ordre\n", kRows},
+    };
+    for (const auto& c : cases) {
+        QueryDataset q(&db.connection(), "Q", QString::fromUtf8(c.sql));
+        q.open();
+        EXPECT_EQ(q.recordCount(), c.count) << c.sql;
+        int seen = 0;
+        for (q.first(); !q.eof(); q.next()) ++seen;
+        EXPECT_EQ(seen, c.count) << c.sql;
+    }
+}
+
 TEST_F(OnDemandDatasetTest, RefreshKeepsTheCurrentRowFarDown) {
     TableDataset t(&db.connection(), "T", "FT");
     t.open();
