@@ -89,7 +89,7 @@ EOF
 
     desktop=$(cat "$root/usr/share/applications/$appid.desktop")
     for line in '^Name=TOLVE$' '^GenericName=Gestion du personnel$' '^Comment=.*absences' '^Exec=tolve$' \
-                '^Icon=tolve$' '^Terminal=false$' '^Categories=Office;$'; do
+                '^Icon=tolve$' '^Terminal=false$' '^Categories=Office;$' '^StartupWMClass=TOLVE$'; do
         has "entrée de menu" "$desktop" "$line"
     done
     metainfo=$(cat "$root/usr/share/metainfo/$appid.metainfo.xml")
