@@ -1,10 +1,12 @@
-# Two entry points for a fresh Debian 12 machine (as root): `make run` and `make test`.
+# Two entry points for a fresh Debian 12 machine (as root): `make run` and `make test`;
+# `make package` builds the Debian package build/tolve_<version>_<arch>.deb.
 BUILD   ?= build
 JOBS    ?= $(shell nproc)
 PACKAGES = cmake g++ make pkg-config qt6-base-dev libqt6sql6-sqlite libsqlite3-dev sqlite3 \
            libgtest-dev libgmock-dev libbenchmark-dev libxlsxwriter-dev unzip \
            fonts-liberation2 fonts-noto-core fonts-dejavu-core poppler-utils \
-           qt6-translations-l10n
+           qt6-translations-l10n \
+           dpkg-dev desktop-file-utils appstream man-db
 # make fuzz only: clang brings libFuzzer.
 FUZZ_PACKAGES = clang libclang-rt-14-dev
 SANITIZE_BUILD ?= build-sanitize
@@ -15,7 +17,7 @@ EXE      = $(BUILD)/tolve
 CLI      = $(BUILD)/tolve-cli
 DB       = $(BUILD)/TOLVE.mdb
 
-.PHONY: deps fuzz-deps build run test test-sanitize fuzz bench clean
+.PHONY: deps fuzz-deps build run test test-sanitize fuzz bench package clean
 
 define install_missing
 	@missing=$$(for p in $(1); do dpkg -s $$p >/dev/null 2>&1 || echo $$p; done); \
@@ -66,6 +68,11 @@ fuzz: deps fuzz-deps
 	  $(FUZZ_BUILD)/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
 	    -artifact_prefix=$(FUZZ_BUILD)/crash-$$t- $(FUZZ_BUILD)/corpus-$$t fuzz/corpus/$$t || exit 1; \
 	done
+
+# The .deb stays in the build folder; its test (tests/package/) installs it only in CI.
+package: build
+	cd $(BUILD) && cpack -G DEB
+	@ls $(BUILD)/tolve_*.deb
 
 bench: build
 	$(BUILD)/bench/tolve-bench --benchmark_counters_tabular=true

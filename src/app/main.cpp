@@ -1,3 +1,4 @@
+#include "app/CommandLine.h"
 #include "app/MENU.h"
 #include "app/Startup.h"
 #include "app/TolveApplication.h"
@@ -6,6 +7,12 @@
 #include <cstdlib>
 
 int main(int argc, char** argv) {
+    QStringList args;
+    for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    if (const auto answer = CommandLine::answer(args)) {
+        std::fputs(answer->out.toLocal8Bit().constData(), stdout);
+        return answer->code;
+    }
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || (platform && *platform);
     if (!display) {

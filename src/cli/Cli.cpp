@@ -1,6 +1,7 @@
 #include "cli/Cli.h"
 #include "cli/CliCommands.h"
 #include "data/AppError.h"
+#include <algorithm>
 #include <stdexcept>
 
 namespace CliSupport {
@@ -43,21 +44,109 @@ int intOption(const Options& o, const QString& name, int fallback, int min, int 
 
 } // namespace CliSupport
 
-static QString usage() {
+namespace {
+
+QString usage() {
     QString u = QStringLiteral("usage : tolve-cli <commande> ...\n");
     for (const CliCommand& c : cliCommands()) u += QStringLiteral("  tolve-cli %1\n").arg(c.synopsis);
+    u += QStringLiteral("  tolve-cli --help | --version\n");
     return u;
 }
 
+// Words of text on lines of at most 80 columns, each line after the first starting at indent.
+QString wrapped(const QString& text, qsizetype indent, qsizetype firstColumn) {
+    constexpr qsizetype width = 80;
+    QString result;
+    qsizetype column = firstColumn;
+    for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
+        if (column > indent && column + 1 + word.size() > width) {
+            result += QLatin1Char('\n') + QString(indent, u' ');
+            column = indent;
+        } else if (column > indent || !result.isEmpty()) {
+            result += QLatin1Char(' ');
+            ++column;
+        }
+        result += word;
+        column += word.size();
+    }
+    return result;
+}
+
+QString commandHelp(const CliCommand& c) {
+    qsizetype width = 0;
+    for (const CliOption& o : c.options) width = std::max(width, o.name.size());
+    QString h = QStringLiteral("  tolve-cli %1\n    %2\n").arg(c.synopsis, wrapped(c.summary, 4, 4));
+    for (const CliOption& o : c.options)
+        h += QStringLiteral("      %1  %2\n").arg(o.name.leftJustified(width), wrapped(o.text, width + 8, width + 8));
+    return h + QStringLiteral("    Exemple : %1\n").arg(c.example);
+}
+
+const char* const exitCodes =
+    "Codes de sortie :\n"
+    "  0  la commande a réussi\n"
+    "  1  la commande a échoué : option ou valeur refusée, base introuvable ou\n"
+    "     illisible, fichier non écrit ; la raison tient en une ligne sur la sortie\n"
+    "     d'erreur\n"
+    "  2  aucune commande, ou une commande inconnue ; l'usage est écrit sur la\n"
+    "     sortie d'erreur\n";
+
+QString help() {
+    QString h = QStringLiteral(
+        "usage : tolve-cli <commande> [options]\n"
+        "        tolve-cli <commande> --help\n"
+        "        tolve-cli --help | --version\n"
+        "\n"
+        "Le compagnon en ligne de commande de TOLVE, la gestion du personnel : il crée\n"
+        "et interroge la base de données, imprime l'état mensuel et les ordres de\n"
+        "mission en PDF et exporte vers PC PAIE, sans affichage graphique.\n"
+        "Le programme lit TOLVE.mdb dans son propre dossier, /opt/tolve une fois\n"
+        "installé par le paquet.\n"
+        "\n"
+        "Commandes :\n");
+    for (const CliCommand& c : cliCommands()) h += QLatin1Char('\n') + commandHelp(c);
+    h += QStringLiteral("\n"
+                        "Options générales :\n"
+                        "  --help, -h   affiche cette aide, ou celle de la commande qui le précède,\n"
+                        "               et quitte\n"
+                        "  --version    affiche la version et quitte\n"
+                        "\n");
+    return h + QString::fromUtf8(exitCodes);
+}
+
+// "--help" among a subcommand's options, not after "--" where it would be an argument.
+bool asksForHelp(const QStringList& args) {
+    for (const QString& a : args) {
+        if (a == u"--") return false;
+        if (a == u"--help" || a == u"-h") return true;
+    }
+    return false;
+}
+
+} // namespace
+
 int runCli(const QStringList& args, QTextStream& out, QTextStream& err) {
-    if (args.isEmpty() || args[0] == u"--help" || args[0] == u"-h") {
-        (args.isEmpty() ? err : out) << usage();
-        out.flush();
+    if (args.isEmpty()) {
+        err << usage();
         err.flush();
-        return args.isEmpty() ? 2 : 0;
+        return 2;
+    }
+    if (args[0] == u"--help" || args[0] == u"-h") {
+        out << help();
+        out.flush();
+        return 0;
+    }
+    if (args[0] == u"--version") {
+        out << "tolve-cli " << TOLVE_VERSION << "\n";
+        out.flush();
+        return 0;
     }
     for (const CliCommand& c : cliCommands()) {
         if (c.name != args[0]) continue;
+        if (asksForHelp(args.mid(1))) {
+            out << "usage :\n" << commandHelp(c) << "\n" << exitCodes;
+            out.flush();
+            return 0;
+        }
         try {
             const int rc = c.run(args.mid(1), out);
             out.flush();

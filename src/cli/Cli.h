@@ -3,8 +3,9 @@
 #include <QStringList>
 #include <QTextStream>
 
-// tolve-cli: the program's command-line companion. Returns the exit code;
-// errors are one line on the error stream.
+// tolve-cli: the program's command-line companion. Returns the exit code: 0, 1 when a
+// command failed (its error one line on the error stream), 2 for no or an unknown command.
+// "--help" and "--version" answer on the output stream.
 int runCli(const QStringList& args, QTextStream& out, QTextStream& err);
 
 // Shared by the subcommands.

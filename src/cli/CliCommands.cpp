@@ -1,14 +1,52 @@
 #include "cli/CliCommands.h"
 
 const QList<CliCommand>& cliCommands() {
+    static const CliOption db{"--db PATH", "la base de données (TOLVE.mdb)"};
+    static const CliOption month{"--month M", "le mois, de 1 à 12"};
+    static const CliOption year{"--year Y", "l'année, de 1 à 9999"};
+    static const CliOption allowance{"--allowance P",
+                                     "l'indemnité de transport par jour, 22 par défaut (virgule ou point décimal)"};
+    static const CliOption format{"--format csv|json", "le format du tableau écrit sur la sortie standard, csv par défaut"};
     static const QList<CliCommand> commands = {
-        {"init", "init PATH [--demo]", cliInit},
-        {"query", "query --db PATH [--] \"SQL\"", cliQuery},
-        {"statement", "statement --db PATH --month M --year Y [--allowance P] [--format csv|json | --pdf FILE]", cliStatement},
-        {"totals", "totals --db PATH --month M --year Y [--format csv|json]", cliTotals},
-        {"export", "export --db PATH --year Y --months 1,3 [--allowance P] --out FILE", cliExport},
-        {"mission", "mission --db PATH --number N --pdf FILE", cliMission},
-        {"generate", "generate PATH --employees N [--months M] [--seed S]", cliGenerate},
+        {"init", "init PATH [--demo]", cliInit,
+         "Crée une base de données vide, avec toutes ses tables ; un fichier existant n'est jamais remplacé.",
+         {{"PATH", "le fichier à créer ; le programme lit TOLVE.mdb dans son propre dossier"},
+          {"--demo", "y met une petite entreprise de démonstration"}},
+         "tolve-cli init essai.mdb --demo"},
+        {"query", "query --db PATH [--] \"SQL\"", cliQuery,
+         "Exécute une instruction SQL, avec les fonctions et la collation FRENCH_NOCASE du programme, "
+         "et écrit le résultat en CSV.",
+         {db,
+          {"--", "termine les options : le SQL peut alors commencer par un commentaire --"},
+          {"SQL", "une seule instruction ; un texte qui en contient une seconde est refusé"}},
+         "tolve-cli query --db TOLVE.mdb \"SELECT COUNT(*) AS n FROM SALARIES\""},
+        {"statement", "statement --db PATH --month M --year Y [--allowance P] [--format csv|json | --pdf FILE]",
+         cliStatement,
+         "Calcule l'état mensuel des absences : un tableau sur la sortie standard, ou les pages imprimées en PDF.",
+         {db, month, year, allowance, format,
+          {"--pdf FILE", "écrit l'état en PDF, les mêmes pages que l'aperçu (exclut --format)"}},
+         "tolve-cli statement --db TOLVE.mdb --month 11 --year 2026 --allowance 22 --pdf etat.pdf"},
+        {"totals", "totals --db PATH --month M --year Y [--format csv|json]", cliTotals,
+         "Écrit les totaux du mois par nature d'absence.", {db, month, year, format},
+         "tolve-cli totals --db TOLVE.mdb --month 11 --year 2026 --format json"},
+        {"export", "export --db PATH --year Y --months 1,3 [--allowance P] --out FILE", cliExport,
+         "Écrit le classeur de l'export vers PC PAIE pour les mois choisis d'une année.",
+         {db, {"--year Y", "l'année"},
+          {"--months 1,3", "les numéros des mois, séparés par des virgules ; pris dans l'ordre du calendrier"},
+          allowance, {"--out FILE", "le classeur à écrire, au format .xlsx même sous un nom en .xls"}},
+         "tolve-cli export --db TOLVE.mdb --year 2026 --months 1,3 --allowance 22 --out paie.xlsx"},
+        {"mission", "mission --db PATH --number N --pdf FILE", cliMission,
+         "Imprime un ordre de mission en PDF, une page A4 en arabe, avec le modèle "
+         "modeles/frxReportMISSION.json du dossier du programme.",
+         {db, {"--number N", "le numéro de l'ordre, par exemple 2026/4/12/001"}, {"--pdf FILE", "le PDF à écrire"}},
+         "tolve-cli mission --db TOLVE.mdb --number 2026/4/12/001 --pdf ordre.pdf"},
+        {"generate", "generate PATH --employees N [--months M] [--seed S]", cliGenerate,
+         "Crée une base de données de mesure : une grande entreprise fictive, les mêmes options donnant les mêmes lignes.",
+         {{"PATH", "le fichier à créer ; un fichier existant n'est jamais remplacé"},
+          {"--employees N", "le nombre de salariés, de 1 à 1000000"},
+          {"--months M", "le nombre de mois d'absences jusqu'au mois courant, de 1 à 120, 12 par défaut"},
+          {"--seed S", "la graine du tirage, 1 par défaut"}},
+         "tolve-cli generate mesure.mdb --employees 5000 --months 24"},
     };
     return commands;
 }

@@ -1,13 +1,23 @@
 #pragma once
+#include <QList>
 #include <QStringList>
 #include <QTextStream>
 #include <functional>
+
+// An argument or option of a subcommand, as --help and the manual page describe it.
+struct CliOption {
+    QString name;   // "PATH", "--db PATH", "--demo"
+    QString text;
+};
 
 // One subcommand; run() throws AppError or std::invalid_argument for one-line errors.
 struct CliCommand {
     QString name;
     QString synopsis;
     std::function<int(const QStringList& args, QTextStream& out)> run;
+    QString summary;            // what it does, one sentence
+    QList<CliOption> options;   // in the order of the synopsis
+    QString example;            // a whole command line
 };
 
 const QList<CliCommand>& cliCommands();
