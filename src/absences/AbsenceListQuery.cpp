@@ -11,12 +11,15 @@ QString beginsWithSearch(const QString& column) {
 
 } // namespace
 
+// Inner joins, written CROSS JOIN so that SQLite reads the absences first, in date order
+// through their index, and finds each one's nature and employee: left to choose, it
+// indexes the million absences by nature code on every reading.
 QString AbsenceListQuery::sql(const QString& search) {
     QString text = QStringLiteral(
         "SELECT SALARIES.MATRICULE, SALARIES.NOM, SALARIES.PRENOM, ABSSENCES.[DATE], ABSSENCES.CODE_NA, "
         "ABSSENCES.ABS, NATURE_ABS.LIBELLE_NA "
-        "FROM (NATURE_ABS INNER JOIN ABSSENCES ON NATURE_ABS.CODE_NA = ABSSENCES.CODE_NA COLLATE FRENCH_NOCASE) "
-        "INNER JOIN SALARIES ON ABSSENCES.MATRICULE_SA = SALARIES.MATRICULE COLLATE FRENCH_NOCASE");
+        "FROM (ABSSENCES CROSS JOIN NATURE_ABS ON NATURE_ABS.CODE_NA = ABSSENCES.CODE_NA COLLATE FRENCH_NOCASE) "
+        "CROSS JOIN SALARIES ON ABSSENCES.MATRICULE_SA = SALARIES.MATRICULE COLLATE FRENCH_NOCASE");
     if (!search.trimmed().isEmpty()) {
         QStringList tests;
         for (const char* column : {"SALARIES.MATRICULE", "SALARIES.NOM", "SALARIES.PRENOM", "NATURE_ABS.LIBELLE_NA"})
