@@ -2,6 +2,7 @@
 #include "data/AppError.h"
 #include "data/SqlValue.h"
 #include <QMetaMethod>
+#include <QTimer>
 #include <algorithm>
 
 Dataset::Dataset(Connection* connection, const QString& name, QObject* parent) : QObject(parent), m_conn(connection) {
@@ -36,6 +37,14 @@ const RowPage& Dataset::run(int position) const {
         Run fresh{RowPage(int(m_fields.size())), 0};
         m_source->fetch(number * kRunRows, kRunRows, fresh.rows);
         ++m_runsRead;
+        if (!m_idleRelease) {
+            m_idleRelease = new QTimer(const_cast<Dataset*>(this));
+            m_idleRelease->setSingleShot(true);
+            connect(m_idleRelease, &QTimer::timeout, this, [this] {
+                if (m_source) m_source->release();
+            });
+        }
+        m_idleRelease->start(kIdleReleaseMs);
         // A short run is the last one: the number of rows is known for free.
         if (fresh.rows.rowCount() < kRunRows) m_count = number * kRunRows + fresh.rows.rowCount();
         it = m_runs.emplace(number, std::move(fresh)).first;

@@ -10,6 +10,7 @@
 #include <vector>
 
 class Connection;
+class QTimer;
 
 // Rows with a current row, the stand-in for the data access layer's datasets:
 // navigation, typed fields, filters, locate and write-through editing. Rows are read
@@ -22,6 +23,9 @@ public:
     enum LocateOption { CaseInsensitive = 1, PartialKey = 2 };
     static constexpr int kRunRows = 256;     // rows read at a time
     static constexpr int kKeptRuns = 64;     // runs kept in memory
+    // A reading statement left where it stopped holds the file's read lock: after this
+    // long without reading it is let go, so other programs can write the file.
+    static constexpr int kIdleReleaseMs = 2000;
 
     Dataset(Connection* connection, const QString& name, QObject* parent = nullptr);
     ~Dataset() override;
@@ -131,6 +135,7 @@ private:
     mutable quint64 m_useClock = 0;
     mutable int m_count = -1;                      // rows passing the filter, -1 until known
     mutable int m_runsRead = 0;
+    mutable QTimer* m_idleRelease = nullptr;
     mutable int m_cur = -1;                        // current position
     mutable bool m_startPending = false;           // opened, first row not looked at yet
     mutable bool m_eof = true, m_bof = true;

@@ -6,6 +6,8 @@
 #include "data/SqlRowSource.h"
 #include "data/TableDataset.h"
 #include "support/TestDatabase.h"
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -186,6 +188,22 @@ TEST_F(OnDemandDatasetTest, RefreshKeepsTheCurrentRowFarDown) {
     EXPECT_EQ(id(t), 7000);
     EXPECT_EQ(t.recNo(), 702);
     EXPECT_EQ(t.recordCount(), kRows + 1);
+}
+
+TEST_F(OnDemandDatasetTest, AListLeftHalfReadLetsAnotherProgramWrite) {
+    TableDataset t(&db.connection(), "T", "FT");
+    t.open();
+    ASSERT_EQ(id(t), 10);                          // a statement now stands after row 256
+    QElapsedTimer idle;
+    idle.start();
+    while (idle.elapsed() < Dataset::kIdleReleaseMs + 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    Connection other;
+    other.setDatabase(db.path());
+    other.open();
+    EXPECT_NO_THROW(other.exec("INSERT INTO FT (ID, NOM) VALUES (5, 'autre poste')"));
+    other.close();
+    ASSERT_TRUE(t.locate("ID", 9000));             // reading goes on where it is needed
+    EXPECT_EQ(t.fieldByName("NOM").asString(), QStringLiteral("nom 900"));
 }
 
 // Every case of the filter grammar, over rows that differ in case, accents, nulls and
