@@ -4,6 +4,8 @@
 //   BM_AbsenceListFirstScreen the absence list loaded and its first screen shown through a grid model
 //   BM_AbsenceSearch         a search by the start of a surname, first screen shown
 //   BM_AbsenceScroll         the absence grid scrolled from top to bottom; the slowest fetch
+//   BM_AbsenceDeepRow        one row far down the list read with nothing read before it: what
+//                            scrolling on costs once an idle list has let go of its statement
 //   BM_AbsenceWindowOpen     the absence window shown with its list
 //   BM_RegisterWindowOpen    the employee register shown with its list
 #include "BenchDatabases.h"
@@ -188,6 +190,18 @@ void windowOpen(benchmark::State& state) {
     }
 }
 
+void BM_AbsenceDeepRow(benchmark::State& state) {
+    DataModuleOn on(int(state.range(0)), int(state.range(1)));
+    QueryDataset& list = *on.dm->FDQueryAbsence;
+    for (auto _ : state) {
+        state.PauseTiming();
+        AbsenceListQuery::load(list, QString());
+        const int row = list.recordCount() * 9 / 10;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(list.visibleValue(row, 0));
+    }
+}
+
 void BM_AbsenceWindowOpen(benchmark::State& state) { windowOpen<TFormABS>(state); }
 void BM_RegisterWindowOpen(benchmark::State& state) { windowOpen<TFormSLARIE>(state); }
 
@@ -203,5 +217,6 @@ BENCHMARK(BM_FirstScreenFloor)->Apply(histories);
 BENCHMARK(BM_AbsenceListFirstScreen)->Apply(histories);
 BENCHMARK(BM_AbsenceSearch)->Apply(histories);
 BENCHMARK(BM_AbsenceScroll)->Args({10000, 48})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_AbsenceDeepRow)->Apply(histories)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_AbsenceWindowOpen)->Apply(histories)->Iterations(3);
 BENCHMARK(BM_RegisterWindowOpen)->Apply(histories)->Iterations(3);
