@@ -1,5 +1,6 @@
 #include "absences/AbsenceListQuery.h"
 #include "data/QueryDataset.h"
+#include "data/SqlQuery.h"
 #include <QStringList>
 
 namespace {
@@ -9,31 +10,72 @@ QString beginsWithSearch(const QString& column) {
     return QStringLiteral("substr(%1, 1, length(CAST(:Search AS TEXT))) = CAST(:Search AS TEXT) COLLATE FRENCH_NOCASE").arg(column);
 }
 
+QString employeeMatches() {
+    QStringList tests;
+    for (const char* column : {"MATRICULE", "NOM", "PRENOM"}) tests << beginsWithSearch(QLatin1String(column));
+    return tests.join(QStringLiteral(" OR "));
+}
+
+QString natureMatches() { return beginsWithSearch(QStringLiteral("LIBELLE_NA")); }
+
+// Walking the date index costs about 2.4 times as much per absence as reading the table
+// in its own order (measured on a million absences), and fills its first run of 256 rows
+// after about 256 * employees / matched absences.
+constexpr qint64 kDateWalkBreakEven = 600;
+
 } // namespace
 
 // Inner joins, written CROSS JOIN so that SQLite reads the absences first, in date order
 // through their index, and finds each one's nature and employee: left to choose, it
 // indexes the million absences by nature code on every reading.
-QString AbsenceListQuery::sql(const QString& search) {
+QString AbsenceListQuery::sql(const QString& search, Reading reading) {
     QString text = QStringLiteral(
         "SELECT SALARIES.MATRICULE, SALARIES.NOM, SALARIES.PRENOM, ABSSENCES.[DATE], ABSSENCES.CODE_NA, "
         "ABSSENCES.ABS, NATURE_ABS.LIBELLE_NA "
         "FROM (ABSSENCES CROSS JOIN NATURE_ABS ON NATURE_ABS.CODE_NA = ABSSENCES.CODE_NA COLLATE FRENCH_NOCASE) "
         "CROSS JOIN SALARIES ON ABSSENCES.MATRICULE_SA = SALARIES.MATRICULE COLLATE FRENCH_NOCASE");
-    if (!search.trimmed().isEmpty()) {
-        QStringList tests;
-        for (const char* column : {"SALARIES.MATRICULE", "SALARIES.NOM", "SALARIES.PRENOM", "NATURE_ABS.LIBELLE_NA"})
-            tests << beginsWithSearch(QLatin1String(column));
-        text += QStringLiteral(" WHERE ") + tests.join(QStringLiteral(" OR "));
+    const bool searching = !search.trimmed().isEmpty();
+    if (searching) {
+        // The search is tested once per employee and once per nature, not once per absence.
+        // The first test needs only the absence's own codes, so an absence that cannot
+        // match is dropped before its employee and nature are looked up; the second keeps
+        // the row of the very employee and nature that match (two employees' matricules
+        // may compare equal).
+        text += QStringLiteral(
+                    " WHERE (ABSSENCES.MATRICULE_SA COLLATE FRENCH_NOCASE IN (SELECT MATRICULE FROM SALARIES WHERE %1)"
+                    " OR ABSSENCES.CODE_NA COLLATE FRENCH_NOCASE IN (SELECT CODE_NA FROM NATURE_ABS WHERE %2))"
+                    " AND (SALARIES.rowid IN (SELECT rowid FROM SALARIES WHERE %1)"
+                    " OR NATURE_ABS.rowid IN (SELECT rowid FROM NATURE_ABS WHERE %2))")
+                    .arg(employeeMatches(), natureMatches());
     }
-    // Rows of one day keep the order in which they were entered.
-    return text + QStringLiteral(" ORDER BY ABSSENCES.[DATE] DESC, ABSSENCES.ID");
+    // Rows of one day keep the order in which they were entered. The unary + keeps SQLite
+    // from walking the date index, so that it reads the table and sorts what matches.
+    const bool scan = searching && reading == Reading::WholeScan;
+    return text + QStringLiteral(" ORDER BY %1ABSSENCES.[DATE] DESC, ABSSENCES.ID").arg(scan ? QStringLiteral("+") : QString());
+}
+
+AbsenceListQuery::Reading AbsenceListQuery::readingFor(qint64 matchedEmployees, qint64 employees, qint64 absences,
+                                                       bool natureMatches) {
+    // A nature's absences may be anywhere in their thousands: the date walk finds them soon.
+    if (natureMatches) return Reading::DateOrder;
+    return matchedEmployees * absences < kDateWalkBreakEven * employees ? Reading::WholeScan : Reading::DateOrder;
 }
 
 void AbsenceListQuery::load(QueryDataset& list, const QString& search) {
     const QString t = search.trimmed();
     list.close();
-    list.setSql(sql(t));
+    Reading reading = Reading::DateOrder;
+    if (!t.isEmpty()) {
+        Connection& c = *list.connection();
+        const QVariantMap params{{QStringLiteral("Search"), t}};
+        const qint64 employees = SqlQuery::scalar(c, QStringLiteral("SELECT COUNT(*) FROM SALARIES")).toLongLong();
+        const qint64 matched = SqlQuery::scalar(c, QStringLiteral("SELECT COUNT(*) FROM SALARIES WHERE ") + employeeMatches(), params).toLongLong();
+        const bool nature = SqlQuery::scalar(c, QStringLiteral("SELECT EXISTS (SELECT 1 FROM NATURE_ABS WHERE %1)").arg(natureMatches()), params).toBool();
+        // The highest key stands for the number of absences: exact enough, and read at once.
+        const qint64 absences = SqlQuery::scalar(c, QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM ABSSENCES")).toLongLong();
+        reading = readingFor(matched, employees, absences, nature);
+    }
+    list.setSql(sql(t, reading));
     if (!t.isEmpty()) list.setParam(QStringLiteral("Search"), t);
     list.open();
 }

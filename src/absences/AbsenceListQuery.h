@@ -9,7 +9,15 @@ class QueryDataset;
 // underscore is just a character) and compared ignoring letter case.
 class AbsenceListQuery {
 public:
-    static QString sql(const QString& search);
+    // Two ways to the same rows in the same order: walking the absences newest first
+    // through the date index, which stops as soon as a screenful is found, or reading
+    // every absence once in the table's order and sorting the few that match.
+    enum class Reading { DateOrder, WholeScan };
+
+    static QString sql(const QString& search, Reading reading = Reading::DateOrder);
+    // The reading that answers sooner, from the number of employees the search matches
+    // among all of them, the number of absences stored and whether a nature matches.
+    static Reading readingFor(qint64 matchedEmployees, qint64 employees, qint64 absences, bool natureMatches);
     // Closes the dataset, gives it the text and the search, and opens it. Throws AppError.
     static void load(QueryDataset& list, const QString& search);
 };

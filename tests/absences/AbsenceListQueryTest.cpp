@@ -12,6 +12,17 @@ protected:
     // "matricule date code" of each row, in list order.
     QStringList rows(const QString& search) {
         AbsenceListQuery::load(list, search);
+        return listed();
+    }
+    // The same, read the given way whatever the numbers say.
+    QStringList rows(const QString& search, AbsenceListQuery::Reading reading) {
+        list.close();
+        list.setSql(AbsenceListQuery::sql(search.trimmed(), reading));
+        list.setParam("Search", search.trimmed());
+        list.open();
+        return listed();
+    }
+    QStringList listed() {
         QStringList out;
         for (list.first(); !list.eof(); list.next())
             out << list.fieldByName("MATRICULE").asString() + ' '
@@ -50,7 +61,10 @@ void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.rows.size() << " 
 class AbsenceSearchTest : public AbsenceListQueryTest, public ::testing::WithParamInterface<SearchCase> {};
 
 TEST_P(AbsenceSearchTest, KeepsRowsWhoseMatriculeNamesOrNatureBeginWithTheText) {
-    EXPECT_EQ(rows(QString::fromUtf8(GetParam().search)), GetParam().rows);
+    const QString search = QString::fromUtf8(GetParam().search);
+    EXPECT_EQ(rows(search), GetParam().rows);
+    EXPECT_EQ(rows(search, AbsenceListQuery::Reading::DateOrder), GetParam().rows);
+    EXPECT_EQ(rows(search, AbsenceListQuery::Reading::WholeScan), GetParam().rows);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AbsenceSearchTest, ::testing::Values(
@@ -67,5 +81,46 @@ INSTANTIATE_TEST_SUITE_P(Cases, AbsenceSearchTest, ::testing::Values(
     SearchCase{"UnderscoreIsLiteral", "_", {}},
     SearchCase{"BracketIsLiteral", "[", {}}),
     [](const ::testing::TestParamInfo<SearchCase>& info) { return std::string(info.param.name); });
+
+// Matricules that the program takes as equal (letter case aside, accented letters
+// included) but SQLite's own key does not: an absence of "É7" is listed with each of the
+// two employees, and a search keeps the row of the employee it names, whichever way
+// the rows are read.
+TEST_F(AbsenceListQueryTest, TwinMatriculesKeepTheRowOfTheEmployeeSearchedFor) {
+    const QString employee = "INSERT INTO SALARIES (MATRICULE, NOM, PRENOM) VALUES (?, ?, ?)";
+    AbsenceFixture::insert(db.connection(), employee, {"É7", "ALPHA", "Anne"});
+    AbsenceFixture::insert(db.connection(), employee, {"é7", "BETA", "Bruno"});
+    AbsenceFixture::addAbsence(db.connection(), "É7", "2025-04-01", "MAL", 1);
+    for (auto reading : {AbsenceListQuery::Reading::DateOrder, AbsenceListQuery::Reading::WholeScan}) {
+        EXPECT_EQ(rows("bet", reading), QStringList{"é7 2025-04-01 MAL"});
+        EXPECT_EQ(rows("Alp", reading), QStringList{"É7 2025-04-01 MAL"});
+        EXPECT_EQ(rows("É7", reading).size(), 2);
+        EXPECT_EQ(rows("mal", reading).size(), 3);   // 1002's absence and both rows of É7
+    }
+}
+
+struct ReadingCase {
+    qint64 matched, employees, absences;
+    bool nature;
+    AbsenceListQuery::Reading expected;
+};
+
+TEST(AbsenceListReading, FewMatchesAreReadInOnePassAndManyInDateOrder) {
+    using R = AbsenceListQuery::Reading;
+    const ReadingCase cases[] = {
+        {1, 10000, 1000000, false, R::WholeScan},      // one employee in a million absences
+        {0, 10000, 1000000, false, R::WholeScan},      // nothing to find: one pass says so
+        {10, 10000, 1000000, false, R::DateOrder},     // a screenful within a quarter of the history
+        {1, 10000, 100000, false, R::WholeScan},
+        {100, 10000, 100000, false, R::DateOrder},
+        {1, 100, 5000, false, R::WholeScan},           // fewer matches than a screenful: all is read anyway
+        {20, 100, 5000, false, R::DateOrder},
+        {0, 10000, 1000000, true, R::DateOrder},       // a nature's absences are everywhere
+        {0, 0, 0, false, R::DateOrder},
+    };
+    for (const ReadingCase& c : cases)
+        EXPECT_EQ(AbsenceListQuery::readingFor(c.matched, c.employees, c.absences, c.nature), c.expected)
+            << c.matched << " of " << c.employees << " employees, " << c.absences << " absences";
+}
 
 } // namespace
