@@ -3,6 +3,7 @@
 //   BM_FirstScreenFloor      a plain sqlite3 read of the absence list's first screen: the floor
 //   BM_AbsenceListFirstScreen the absence list loaded and its first screen shown through a grid model
 //   BM_AbsenceSearch         a search by the start of a surname, first screen shown
+//   BM_AbsenceRareSearch     a search that one employee's absences match, first screen shown
 //   BM_AbsenceScroll         the absence grid scrolled from top to bottom; the slowest fetch
 //   BM_AbsenceDeepRow        one row far down the list read with nothing read before it: what
 //                            scrolling on costs once an idle list has let go of its statement
@@ -150,6 +151,8 @@ void listFirstScreen(benchmark::State& state, const QString& search) {
 
 void BM_AbsenceListFirstScreen(benchmark::State& state) { listFirstScreen(state, QString()); }
 void BM_AbsenceSearch(benchmark::State& state) { listFirstScreen(state, QStringLiteral("BENA")); }
+// One employee's matricule: few rows match, anywhere in the history.
+void BM_AbsenceRareSearch(benchmark::State& state) { listFirstScreen(state, QStringLiteral("10009")); }
 
 void BM_AbsenceScroll(benchmark::State& state) {
     DataModuleOn on(int(state.range(0)), int(state.range(1)));
@@ -216,6 +219,7 @@ BENCHMARK(BM_DataModuleStartup)->Apply(histories)->Iterations(3);
 BENCHMARK(BM_FirstScreenFloor)->Apply(histories);
 BENCHMARK(BM_AbsenceListFirstScreen)->Apply(histories);
 BENCHMARK(BM_AbsenceSearch)->Apply(histories);
+BENCHMARK(BM_AbsenceRareSearch)->Apply(histories);
 BENCHMARK(BM_AbsenceScroll)->Args({10000, 48})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_AbsenceDeepRow)->Apply(histories)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_AbsenceWindowOpen)->Apply(histories)->Iterations(3);
