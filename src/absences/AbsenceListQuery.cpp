@@ -19,8 +19,9 @@ QString employeeMatches() {
 QString natureMatches() { return beginsWithSearch(QStringLiteral("LIBELLE_NA")); }
 
 // Walking the date index costs about 2.4 times as much per absence as reading the table
-// in its own order (measured on a million absences), and fills its first run of 256 rows
-// after about 256 * employees / matched absences.
+// in its own order (measured on a million absences), and has read about
+// 256 * employees / matched employees absences when its first run of 256 rows is full:
+// the walk wins while 2.4 * 256 * employees / matched < absences.
 constexpr qint64 kDateWalkBreakEven = 600;
 
 } // namespace
