@@ -67,14 +67,15 @@ void AbsenceListQuery::load(QueryDataset& list, const QString& search) {
     list.close();
     Reading reading = Reading::DateOrder;
     if (!t.isEmpty()) {
-        Connection& c = *list.connection();
-        const QVariantMap params{{QStringLiteral("Search"), t}};
-        const qint64 employees = SqlQuery::scalar(c, QStringLiteral("SELECT COUNT(*) FROM SALARIES")).toLongLong();
-        const qint64 matched = SqlQuery::scalar(c, QStringLiteral("SELECT COUNT(*) FROM SALARIES WHERE ") + employeeMatches(), params).toLongLong();
-        const bool nature = SqlQuery::scalar(c, QStringLiteral("SELECT EXISTS (SELECT 1 FROM NATURE_ABS WHERE %1)").arg(natureMatches()), params).toBool();
-        // The highest key stands for the number of absences: exact enough, and read at once.
-        const qint64 absences = SqlQuery::scalar(c, QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM ABSSENCES")).toLongLong();
-        reading = readingFor(matched, employees, absences, nature);
+        // One statement gives the figures; the highest key stands for the number of
+        // absences: exact enough, and read at once.
+        SqlQuery figures(*list.connection(),
+                         QStringLiteral("SELECT (SELECT COUNT(*) FROM SALARIES), (SELECT COUNT(*) FROM SALARIES WHERE %1), "
+                                        "EXISTS (SELECT 1 FROM NATURE_ABS WHERE %2), (SELECT COALESCE(MAX(ID), 0) FROM ABSSENCES)")
+                             .arg(employeeMatches(), natureMatches()));
+        figures.bind(QStringLiteral("Search"), t);
+        figures.next();
+        reading = readingFor(figures.intValue(1), figures.intValue(0), figures.intValue(3), figures.intValue(2) != 0);
     }
     list.setSql(sql(t, reading));
     if (!t.isEmpty()) list.setParam(QStringLiteral("Search"), t);
