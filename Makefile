@@ -2,7 +2,7 @@
 # `make package` builds the Debian package build/tolve_<version>_<arch>.deb.
 BUILD   ?= build
 JOBS    ?= $(shell nproc)
-PACKAGES = cmake g++ make pkg-config qt6-base-dev libqt6sql6-sqlite libsqlite3-dev sqlite3 \
+PACKAGES = cmake g++ make pkg-config qt6-base-dev libqt6sql6-sqlite libsqlite3-dev sqlite3 libpq-dev postgresql-15 \
            libgtest-dev libgmock-dev libbenchmark-dev libxlsxwriter-dev unzip \
            fonts-liberation2 fonts-noto-core fonts-dejavu-core poppler-utils \
            qt6-translations-l10n \

@@ -9,49 +9,63 @@ namespace Schema {
 namespace {
 // Declared types name the Access types, so the datasets know each column's type;
 // SQLite's affinity rules still store them as TEXT, REAL or INTEGER.
-QString text(const char* name) {
-    return QStringLiteral("  [%1] TEXT COLLATE NOCASE CHECK (length([%1]) <= 255)").arg(QLatin1String(name));
+QString sqliteColumn(const Column& c) {
+    const QString n = c.name;
+    switch (c.kind) {
+    case Kind::Key: return QStringLiteral("  [%1] TEXT COLLATE NOCASE NOT NULL PRIMARY KEY CHECK (length([%1]) <= 255)").arg(n);
+    case Kind::Text: return QStringLiteral("  [%1] TEXT COLLATE NOCASE CHECK (length([%1]) <= 255)").arg(n);
+    case Kind::DateTime: return QStringLiteral("  [%1] DATETIME").arg(n);
+    case Kind::Integer: return QStringLiteral("  [%1] INTEGER").arg(n);
+    case Kind::Boolean: return QStringLiteral("  [%1] BOOLEAN NOT NULL DEFAULT 0 CHECK ([%1] IN (0, 1))").arg(n);
+    case Kind::Counter: return QStringLiteral("  [%1] INTEGER PRIMARY KEY AUTOINCREMENT").arg(n);
+    case Kind::Double: return QStringLiteral("  [%1] DOUBLE").arg(n);
+    case Kind::Single: return QStringLiteral("  [%1] FLOAT4").arg(n);
+    }
+    return {};
 }
-QString key(const char* name) {
-    return QStringLiteral("  [%1] TEXT COLLATE NOCASE NOT NULL PRIMARY KEY CHECK (length([%1]) <= 255)").arg(QLatin1String(name));
+Column key(const char* n) { return {QLatin1String(n), Kind::Key}; }
+Column text(const char* n) { return {QLatin1String(n), Kind::Text}; }
+Column date(const char* n) { return {QLatin1String(n), Kind::DateTime}; }
 }
-QString col(const char* name, const char* type) { return QStringLiteral("  [%1] %2").arg(QLatin1String(name), QLatin1String(type)); }
-QString boolean(const char* name) { return col(name, "BOOLEAN NOT NULL DEFAULT 0 CHECK ([" + QByteArray(name) + "] IN (0, 1))"); }
-QString counter(const char* name) { return col(name, "INTEGER PRIMARY KEY AUTOINCREMENT"); }
-QString table(const char* name, const QStringList& cols) {
-    return QStringLiteral("CREATE TABLE [%1] (\n%2\n);\n").arg(QLatin1String(name), cols.join(QStringLiteral(",\n")));
-}
+
+const QList<Table>& tables() {
+    static const QList<Table> all = {
+        {"SALARIES", {key("MATRICULE"), text("NOM"), text("PRENOM"), text("NOM_A"), text("PRENOM_A"),
+                      date("DATE_DE_NAISSANCE"), text("LIEU_DE_NAISSANCE"), text("LIEU_DE_NAISSANCE_A"),
+                      text("SEXE"), text("ADRESSE"), text("ADRESSE_A"), text("VILLE"), text("VILLE_A"),
+                      date("DATE_ENTREE"), date("DATE_SORTIE"), text("SIT_FAM"), text("REGIME"),
+                      text("CENTRE_DE_FRAIS"), text("FONCTION"), {"NBR_ENF_SCOLARISE", Kind::Integer},
+                      {"BLOCK", Kind::Boolean}, text("CATEGORIE"), text("GROUPE_SANGUIN"), text("TYPE_CONTRAT")}},
+        {"ABSSENCES", {{"ID", Kind::Counter}, text("MATRICULE_SA"), date("DATE"), text("CODE_NA"), {"ABS", Kind::Double}}},
+        {"NATURE_ABS", {key("CODE_NA"), text("LIBELLE_NA"), text("RUB_NA"), {"DUPLICATE", Kind::Boolean},
+                        {"RETIRE_PANIER", Kind::Boolean}, {"SEUIL_PANIER", Kind::Single}, text("UNITE"),
+                        {"EST_VRAI_ABSENCE", Kind::Boolean}}},
+        {"CENTRE_DE_FRAIS", {key("CODE_CF"), text("LIBELLE_CF"), text("LIBELLE_CF_A")}},
+        {"FONCTIONS", {key("CODE_FO"), text("LIBELLE_FO"), text("LIBELLE_FO_A")}},
+        {"TYPES_CONTRATS", {key("CODE"), text("LIBELLE"), text("LIBELLE_A"), text("DESCRIPTION")}},
+        {"MISSION_ORDERS", {key("N_MISSION"), text("MATRICULE_SA"), date("DATE_CREATION"), date("DATE_DB"),
+                            date("DATE_FN"), text("LIEU_MISSION"), text("OBJET_MISSION"), text("MOYENS_DISPOSTION"),
+                            date("HEURE_DB"), date("HEURE_FN")}},
+        {"configuration", {{"ID", Kind::Counter}, {"HeuresMensuelles", Kind::Double}, {"HeuresAnnuelles", Kind::Double}}},
+    };
+    return all;
 }
 
 QStringList tableNames() {
-    return {"SALARIES", "ABSSENCES", "NATURE_ABS", "CENTRE_DE_FRAIS", "FONCTIONS",
-            "TYPES_CONTRATS", "MISSION_ORDERS", "configuration"};
+    QStringList names;
+    for (const Table& t : tables()) names << t.name;
+    return names;
 }
 
 QString createSql() {
     QString sql;
-    sql += table("SALARIES", {key("MATRICULE"), text("NOM"), text("PRENOM"), text("NOM_A"), text("PRENOM_A"),
-                              col("DATE_DE_NAISSANCE", "DATETIME"), text("LIEU_DE_NAISSANCE"),
-                              text("LIEU_DE_NAISSANCE_A"), text("SEXE"), text("ADRESSE"), text("ADRESSE_A"),
-                              text("VILLE"), text("VILLE_A"), col("DATE_ENTREE", "DATETIME"),
-                              col("DATE_SORTIE", "DATETIME"), text("SIT_FAM"), text("REGIME"),
-                              text("CENTRE_DE_FRAIS"), text("FONCTION"), col("NBR_ENF_SCOLARISE", "INTEGER"),
-                              boolean("BLOCK"), text("CATEGORIE"), text("GROUPE_SANGUIN"), text("TYPE_CONTRAT")});
-    sql += table("ABSSENCES", {counter("ID"), text("MATRICULE_SA"), col("DATE", "DATETIME"), text("CODE_NA"),
-                               col("ABS", "DOUBLE")});
-    // The monthly statement reads one month's absences through a range on [DATE].
-    sql += QStringLiteral("CREATE INDEX [ABSSENCES_DATE] ON [ABSSENCES] ([DATE]);\n");
-    sql += table("NATURE_ABS", {key("CODE_NA"), text("LIBELLE_NA"), text("RUB_NA"), boolean("DUPLICATE"),
-                                boolean("RETIRE_PANIER"), col("SEUIL_PANIER", "FLOAT4"), text("UNITE"),
-                                boolean("EST_VRAI_ABSENCE")});
-    sql += table("CENTRE_DE_FRAIS", {key("CODE_CF"), text("LIBELLE_CF"), text("LIBELLE_CF_A")});
-    sql += table("FONCTIONS", {key("CODE_FO"), text("LIBELLE_FO"), text("LIBELLE_FO_A")});
-    sql += table("TYPES_CONTRATS", {key("CODE"), text("LIBELLE"), text("LIBELLE_A"), text("DESCRIPTION")});
-    sql += table("MISSION_ORDERS", {key("N_MISSION"), text("MATRICULE_SA"), col("DATE_CREATION", "DATETIME"),
-                                    col("DATE_DB", "DATETIME"), col("DATE_FN", "DATETIME"), text("LIEU_MISSION"),
-                                    text("OBJET_MISSION"), text("MOYENS_DISPOSTION"), col("HEURE_DB", "DATETIME"),
-                                    col("HEURE_FN", "DATETIME")});
-    sql += table("configuration", {counter("ID"), col("HeuresMensuelles", "DOUBLE"), col("HeuresAnnuelles", "DOUBLE")});
+    for (const Table& t : tables()) {
+        QStringList cols;
+        for (const Column& c : t.columns) cols << sqliteColumn(c);
+        sql += QStringLiteral("CREATE TABLE [%1] (\n%2\n);\n").arg(t.name, cols.join(QStringLiteral(",\n")));
+        // The monthly statement reads one month's absences through a range on [DATE].
+        if (t.name == u"ABSSENCES") sql += QStringLiteral("CREATE INDEX [ABSSENCES_DATE] ON [ABSSENCES] ([DATE]);\n");
+    }
     return sql;
 }
 

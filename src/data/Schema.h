@@ -12,6 +12,18 @@ namespace Schema {
 // builds ordered them by a collation of their own under that name).
 constexpr int kFormatVersion = 1;
 
+// How each column is declared; the same description gives the server's tables.
+enum class Kind { Key, Text, DateTime, Integer, Boolean, Counter, Double, Single };
+struct Column {
+    QString name;
+    Kind kind;
+};
+struct Table {
+    QString name;
+    QList<Column> columns;
+};
+const QList<Table>& tables();   // in the order the program has always created them
+
 QString createSql();
 QStringList tableNames();
 void create(Connection& c);               // throws AppError

@@ -1,0 +1,214 @@
+#include "data/ServerConnection.h"
+#include "data/AppError.h"
+#include "data/SqlValue.h"
+#include <libpq-fe.h>
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace {
+
+// Type numbers of the server's catalogue (pg_type.oid), fixed since its first releases.
+enum : Oid { kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kFloat4 = 700, kFloat8 = 701,
+             kTimestamp = 1114, kTimestampTz = 1184, kDate = 1082 };
+
+QString serverMessage(const char* raw) {
+    QString m = QString::fromUtf8(raw).trimmed();
+    // libpq's messages begin with the severity ("ERREUR:  ...", "ERROR:  ..."): the caller's text says that.
+    const int colon = m.indexOf(QLatin1String(":  "));
+    if (colon > 0 && colon < 12) m = m.mid(colon + 3);
+    return m;
+}
+
+QVariant typedValue(const PGresult* r, int row, int col) {
+    if (PQgetisnull(r, row, col)) return {};
+    const char* raw = PQgetvalue(r, row, col);
+    const int n = PQgetlength(r, row, col);
+    switch (PQftype(r, col)) {
+    case kBool: return QVariant(qlonglong(raw[0] == 't' ? 1 : 0));
+    case kInt2: case kInt4: case kInt8: return QVariant(QByteArray::fromRawData(raw, n).toLongLong());
+    case kFloat4: case kFloat8: {
+        const QByteArray b = QByteArray::fromRawData(raw, n);
+        if (b == "Infinity") return QVariant(std::numeric_limits<double>::infinity());
+        if (b == "-Infinity") return QVariant(-std::numeric_limits<double>::infinity());
+        if (b == "NaN") return QVariant(std::numeric_limits<double>::quiet_NaN());
+        return QVariant(b.toDouble());
+    }
+    case kTimestamp: case kTimestampTz: case kDate:
+        // Stored as the embedded file stores them, whole seconds.
+        return QVariant(SqlValue::dateTimeText(QVariant(QString::fromLatin1(raw, n))));
+    default: return QVariant(QString::fromUtf8(raw, n));
+    }
+}
+
+struct ResultDeleter {
+    void operator()(PGresult* r) const { PQclear(r); }
+};
+using ResultPtr = std::unique_ptr<PGresult, ResultDeleter>;
+
+} // namespace
+
+bool looksLikeServer(const QString& target) {
+    return target.contains(u'=') || target.startsWith(QLatin1String("postgresql://"))
+           || target.startsWith(QLatin1String("postgres://"));
+}
+
+ServerConnection::ServerConnection(const QString& conninfo) {
+    m_conn = PQconnectdb(conninfo.toUtf8().constData());
+    if (!m_conn) throw AppError(QStringLiteral("Connexion au serveur impossible : mémoire insuffisante."));
+    if (PQstatus(m_conn) != CONNECTION_OK) {
+        const QString why = serverMessage(PQerrorMessage(m_conn));
+        PQfinish(m_conn);
+        m_conn = nullptr;
+        throw AppError(QStringLiteral("Connexion au serveur PostgreSQL impossible : %1").arg(why));
+    }
+    // Dates and numbers in the forms the program reads, whatever the server's defaults.
+    exec(QStringLiteral("SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD'; SET extra_float_digits = 1; "
+                        "SET client_min_messages = warning"));
+}
+
+ServerConnection::~ServerConnection() {
+    if (m_conn) PQfinish(m_conn);
+}
+
+QString ServerConnection::describe() const {
+    const QString host = QString::fromUtf8(PQhost(m_conn));
+    return QStringLiteral("base « %1 » sur le serveur %2").arg(QString::fromUtf8(PQdb(m_conn)), host.isEmpty() ? QStringLiteral("local") : host);
+}
+
+void ServerConnection::fail(const QString& what) const {
+    throw AppError(QStringLiteral("%1 : %2").arg(what, serverMessage(PQerrorMessage(m_conn))));
+}
+
+void ServerConnection::exec(const QString& sql) {
+    ResultPtr r(PQexec(m_conn, sql.toUtf8().constData()));
+    const auto status = PQresultStatus(r.get());
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) fail(QStringLiteral("Erreur du serveur"));
+}
+
+QByteArray ServerConnection::paramText(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Bool: return v.toBool() ? "true" : "false";
+    case QMetaType::Double: case QMetaType::Float: {
+        const double d = v.toDouble();
+        if (std::isinf(d)) return d > 0 ? "Infinity" : "-Infinity";
+        if (std::isnan(d)) return "NaN";
+        return QByteArray::number(d, 'g', 17);
+    }
+    case QMetaType::QDate: case QMetaType::QDateTime: return SqlValue::dateTimeText(v).toUtf8();
+    default: return v.toString().toUtf8();
+    }
+}
+
+ServerConnection::Result ServerConnection::query(const QString& sql, const QVariantList& params) {
+    QList<QByteArray> texts;
+    std::vector<const char*> values;
+    texts.reserve(params.size());
+    for (const QVariant& p : params) texts << (p.isNull() ? QByteArray() : paramText(p));
+    for (int i = 0; i < params.size(); ++i) values.push_back(params[i].isNull() ? nullptr : texts[i].constData());
+    ResultPtr r(PQexecParams(m_conn, sql.toUtf8().constData(), int(values.size()), nullptr, values.data(), nullptr,
+                             nullptr, 0));
+    const auto status = PQresultStatus(r.get());
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) fail(QStringLiteral("Erreur du serveur"));
+    Result out;
+    const int cols = PQnfields(r.get()), rows = PQntuples(r.get());
+    for (int c = 0; c < cols; ++c) out.columns << QString::fromUtf8(PQfname(r.get(), c));
+    out.rows.reserve(rows);
+    for (int i = 0; i < rows; ++i) {
+        QVariantList row;
+        row.reserve(cols);
+        for (int c = 0; c < cols; ++c) row << typedValue(r.get(), i, c);
+        out.rows << row;
+    }
+    return out;
+}
+
+QVariant ServerConnection::scalar(const QString& sql, const QVariantList& params) {
+    const Result r = query(sql, params);
+    return r.rows.isEmpty() || r.rows[0].isEmpty() ? QVariant() : r.rows[0][0];
+}
+
+void ServerConnection::forEachRow(const QString& sql, const std::function<void(const QVariantList&)>& fn) {
+    if (!PQsendQuery(m_conn, sql.toUtf8().constData()) || !PQsetSingleRowMode(m_conn)) fail(QStringLiteral("Erreur du serveur"));
+    QString failure;
+    // Every result must be read, even after a failure, before the connection serves again.
+    while (PGresult* raw = PQgetResult(m_conn)) {
+        ResultPtr r(raw);
+        const auto status = PQresultStatus(r.get());
+        if (status == PGRES_SINGLE_TUPLE && failure.isEmpty()) {
+            QVariantList row;
+            const int cols = PQnfields(r.get());
+            row.reserve(cols);
+            for (int c = 0; c < cols; ++c) row << typedValue(r.get(), 0, c);
+            try {
+                fn(row);
+            } catch (const AppError& e) {
+                failure = e.text();
+                PQrequestCancel(m_conn);
+            }
+        } else if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK && failure.isEmpty()) {
+            failure = QStringLiteral("Erreur du serveur : %1").arg(serverMessage(PQresultErrorMessage(r.get())));
+        }
+    }
+    if (!failure.isEmpty()) throw AppError(failure);
+}
+
+namespace {
+// COPY's text format: backslash escapes for the characters that end fields and rows.
+void appendCopyField(QByteArray& out, const QVariant& v) {
+    if (v.isNull()) {
+        out += "\\N";
+        return;
+    }
+    const QByteArray text = ServerConnection::paramText(v);
+    for (char ch : text) {
+        switch (ch) {
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += ch;
+        }
+    }
+}
+constexpr int kCopyChunk = 1 << 16;
+}
+
+void ServerConnection::sendCopyData(const QByteArray& bytes) {
+    if (PQputCopyData(m_conn, bytes.constData(), int(bytes.size())) != 1) fail(QStringLiteral("Erreur d'écriture vers le serveur"));
+}
+
+void ServerConnection::CopyIn::row(const QVariantList& values) {
+    for (int i = 0; i < values.size(); ++i) {
+        if (i) m_buffer += '\t';
+        appendCopyField(m_buffer, values[i]);
+    }
+    m_buffer += '\n';
+    if (m_buffer.size() >= kCopyChunk) {
+        m_conn.sendCopyData(m_buffer);
+        m_buffer.clear();
+    }
+}
+
+void ServerConnection::copyIn(const QString& copySql, const std::function<void(CopyIn&)>& fill) {
+    ResultPtr start(PQexec(m_conn, copySql.toUtf8().constData()));
+    if (PQresultStatus(start.get()) != PGRES_COPY_IN) fail(QStringLiteral("Erreur du serveur"));
+    CopyIn copy(*this);
+    QString failure;
+    try {
+        fill(copy);
+        if (!copy.m_buffer.isEmpty()) sendCopyData(copy.m_buffer);
+    } catch (const AppError& e) {
+        failure = e.text();
+    }
+    // Ending the copy with an error message makes the server drop every row sent.
+    if (PQputCopyEnd(m_conn, failure.isEmpty() ? nullptr : "abandon") != 1) fail(QStringLiteral("Erreur d'écriture vers le serveur"));
+    QString serverFailure;
+    while (PGresult* raw = PQgetResult(m_conn)) {
+        ResultPtr r(raw);
+        if (PQresultStatus(r.get()) != PGRES_COMMAND_OK && serverFailure.isEmpty())
+            serverFailure = QStringLiteral("Erreur du serveur : %1").arg(serverMessage(PQresultErrorMessage(r.get())));
+    }
+    if (!failure.isEmpty()) throw AppError(failure);
+    if (!serverFailure.isEmpty()) throw AppError(serverFailure);
+}

@@ -1,0 +1,76 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+struct pg_conn;
+
+// One connection to a PostgreSQL server, through libpq. The connection text is libpq's
+// own ("host=... dbname=...", "service=tolve" or a postgresql:// address): passwords come
+// from libpq's password file, service file or environment, never from the program.
+// Values travel as text both ways; results come back typed as the datasets hold them:
+// whole numbers, reals, booleans as 0/1, date-times as "YYYY-MM-DD HH:MM:SS", text, null.
+class ServerConnection {
+public:
+    // Connects; throws AppError naming the server.
+    explicit ServerConnection(const QString& conninfo);
+    ~ServerConnection();
+    ServerConnection(const ServerConnection&) = delete;
+    ServerConnection& operator=(const ServerConnection&) = delete;
+
+    // "base « tolve » sur le serveur /run/postgresql" — the server as messages name it.
+    QString describe() const;
+
+    // Runs statements without parameters (several allowed). Throws AppError.
+    void exec(const QString& sql);
+
+    struct Result {
+        QStringList columns;
+        QList<QVariantList> rows;
+    };
+    // One statement with $1, $2... bound to params (null QVariant gives NULL). Throws AppError.
+    Result query(const QString& sql, const QVariantList& params = {});
+    QVariant scalar(const QString& sql, const QVariantList& params = {});
+
+    // Reads a result row by row without holding it: fn is called once a row.
+    void forEachRow(const QString& sql, const std::function<void(const QVariantList&)>& fn);
+
+    // COPY ... FROM STDIN in text format, fed one row at a time.
+    class CopyIn {
+    public:
+        void row(const QVariantList& values);
+    private:
+        friend class ServerConnection;
+        explicit CopyIn(ServerConnection& c) : m_conn(c) {}
+        ServerConnection& m_conn;
+        QByteArray m_buffer;
+    };
+    void copyIn(const QString& copySql, const std::function<void(CopyIn&)>& fill);
+
+    // A parameter's text as the server reads it (exposed for the tests of its rules).
+    static QByteArray paramText(const QVariant& v);
+
+private:
+    [[noreturn]] void fail(const QString& what) const;
+    void sendCopyData(const QByteArray& bytes);
+    pg_conn* m_conn = nullptr;
+};
+
+// Runs fn inside one transaction: committed when fn returns, rolled back when it throws.
+template <typename Fn>
+void inServerTransaction(ServerConnection& c, Fn&& fn) {
+    c.exec(QStringLiteral("BEGIN"));
+    try {
+        fn();
+    } catch (...) {
+        try { c.exec(QStringLiteral("ROLLBACK")); } catch (...) {}
+        throw;
+    }
+    c.exec(QStringLiteral("COMMIT"));
+}
+
+// True when an argument names a server rather than a database file: a libpq connection
+// text (holds '=') or a postgresql:// or postgres:// address.
+bool looksLikeServer(const QString& target);

@@ -1,0 +1,26 @@
+#pragma once
+#include <QString>
+
+class ServerConnection;
+
+// The program's eight tables on a PostgreSQL server, from the same description as the
+// file's (Schema::tables()), with the server's own types: TIMESTAMP(0), BOOLEAN,
+// DOUBLE PRECISION and REAL for the single-precision threshold. Text compares as the
+// program compares it, letter case ignored (accented capitals included) and accents kept,
+// through the ICU collation tolve_fr_ci; keys are unique under it.
+// The Access-style functions the queries use (Val, DATEPART, DATESERIAL, DAY, MONTH, YEAR,
+// CHOOSE, IIF) exist as server functions giving the embedded engine's results.
+namespace ServerSchema {
+
+QString collationSql();
+QString functionsSql();
+QString createSql();    // tables and their index
+
+// Creates collation, functions and tables in one transaction; refused when any of the
+// tables already exists. Throws AppError.
+void create(ServerConnection& c);
+// How many of the program's tables the server's database holds.
+int tableCount(ServerConnection& c);
+bool hasAllTables(ServerConnection& c);
+
+} // namespace ServerSchema

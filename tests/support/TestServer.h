@@ -1,0 +1,22 @@
+#pragma once
+#include <QString>
+
+// A new, empty database of its own on the tests' throwaway PostgreSQL cluster, dropped at
+// the end. The cluster is the one CTest starts before the tests that need it (its
+// connection text is built in; TOLVE_TEST_SERVER overrides it). Unreachable, it fails the test.
+class TestServer {
+public:
+    TestServer();
+    ~TestServer();
+    TestServer(const TestServer&) = delete;
+    TestServer& operator=(const TestServer&) = delete;
+
+    bool isReady() const { return !m_name.isEmpty(); }
+    // libpq's connection text for this database.
+    QString conninfo() const;
+    // The cluster's own connection text, with another database named.
+    static QString clusterConninfo(const QString& database);
+
+private:
+    QString m_name;
+};
