@@ -8,11 +8,21 @@ const QList<CliCommand>& cliCommands() {
                                      "l'indemnité de transport par jour, 22 par défaut (virgule ou point décimal)"};
     static const CliOption format{"--format csv|json", "le format du tableau écrit sur la sortie standard, csv par défaut"};
     static const QList<CliCommand> commands = {
-        {"init", "init PATH [--demo]", cliInit,
-         "Crée une base de données vide, avec toutes ses tables ; un fichier existant n'est jamais remplacé.",
+        {"init", "init PATH [--demo] | init --server CONN [--demo]", cliInit,
+         "Crée une base de données vide, avec toutes ses tables ; un fichier existant n'est jamais remplacé, "
+         "une base du serveur qui a déjà les tables non plus.",
          {{"PATH", "le fichier à créer ; le programme lit TOLVE.mdb dans son propre dossier"},
+          {"--server CONN", "crée les tables sur un serveur PostgreSQL (texte de connexion de libpq, "
+                            "par exemple \"service=tolve\" ou \"host=serveur dbname=tolve\")"},
           {"--demo", "y met une petite entreprise de démonstration"}},
          "tolve-cli init essai.mdb --demo"},
+        {"migrate", "migrate --from SOURCE --to CIBLE [--replace]", cliMigrate,
+         "Copie toutes les tables d'un fichier vers un serveur PostgreSQL, ou d'un serveur vers un fichier, "
+         "en une transaction, puis compare les lignes des deux côtés ; une cible qui a déjà des lignes est refusée.",
+         {{"--from SOURCE", "le fichier ou le serveur lu (texte de connexion de libpq)"},
+          {"--to CIBLE", "le serveur ou le fichier écrit ; un fichier absent est créé"},
+          {"--replace", "vide la cible avant la copie, dans la même transaction"}},
+         "tolve-cli migrate --from TOLVE.mdb --to service=tolve"},
         {"query", "query --db PATH [--] \"SQL\"", cliQuery,
          "Exécute une instruction SQL, avec les fonctions et la collation FRENCH_NOCASE du programme, "
          "et écrit le résultat en CSV.",

@@ -30,3 +30,4 @@ int cliTotals(const QStringList& args, QTextStream& out);
 int cliGenerate(const QStringList& args, QTextStream& out);
 int cliExport(const QStringList& args, QTextStream& out);
 int cliMission(const QStringList& args, QTextStream& out);
+int cliMigrate(const QStringList& args, QTextStream& out);

@@ -17,7 +17,8 @@ QString serverMessage(const char* raw) {
     // libpq's messages begin with the severity ("ERREUR:  ...", "ERROR:  ..."): the caller's text says that.
     const int colon = m.indexOf(QLatin1String(":  "));
     if (colon > 0 && colon < 12) m = m.mid(colon + 3);
-    return m;
+    // Its detail and hint lines follow on one line, as every message of the program.
+    return m.simplified();
 }
 
 QVariant typedValue(const PGresult* r, int row, int col) {

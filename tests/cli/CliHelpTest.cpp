@@ -1,5 +1,6 @@
 #include "cli/CliCommands.h"
 #include "support/CliRunner.h"
+#include "support/TestServer.h"
 #include "support/ScopedOverrides.h"
 #include <QDir>
 #include <QFile>
@@ -112,6 +113,17 @@ TEST(CliHelp, EveryExampleRunsAsWritten) {
     // The demonstration company of 1 June 2026 has the mission order 2026/4/12/001.
     ScopedClock clock(QDateTime(QDate(2026, 6, 1), QTime(10, 0)));
     ASSERT_EQ(cli({"init", "TOLVE.mdb", "--demo"}).code, 0);
+    // "service=tolve" names a database of the tests' server through a libpq service file.
+    TestServer server;
+    ASSERT_TRUE(server.isReady());
+    QTemporaryDir serviceDir;
+    const QString serviceFile = serviceDir.filePath("pg_service.conf");
+    {
+        QFile f(serviceFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[tolve]\n" + server.conninfo().split(' ', Qt::SkipEmptyParts).join('\n').toUtf8() + "\n");
+    }
+    ScopedEnvironment service("PGSERVICEFILE", serviceFile);
     QSet<QString> written;
     for (const CliCommand& c : cliCommands()) {
         const QStringList words = QProcess::splitCommand(c.example);

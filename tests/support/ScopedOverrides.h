@@ -45,3 +45,23 @@ public:
 private:
     QString m_before;
 };
+
+// An environment variable set for one scope, then set back or removed.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const QString& value)
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_before(qgetenv(name)) {
+        qputenv(name, value.toUtf8());
+    }
+    ~ScopedEnvironment() {
+        if (m_had) qputenv(m_name, m_before);
+        else qunsetenv(m_name);
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* m_name;
+    bool m_had;
+    QByteArray m_before;
+};

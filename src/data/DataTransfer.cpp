@@ -1,0 +1,249 @@
+#include "data/DataTransfer.h"
+#include "data/AppError.h"
+#include "data/Connection.h"
+#include "data/Schema.h"
+#include "data/ServerConnection.h"
+#include "data/ServerSchema.h"
+#include "data/SqlQuery.h"
+#include "data/SqlValue.h"
+#include <charconv>
+#include <cstdlib>
+
+namespace DataTransfer {
+
+namespace {
+
+const Schema::Table& tableNamed(const QString& name) {
+    for (const Schema::Table& t : Schema::tables())
+        if (t.name == name) return t;
+    throw AppError(QStringLiteral("Table inconnue : %1").arg(name));
+}
+
+QString columnList(const Schema::Table& t, QChar open, QChar close) {
+    QStringList cols;
+    for (const Schema::Column& c : t.columns) cols << open + c.name + close;
+    return cols.join(QStringLiteral(", "));
+}
+
+// A single-precision value as the shortest decimal that gives back the same float, the
+// way the server writes a REAL.
+double singleValue(double d) {
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf - 1, float(d));
+    *r.ptr = '\0';
+    return std::strtod(buf, nullptr);
+}
+
+// One value carried to the column's kind, the same whichever side it was read from.
+QVariant normalised(const Schema::Table& t, const Schema::Column& c, const QVariant& v) {
+    if (v.isNull()) return {};
+    const auto unreadable = [&] {
+        return AppError(QStringLiteral("Valeur illisible dans la table %1, colonne %2 : « %3 »")
+                            .arg(t.name, c.name, v.toString()));
+    };
+    bool ok = true;
+    switch (c.kind) {
+    case Schema::Kind::Key: case Schema::Kind::Text: return v.toString();
+    case Schema::Kind::DateTime: {
+        if (!SqlValue::parseDateTime(v.toString()).isValid()) throw unreadable();
+        return SqlValue::dateTimeText(v);
+    }
+    case Schema::Kind::Integer: case Schema::Kind::Counter: case Schema::Kind::Boolean: {
+        const qlonglong n = v.toLongLong(&ok);
+        if (!ok) throw unreadable();
+        return c.kind == Schema::Kind::Boolean ? QVariant(qlonglong(n != 0)) : QVariant(n);
+    }
+    case Schema::Kind::Double: case Schema::Kind::Single: {
+        const double d = v.toDouble(&ok);
+        if (!ok) throw unreadable();
+        return c.kind == Schema::Kind::Single ? singleValue(d) : d;
+    }
+    }
+    return v;
+}
+
+// FNV-1a over a row's values; rows are summed, so their order does not count.
+quint64 rowHash(const QVariantList& row) {
+    quint64 h = 1469598103934665603ULL;
+    const auto mix = [&h](const QByteArray& b) {
+        for (char ch : b) h = (h ^ quint8(ch)) * 1099511628211ULL;
+        h = (h ^ 0x1f) * 1099511628211ULL;
+    };
+    for (const QVariant& v : row) {
+        if (v.isNull()) mix(QByteArrayLiteral("\x01null"));
+        else if (v.typeId() == QMetaType::Double) mix("d" + QByteArray::number(v.toDouble(), 'g', 17));
+        else if (v.typeId() == QMetaType::LongLong) mix("i" + QByteArray::number(v.toLongLong()));
+        else mix("t" + v.toString().toUtf8());
+    }
+    return h;
+}
+
+QVariantList normalisedRow(const Schema::Table& t, const QVariantList& raw) {
+    QVariantList row;
+    row.reserve(raw.size());
+    for (int i = 0; i < raw.size(); ++i) row << normalised(t, t.columns[i], raw[i]);
+    return row;
+}
+
+// For the server: booleans as booleans.
+QVariantList serverRow(const Schema::Table& t, QVariantList row) {
+    for (int i = 0; i < row.size(); ++i)
+        if (t.columns[i].kind == Schema::Kind::Boolean && !row[i].isNull()) row[i] = QVariant(row[i].toLongLong() != 0);
+    return row;
+}
+
+template <typename Fn>
+void readFile(Connection& c, const Schema::Table& t, Fn&& fn) {
+    SqlQuery q(c, QStringLiteral("SELECT %1 FROM [%2]").arg(columnList(t, u'[', u']'), t.name));
+    QVariantList raw;
+    while (q.next()) {
+        raw.clear();
+        for (int i = 0; i < t.columns.size(); ++i) raw << q.value(i);
+        fn(normalisedRow(t, raw));
+    }
+}
+
+template <typename Fn>
+void readServer(ServerConnection& c, const Schema::Table& t, Fn&& fn) {
+    c.forEachRow(QStringLiteral("SELECT %1 FROM \"%2\"").arg(columnList(t, u'"', u'"'), t.name),
+                 [&](const QVariantList& raw) { fn(normalisedRow(t, raw)); });
+}
+
+qint64 fileCount(Connection& c, const QString& table) {
+    return SqlQuery::scalar(c, QStringLiteral("SELECT count(*) FROM [%1]").arg(table)).toLongLong();
+}
+qint64 serverCount(ServerConnection& c, const QString& table) {
+    return c.scalar(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table)).toLongLong();
+}
+
+struct Tally {
+    qint64 rows = 0;
+    quint64 digest = 0;
+    void add(const QVariantList& row) {
+        ++rows;
+        digest += rowHash(row);
+    }
+};
+
+void compare(const QString& table, const Tally& read, qint64 writtenRows, quint64 writtenDigest) {
+    if (read.rows != writtenRows)
+        throw AppError(QStringLiteral("La copie de la table %1 a échoué : %2 ligne(s) lue(s), %3 écrite(s). Rien n'a été écrit.")
+                           .arg(table).arg(read.rows).arg(writtenRows));
+    if (read.digest != writtenDigest)
+        throw AppError(QStringLiteral("La copie de la table %1 a échoué : les valeurs écrites diffèrent des valeurs lues. "
+                                      "Rien n'a été écrit.").arg(table));
+}
+
+AppError notEmpty(const QString& where, const QString& table, qint64 rows) {
+    return AppError(QStringLiteral("La %1 contient déjà des données (%2 ligne(s) dans %3) : rien n'a été écrit. "
+                                   "Pour la remplacer, demandez-le expressément.").arg(where, QString::number(rows), table));
+}
+
+} // namespace
+
+quint64 fileDigest(Connection& c, const QString& table) {
+    Tally t;
+    readFile(c, tableNamed(table), [&](const QVariantList& row) { t.add(row); });
+    return t.digest;
+}
+
+quint64 serverDigest(ServerConnection& c, const QString& table) {
+    Tally t;
+    readServer(c, tableNamed(table), [&](const QVariantList& row) { t.add(row); });
+    return t.digest;
+}
+
+namespace {
+Report copyFileToServer(Connection& from, ServerConnection& to, bool replace);
+}
+
+Report fileToServer(Connection& from, ServerConnection& to, bool replace) {
+    if (!Schema::hasAllTables(from))
+        throw AppError(QStringLiteral("La base de données %1 n'a pas toutes les tables du programme.").arg(from.database()));
+    Report report;
+    // One snapshot of the file for the whole copy, whatever the program writes meanwhile.
+    from.exec(QStringLiteral("BEGIN"));
+    try {
+        report = copyFileToServer(from, to, replace);
+    } catch (...) {
+        try { from.exec(QStringLiteral("ROLLBACK")); } catch (...) {}
+        throw;
+    }
+    from.exec(QStringLiteral("COMMIT"));
+    return report;
+}
+
+namespace {
+Report copyFileToServer(Connection& from, ServerConnection& to, bool replace) {
+    Report report;
+    inServerTransaction(to, [&] {
+        const int present = ServerSchema::tableCount(to);
+        if (present == 0) to.exec(ServerSchema::collationSql() + ServerSchema::functionsSql() + ServerSchema::createSql());
+        else if (present != Schema::tableNames().size())
+            throw AppError(QStringLiteral("La %1 n'a qu'une partie des tables du programme : rien n'a été écrit.").arg(to.describe()));
+        for (const Schema::Table& t : Schema::tables()) {
+            const qint64 rows = serverCount(to, t.name);
+            if (rows > 0 && !replace) throw notEmpty(to.describe(), t.name, rows);
+        }
+        if (replace) {
+            QStringList all;
+            for (const QString& name : Schema::tableNames()) all << u'"' + name + u'"';
+            to.exec(QStringLiteral("TRUNCATE ") + all.join(QStringLiteral(", ")));
+        }
+        for (const Schema::Table& t : Schema::tables()) {
+            Tally read;
+            to.copyIn(QStringLiteral("COPY \"%1\" (%2) FROM STDIN").arg(t.name, columnList(t, u'"', u'"')),
+                      [&](ServerConnection::CopyIn& copy) {
+                          readFile(from, t, [&](const QVariantList& row) {
+                              read.add(row);
+                              copy.row(serverRow(t, row));
+                          });
+                      });
+            for (const Schema::Column& c : t.columns)
+                if (c.kind == Schema::Kind::Counter)
+                    // The next counter follows the highest one copied, as in the file.
+                    to.query(QStringLiteral("SELECT setval(pg_get_serial_sequence($1, $2), coalesce(max(\"%1\"), 0) + 1, false) FROM \"%2\"")
+                                 .arg(c.name, t.name),
+                             {QStringLiteral("\"%1\"").arg(t.name), c.name});
+            compare(t.name, read, serverCount(to, t.name), serverDigest(to, t.name));
+            report << TableReport{t.name, read.rows};
+        }
+    });
+    return report;
+}
+}
+
+Report serverToFile(ServerConnection& from, Connection& to, bool replace) {
+    if (!ServerSchema::hasAllTables(from))
+        throw AppError(QStringLiteral("La %1 n'a pas toutes les tables du programme.").arg(from.describe()));
+    Report report;
+    // One snapshot of the server for the whole copy, whatever other clerks write meanwhile.
+    inServerTransaction(from, [&] {
+        from.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ READ ONLY"));
+        inTransaction(to, [&] {
+            for (const Schema::Table& t : Schema::tables()) {
+                const qint64 rows = fileCount(to, t.name);
+                if (rows > 0 && !replace) throw notEmpty(QStringLiteral("base de données %1").arg(to.database()), t.name, rows);
+            }
+            for (const Schema::Table& t : Schema::tables()) {
+                if (replace) to.exec(QStringLiteral("DELETE FROM [%1]").arg(t.name));
+                QStringList marks;
+                for (int i = 1; i <= t.columns.size(); ++i) marks << QStringLiteral("?%1").arg(i);
+                SqlQuery insert(to, QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)")
+                                        .arg(t.name, columnList(t, u'[', u']'), marks.join(u',')));
+                Tally read;
+                readServer(from, t, [&](const QVariantList& row) {
+                    read.add(row);
+                    for (int i = 0; i < row.size(); ++i) insert.bind(i + 1, row[i]);
+                    insert.exec();
+                    insert.reset();
+                });
+                compare(t.name, read, fileCount(to, t.name), fileDigest(to, t.name));
+                report << TableReport{t.name, read.rows};
+            }
+        });
+    });
+    return report;
+}
+
+} // namespace DataTransfer
