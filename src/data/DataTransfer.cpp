@@ -178,6 +178,8 @@ Report copyFileToServer(Connection& from, ServerConnection& to, bool replace) {
     Report report;
     inServerTransaction(to, [&] {
         const int present = ServerSchema::tableCount(to);
+        // The rules are checked by the copy as a whole (below), not row by row while it runs.
+        const QString nature = QString::fromLatin1(ServerSchema::kNatureHeldOnce);
         if (present == 0) to.exec(ServerSchema::collationSql() + ServerSchema::functionsSql() + ServerSchema::createSql());
         else if (present != Schema::tableNames().size())
             throw AppError(QStringLiteral("La %1 n'a qu'une partie des tables du programme : rien n'a été écrit.").arg(to.describe()));
@@ -190,6 +192,7 @@ Report copyFileToServer(Connection& from, ServerConnection& to, bool replace) {
             for (const QString& name : Schema::tableNames()) all << u'"' + name + u'"';
             to.exec(QStringLiteral("TRUNCATE ") + all.join(QStringLiteral(", ")));
         }
+        if (present != 0) to.exec(QStringLiteral("ALTER TABLE \"ABSSENCES\" DISABLE TRIGGER \"%1\"").arg(nature));
         for (const Schema::Table& t : Schema::tables()) {
             Tally read;
             to.copyIn(QStringLiteral("COPY \"%1\" (%2) FROM STDIN").arg(t.name, columnList(t, u'"', u'"')),
@@ -208,6 +211,8 @@ Report copyFileToServer(Connection& from, ServerConnection& to, bool replace) {
             compare(t.name, read, serverCount(to, t.name), serverDigest(to, t.name));
             report << TableReport{t.name, read.rows};
         }
+        if (present == 0) to.exec(ServerSchema::rulesSql());
+        else to.exec(QStringLiteral("ALTER TABLE \"ABSSENCES\" ENABLE TRIGGER \"%1\"").arg(nature));
     });
     return report;
 }

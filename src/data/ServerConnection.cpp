@@ -81,10 +81,16 @@ void ServerConnection::fail(const QString& what) const {
     throw AppError(QStringLiteral("%1 : %2").arg(what, serverMessage(PQerrorMessage(m_conn))));
 }
 
+void ServerConnection::fail(const QString& what, const PGresult* r) {
+    const auto field = [r](int code) { return QString::fromUtf8(PQresultErrorField(r, code)); };
+    throw ServerError(QStringLiteral("%1 : %2").arg(what, serverMessage(PQresultErrorMessage(r))),
+                      field(PG_DIAG_SQLSTATE), field(PG_DIAG_CONSTRAINT_NAME));
+}
+
 void ServerConnection::exec(const QString& sql) {
     ResultPtr r(PQexec(m_conn, sql.toUtf8().constData()));
     const auto status = PQresultStatus(r.get());
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) fail(QStringLiteral("Erreur du serveur"));
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) fail(QStringLiteral("Erreur du serveur"), r.get());
 }
 
 QByteArray ServerConnection::paramText(const QVariant& v) {
@@ -110,7 +116,7 @@ ServerConnection::Result ServerConnection::query(const QString& sql, const QVari
     ResultPtr r(PQexecParams(m_conn, sql.toUtf8().constData(), int(values.size()), nullptr, values.data(), nullptr,
                              nullptr, 0));
     const auto status = PQresultStatus(r.get());
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) fail(QStringLiteral("Erreur du serveur"));
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) fail(QStringLiteral("Erreur du serveur"), r.get());
     Result out;
     const int cols = PQnfields(r.get()), rows = PQntuples(r.get());
     for (int c = 0; c < cols; ++c) out.columns << QString::fromUtf8(PQfname(r.get(), c));
@@ -132,11 +138,12 @@ QVariant ServerConnection::scalar(const QString& sql, const QVariantList& params
 void ServerConnection::forEachRow(const QString& sql, const std::function<void(const QVariantList&)>& fn) {
     if (!PQsendQuery(m_conn, sql.toUtf8().constData()) || !PQsetSingleRowMode(m_conn)) fail(QStringLiteral("Erreur du serveur"));
     QString failure;
+    ResultPtr serverFailure;
     // Every result must be read, even after a failure, before the connection serves again.
     while (PGresult* raw = PQgetResult(m_conn)) {
         ResultPtr r(raw);
         const auto status = PQresultStatus(r.get());
-        if (status == PGRES_SINGLE_TUPLE && failure.isEmpty()) {
+        if (status == PGRES_SINGLE_TUPLE && failure.isEmpty() && !serverFailure) {
             QVariantList row;
             const int cols = PQnfields(r.get());
             row.reserve(cols);
@@ -147,11 +154,12 @@ void ServerConnection::forEachRow(const QString& sql, const std::function<void(c
                 failure = e.text();
                 PQrequestCancel(m_conn);
             }
-        } else if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK && failure.isEmpty()) {
-            failure = QStringLiteral("Erreur du serveur : %1").arg(serverMessage(PQresultErrorMessage(r.get())));
+        } else if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK && failure.isEmpty() && !serverFailure) {
+            serverFailure = std::move(r);
         }
     }
     if (!failure.isEmpty()) throw AppError(failure);
+    if (serverFailure) fail(QStringLiteral("Erreur du serveur"), serverFailure.get());
 }
 
 namespace {
@@ -193,7 +201,7 @@ void ServerConnection::CopyIn::row(const QVariantList& values) {
 
 void ServerConnection::copyIn(const QString& copySql, const std::function<void(CopyIn&)>& fill) {
     ResultPtr start(PQexec(m_conn, copySql.toUtf8().constData()));
-    if (PQresultStatus(start.get()) != PGRES_COPY_IN) fail(QStringLiteral("Erreur du serveur"));
+    if (PQresultStatus(start.get()) != PGRES_COPY_IN) fail(QStringLiteral("Erreur du serveur"), start.get());
     CopyIn copy(*this);
     QString failure;
     try {
@@ -204,12 +212,11 @@ void ServerConnection::copyIn(const QString& copySql, const std::function<void(C
     }
     // Ending the copy with an error message makes the server drop every row sent.
     if (PQputCopyEnd(m_conn, failure.isEmpty() ? nullptr : "abandon") != 1) fail(QStringLiteral("Erreur d'écriture vers le serveur"));
-    QString serverFailure;
+    ResultPtr serverFailure;
     while (PGresult* raw = PQgetResult(m_conn)) {
         ResultPtr r(raw);
-        if (PQresultStatus(r.get()) != PGRES_COMMAND_OK && serverFailure.isEmpty())
-            serverFailure = QStringLiteral("Erreur du serveur : %1").arg(serverMessage(PQresultErrorMessage(r.get())));
+        if (PQresultStatus(r.get()) != PGRES_COMMAND_OK && !serverFailure) serverFailure = std::move(r);
     }
     if (!failure.isEmpty()) throw AppError(failure);
-    if (!serverFailure.isEmpty()) throw AppError(serverFailure);
+    if (serverFailure) fail(QStringLiteral("Erreur du serveur"), serverFailure.get());
 }

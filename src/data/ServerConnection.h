@@ -1,4 +1,5 @@
 #pragma once
+#include "data/AppError.h"
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -6,6 +7,21 @@
 #include <functional>
 
 struct pg_conn;
+struct pg_result;
+
+// A statement the server refused, with its SQLSTATE ("23505" for a key already taken,
+// "40001" for a serialisation failure) and the constraint it names, if any.
+class ServerError : public AppError {
+public:
+    ServerError(const QString& text, const QString& sqlState, const QString& constraint)
+        : AppError(text), m_state(sqlState), m_constraint(constraint) {}
+    const QString& sqlState() const { return m_state; }
+    const QString& constraint() const { return m_constraint; }
+    bool isUniqueViolation() const { return m_state == QLatin1String("23505"); }
+
+private:
+    QString m_state, m_constraint;
+};
 
 // One connection to a PostgreSQL server, through libpq. The connection text is libpq's
 // own ("host=... dbname=...", "service=tolve" or a postgresql:// address): passwords come
@@ -54,6 +70,7 @@ public:
 
 private:
     [[noreturn]] void fail(const QString& what) const;
+    [[noreturn]] static void fail(const QString& what, const pg_result* r);
     void sendCopyData(const QByteArray& bytes);
     pg_conn* m_conn = nullptr;
 };

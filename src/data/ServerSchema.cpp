@@ -42,6 +42,27 @@ QString createSql() {
     return sql;
 }
 
+QString rulesSql() {
+    return QStringLiteral(R"SQL(
+CREATE UNIQUE INDEX "ABSSENCES_ONE_A_DAY" ON "ABSSENCES" ("MATRICULE_SA", "DATE");
+CREATE OR REPLACE FUNCTION tolve_nature_held_once() RETURNS trigger LANGUAGE plpgsql AS $f$
+BEGIN
+    IF NEW."MATRICULE_SA" IS NULL OR NEW."CODE_NA" IS NULL THEN RETURN NEW; END IF;
+    -- Two clerks must not both find that the employee has none yet: one at a time.
+    PERFORM pg_advisory_xact_lock(hashtext(lower(NEW."MATRICULE_SA")));
+    IF EXISTS (SELECT 1 FROM "NATURE_ABS" n WHERE n."CODE_NA" = NEW."CODE_NA" AND NOT n."DUPLICATE")
+       AND EXISTS (SELECT 1 FROM "ABSSENCES" a
+                   WHERE a."MATRICULE_SA" = NEW."MATRICULE_SA" AND a."CODE_NA" = NEW."CODE_NA") THEN
+        RAISE EXCEPTION USING ERRCODE = 'unique_violation', CONSTRAINT = 'ABSSENCES_NATURE_HELD_ONCE',
+            MESSAGE = format('le type d''absence %s ne permet pas la duplication', NEW."CODE_NA");
+    END IF;
+    RETURN NEW;
+END $f$;
+CREATE TRIGGER "ABSSENCES_NATURE_HELD_ONCE" BEFORE INSERT ON "ABSSENCES"
+    FOR EACH ROW EXECUTE FUNCTION tolve_nature_held_once();
+)SQL");
+}
+
 QString functionsSql();   // ServerFunctions.cpp
 
 int tableCount(ServerConnection& c) {
@@ -58,7 +79,7 @@ void create(ServerConnection& c) {
         if (tableCount(c) > 0)
             throw AppError(QStringLiteral("La %1 contient déjà des tables du programme : elle n'a pas été modifiée.")
                                .arg(c.describe()));
-        c.exec(collationSql() + functionsSql() + createSql());
+        c.exec(collationSql() + functionsSql() + createSql() + rulesSql());
     });
 }
 

@@ -15,6 +15,13 @@ namespace ServerSchema {
 QString collationSql();
 QString functionsSql();
 QString createSql();    // tables and their index
+// The absence rules held by the server itself, so that two clerks saving at the same
+// moment cannot break them: one absence a day for an employee (a unique index), and a
+// nature that allows no duplication held once by an employee (checked on insert, one
+// writer at a time per employee). Their names are those a refusal carries.
+QString rulesSql();
+inline const char* kOneAbsenceADay = "ABSSENCES_ONE_A_DAY";
+inline const char* kNatureHeldOnce = "ABSSENCES_NATURE_HELD_ONCE";
 
 // Creates collation, functions and tables in one transaction; refused when any of the
 // tables already exists. Throws AppError.

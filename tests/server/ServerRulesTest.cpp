@@ -1,0 +1,136 @@
+// The absence rules and the mission numbers held by the server when clerks save together.
+#include "data/DataTransfer.h"
+#include "data/ServerConnection.h"
+#include "data/ServerSchema.h"
+#include "support/TestDatabase.h"
+#include "support/TestServer.h"
+#include <QElapsedTimer>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <future>
+
+namespace {
+
+class ServerRulesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.isReady());
+        a = std::make_unique<ServerConnection>(server.conninfo());
+        b = std::make_unique<ServerConnection>(server.conninfo());
+        ServerSchema::create(*a);
+        a->exec("INSERT INTO \"SALARIES\" (\"MATRICULE\", \"NOM\") VALUES ('E1', 'Un'), ('E2', 'Deux');"
+                "INSERT INTO \"NATURE_ABS\" (\"CODE_NA\", \"DUPLICATE\") VALUES ('CP', true), ('MAT', false)");
+    }
+    static QString insertAbsence(const char* matricule, const char* day, const char* code) {
+        return QStringLiteral("INSERT INTO \"ABSSENCES\" (\"MATRICULE_SA\", \"DATE\", \"CODE_NA\", \"ABS\") "
+                              "VALUES ('%1', '%2', '%3', 1)").arg(matricule, day, code);
+    }
+    // Runs `sql` on the second connection in a thread of its own while the first holds
+    // its transaction open, waits until the server shows it waiting, then commits the first.
+    // Returns the constraint the second was refused by, or "" when it was not refused.
+    std::string raceAgainstOpenTransaction(const QString& first, const QString& second) {
+        a->exec("BEGIN");
+        a->exec(first);
+        auto pending = std::async(std::launch::async, [&]() -> std::string {
+            try {
+                b->exec(second);
+                return "";
+            } catch (const ServerError& e) {
+                return e.isUniqueViolation() ? e.constraint().toStdString() : "SQLSTATE " + e.sqlState().toStdString();
+            }
+        });
+        ServerConnection watcher(server.conninfo());
+        QElapsedTimer waited;
+        waited.start();
+        while (watcher.scalar("SELECT count(*) FROM pg_locks WHERE NOT granted").toInt() == 0 && waited.elapsed() < 10000)
+            QThread::msleep(5);
+        EXPECT_GT(watcher.scalar("SELECT count(*) FROM pg_locks WHERE NOT granted").toInt(), 0)
+            << "the second save never waited for the first";
+        a->exec("COMMIT");
+        return pending.get();
+    }
+    qint64 absences() { return a->scalar("SELECT count(*) FROM \"ABSSENCES\"").toLongLong(); }
+
+    TestServer server;
+    std::unique_ptr<ServerConnection> a, b;
+};
+
+TEST_F(ServerRulesTest, TwoClerksCannotGiveAnEmployeeTwoAbsencesOnOneDay) {
+    EXPECT_EQ(raceAgainstOpenTransaction(insertAbsence("E1", "2026-03-02", "CP"), insertAbsence("e1", "2026-03-02", "CP")),
+              ServerSchema::kOneAbsenceADay);
+    EXPECT_EQ(absences(), 1);
+    // Another day, or another employee, is free.
+    EXPECT_NO_THROW(b->exec(insertAbsence("E1", "2026-03-03", "CP")));
+    EXPECT_NO_THROW(b->exec(insertAbsence("E2", "2026-03-02", "CP")));
+    // Moving an absence onto a day already held is refused as well.
+    try {
+        b->exec("UPDATE \"ABSSENCES\" SET \"DATE\" = '2026-03-02' WHERE \"DATE\" = '2026-03-03'");
+        FAIL() << "an absence was moved onto a day already held";
+    } catch (const ServerError& e) {
+        EXPECT_EQ(e.constraint().toStdString(), ServerSchema::kOneAbsenceADay);
+    }
+}
+
+TEST_F(ServerRulesTest, TwoClerksCannotBothGiveANatureThatIsHeldOnce) {
+    EXPECT_EQ(raceAgainstOpenTransaction(insertAbsence("E1", "2026-03-02", "MAT"), insertAbsence("E1", "2026-03-09", "mat")),
+              ServerSchema::kNatureHeldOnce);
+    EXPECT_EQ(absences(), 1);
+    // Natures that allow duplication, and other employees, are not held back.
+    EXPECT_NO_THROW(b->exec(insertAbsence("E2", "2026-03-09", "MAT")));
+    EXPECT_NO_THROW(b->exec(insertAbsence("E1", "2026-03-10", "CP")));
+    EXPECT_NO_THROW(b->exec(insertAbsence("E1", "2026-03-11", "CP")));
+    // As in the program, the rule is one of new absences: a modification is not refused by it.
+    EXPECT_NO_THROW(b->exec("UPDATE \"ABSSENCES\" SET \"CODE_NA\" = 'MAT' WHERE \"DATE\" = '2026-03-11'"));
+}
+
+TEST_F(ServerRulesTest, AMissionNumberIsTakenOnce) {
+    // Both clerks were proposed the same next number; the second save is refused.
+    const QString proposal = QStringLiteral("2026/4/12/001");
+    a->query("INSERT INTO \"MISSION_ORDERS\" (\"N_MISSION\", \"MATRICULE_SA\") VALUES ($1, 'E1')", {proposal});
+    try {
+        b->query("INSERT INTO \"MISSION_ORDERS\" (\"N_MISSION\", \"MATRICULE_SA\") VALUES ($1, 'E2')", {proposal});
+        FAIL() << "one mission number was given twice";
+    } catch (const ServerError& e) {
+        EXPECT_TRUE(e.isUniqueViolation());
+        EXPECT_EQ(e.constraint(), "MISSION_ORDERS_pkey");
+    }
+    EXPECT_EQ(raceAgainstOpenTransaction(
+                  "INSERT INTO \"MISSION_ORDERS\" (\"N_MISSION\") VALUES ('2026/4/12/002')",
+                  "INSERT INTO \"MISSION_ORDERS\" (\"N_MISSION\") VALUES ('2026/4/12/002')"),
+              "MISSION_ORDERS_pkey");
+    EXPECT_EQ(a->scalar("SELECT count(*) FROM \"MISSION_ORDERS\"").toInt(), 2);
+}
+
+TEST(ServerRulesCopy, AFileKeepsItsHistoryButTwoAbsencesOnOneDayAreRefused) {
+    TestServer server;
+    ASSERT_TRUE(server.isReady());
+    TestDatabase file;
+    file.exec("INSERT INTO SALARIES (MATRICULE) VALUES ('E1');"
+              "INSERT INTO NATURE_ABS (CODE_NA, DUPLICATE) VALUES ('MAT', 0);"
+              // A nature held once, twice: a modification may have made it so, and it stays.
+              "INSERT INTO ABSSENCES (MATRICULE_SA, [DATE], CODE_NA, ABS) VALUES ('E1', '2026-03-02 00:00:00', 'MAT', 1);"
+              "INSERT INTO ABSSENCES (MATRICULE_SA, [DATE], CODE_NA, ABS) VALUES ('E1', '2026-03-03 00:00:00', 'MAT', 1)");
+    {
+        ServerConnection pg(server.conninfo());
+        DataTransfer::fileToServer(file.connection(), pg, false);
+        EXPECT_EQ(pg.scalar("SELECT count(*) FROM \"ABSSENCES\"").toInt(), 2);
+        try {
+            pg.exec("INSERT INTO \"ABSSENCES\" (\"MATRICULE_SA\", \"DATE\", \"CODE_NA\") VALUES ('E1', '2026-03-04', 'MAT')");
+            FAIL() << "the rule was not in force after the copy";
+        } catch (const ServerError& e) {
+            EXPECT_EQ(e.constraint().toStdString(), ServerSchema::kNatureHeldOnce);
+        }
+        // Copied again over itself: the rule is set aside during the copy and back after it.
+        DataTransfer::fileToServer(file.connection(), pg, true);
+        EXPECT_THROW(pg.exec("INSERT INTO \"ABSSENCES\" (\"MATRICULE_SA\", \"DATE\", \"CODE_NA\") VALUES ('E1', '2026-03-04', 'MAT')"),
+                     ServerError);
+    }
+    TestServer second;
+    ASSERT_TRUE(second.isReady());
+    file.exec("INSERT INTO ABSSENCES (MATRICULE_SA, [DATE], CODE_NA, ABS) VALUES ('e1', '2026-03-03 00:00:00', 'MAT', 1)");
+    ServerConnection pg(second.conninfo());
+    EXPECT_THROW(DataTransfer::fileToServer(file.connection(), pg, false), AppError);
+    EXPECT_EQ(ServerSchema::tableCount(pg), 0);
+}
+
+} // namespace
