@@ -72,6 +72,31 @@ ServerConnection::~ServerConnection() {
     if (m_conn) PQfinish(m_conn);
 }
 
+QString ServerConnection::databaseName() const { return QString::fromUtf8(PQdb(m_conn)); }
+
+QString ServerConnection::withDatabase(const QString& conninfo, const QString& database) {
+    char* error = nullptr;
+    PQconninfoOption* options = PQconninfoParse(conninfo.toUtf8().constData(), &error);
+    if (!options) {
+        const QString why = error ? serverMessage(error) : QStringLiteral("mémoire insuffisante");
+        PQfreemem(error);
+        throw AppError(QStringLiteral("Texte de connexion illisible : %1").arg(why));
+    }
+    // Values quoted as libpq reads them: between single quotes, backslash and quote escaped.
+    const auto quoted = [](QString v) {
+        return u'\'' + v.replace(u'\\', QLatin1String("\\\\")).replace(u'\'', QLatin1String("\\'")) + u'\'';
+    };
+    QStringList parts;
+    for (PQconninfoOption* o = options; o->keyword; ++o) {
+        const QString keyword = QString::fromUtf8(o->keyword);
+        if (keyword == u"dbname" || !o->val) continue;
+        parts << keyword + u'=' + quoted(QString::fromUtf8(o->val));
+    }
+    PQconninfoFree(options);
+    parts << QStringLiteral("dbname=") + quoted(database);
+    return parts.join(u' ');
+}
+
 QString ServerConnection::describe() const {
     const QString host = QString::fromUtf8(PQhost(m_conn));
     return QStringLiteral("base « %1 » sur le serveur %2").arg(QString::fromUtf8(PQdb(m_conn)), host.isEmpty() ? QStringLiteral("local") : host);

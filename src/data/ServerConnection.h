@@ -65,6 +65,12 @@ public:
     };
     void copyIn(const QString& copySql, const std::function<void(CopyIn&)>& fill);
 
+    // The database this connection serves.
+    QString databaseName() const;
+    // The same connection text naming another database (keywords and addresses alike).
+    // Throws AppError for a text libpq cannot read.
+    static QString withDatabase(const QString& conninfo, const QString& database);
+
     // A parameter's text as the server reads it (exposed for the tests of its rules).
     static QByteArray paramText(const QVariant& v);
 

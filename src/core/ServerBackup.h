@@ -1,0 +1,34 @@
+#pragma once
+#include "core/DatabaseBackup.h"
+#include <QDateTime>
+#include <QString>
+
+// Backup and restore of the program's database on a PostgreSQL server, with the
+// server's own tools: pg_dump in its custom format, pg_restore. A backup file appears
+// whole or not at all. A restore first saves the database to its automatic backup,
+// restores the file into a new database beside it, checks that it holds every table of
+// the program, and only then puts it in the place of the current one (two renames, undone
+// if the second fails); the database is never left half restored.
+class ServerBackup {
+public:
+    ServerBackup(const QString& conninfo, BackupProgress* progress);
+
+    static QString proposedBackupName(const QDateTime& at);   // TOLVE_Backup_<stamp>.dump
+    static QString autoBackupName(const QDateTime& at);       // TOLVE_AutoBackup_<stamp>.dump
+
+    // Writes the database to `destination`. Throws AppError.
+    void backup(const QString& destination);
+
+    // Saves the database to `autoBackupPath`, then restores `source` in its place.
+    // Refused, nothing changed, while other connections use the database. Throws AppError.
+    void restore(const QString& source, const QString& autoBackupPath, const QDateTime& at);
+
+    // The server's tools, found on the PATH or in Debian's PostgreSQL folders.
+    static QString tool(const QString& name);
+
+private:
+    void run(const QString& toolName, const QStringList& args, const QString& watchedFile);
+    void show(const QString& text);
+    QString m_conninfo;
+    BackupProgress* m_progress;
+};

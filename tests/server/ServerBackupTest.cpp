@@ -1,0 +1,142 @@
+// Backup and restore of the database on a PostgreSQL server.
+#include "core/ServerBackup.h"
+#include "data/AppError.h"
+#include "data/DataTransfer.h"
+#include "data/Schema.h"
+#include "data/ServerConnection.h"
+#include "data/SqlQuery.h"
+#include "support/TestDatabase.h"
+#include "support/TestServer.h"
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct RecordedProgress : BackupProgress {
+    QStringList texts;
+    void setText(const QString& text) override { texts << text; }
+    void processEvents() override {}
+};
+
+class ServerBackupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.isReady());
+        ServerConnection pg(server.conninfo());
+        DataTransfer::fileToServer(file.connection(), pg, false);
+    }
+    qint64 serverAbsences() {
+        ServerConnection pg(server.conninfo());
+        return pg.scalar("SELECT count(*) FROM \"ABSSENCES\"").toLongLong();
+    }
+    qint64 fileAbsences() { return SqlQuery::scalar(file.connection(), "SELECT count(*) FROM ABSSENCES").toLongLong(); }
+    QStringList leftoverDatabases() {
+        ServerConnection admin(TestServer::clusterConninfo("postgres"));
+        QStringList names;
+        for (const auto& row : admin.query("SELECT datname FROM pg_database WHERE datname LIKE '%\\_restauration\\_%' "
+                                           "OR datname LIKE '%\\_avant\\_%'").rows)
+            names << row[0].toString();
+        return names;
+    }
+    const QDateTime at{QDate(2026, 12, 13), QTime(10, 30, 5)};
+    TestDatabase file{TestDatabase::Demo};
+    TestServer server;
+    QTemporaryDir dir;
+};
+
+TEST_F(ServerBackupTest, ARestoreBringsBackTheSavedDataAndKeepsWhatItReplaced) {
+    RecordedProgress progress;
+    ServerBackup tools(server.conninfo(), &progress);
+    const QString saved = dir.filePath(ServerBackup::proposedBackupName(at));
+    EXPECT_EQ(ServerBackup::proposedBackupName(at), "TOLVE_Backup_20261213_103005.dump");
+    tools.backup(saved);
+    QFile f(saved);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.read(5), "PGDMP");   // pg_dump's custom format
+    f.close();
+
+    {
+        ServerConnection pg(server.conninfo());
+        pg.exec("DELETE FROM \"ABSSENCES\" WHERE \"ID\" % 2 = 0");
+    }
+    const qint64 changed = serverAbsences();
+    ASSERT_LT(changed, fileAbsences());
+
+    const QString autoBackup = dir.filePath(ServerBackup::autoBackupName(at));
+    tools.restore(saved, autoBackup, at);
+    EXPECT_EQ(serverAbsences(), fileAbsences());
+    ServerConnection pg(server.conninfo());
+    for (const QString& table : Schema::tableNames())
+        EXPECT_EQ(DataTransfer::serverDigest(pg, table), DataTransfer::fileDigest(file.connection(), table)) << table.toStdString();
+    // The rules and the counters came back with the tables.
+    EXPECT_THROW(pg.exec("INSERT INTO \"ABSSENCES\" (\"MATRICULE_SA\", \"DATE\", \"CODE_NA\") "
+                         "SELECT \"MATRICULE_SA\", \"DATE\", \"CODE_NA\" FROM \"ABSSENCES\" LIMIT 1"), ServerError);
+    EXPECT_TRUE(leftoverDatabases().isEmpty()) << leftoverDatabases().join(' ').toStdString();
+    EXPECT_TRUE(progress.texts.contains("Création de la sauvegarde automatique..."));
+    EXPECT_TRUE(progress.texts.contains("Restauration des données..."));
+
+    // The automatic backup holds the database as it was before the restore.
+    TestServer other;
+    ASSERT_TRUE(other.isReady());
+    ServerBackup(other.conninfo(), nullptr).restore(autoBackup, dir.filePath("auto2.dump"), at);
+    ServerConnection before(other.conninfo());
+    EXPECT_EQ(before.scalar("SELECT count(*) FROM \"ABSSENCES\"").toLongLong(), changed);
+}
+
+TEST_F(ServerBackupTest, ARestoreWhileAnotherClerkIsConnectedChangesNothing) {
+    const QString saved = dir.filePath("s.dump");
+    ServerBackup(server.conninfo(), nullptr).backup(saved);
+    ServerConnection otherClerk(server.conninfo());
+    otherClerk.exec("DELETE FROM \"MISSION_ORDERS\"");
+    try {
+        ServerBackup(server.conninfo(), nullptr).restore(saved, dir.filePath("auto.dump"), at);
+        FAIL() << "restored under another clerk's feet";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("d'autres postes utilisent la base"))) << e.text().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("auto.dump")));
+    EXPECT_EQ(otherClerk.scalar("SELECT count(*) FROM \"MISSION_ORDERS\"").toInt(), 0);
+}
+
+TEST_F(ServerBackupTest, AFileThatIsNoBackupOfTheProgramLeavesTheDatabaseAsItWas) {
+    const QString garbage = dir.filePath("pas-une-sauvegarde.dump");
+    {
+        QFile f(garbage);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("ceci n'est pas une sauvegarde");
+    }
+    TestServer empty;
+    ASSERT_TRUE(empty.isReady());
+    const QString otherProgram = dir.filePath("autre.dump");
+    {
+        ServerConnection pg(empty.conninfo());
+        pg.exec("CREATE TABLE clients (id integer)");
+    }
+    ServerBackup(empty.conninfo(), nullptr).backup(otherProgram);
+
+    for (const QString& source : {garbage, otherProgram, dir.filePath("absent.dump")}) {
+        SCOPED_TRACE(source.toStdString());
+        EXPECT_THROW(ServerBackup(server.conninfo(), nullptr).restore(source, dir.filePath("auto.dump"), at), AppError);
+        EXPECT_EQ(serverAbsences(), fileAbsences());
+        EXPECT_TRUE(leftoverDatabases().isEmpty()) << leftoverDatabases().join(' ').toStdString();
+    }
+}
+
+TEST_F(ServerBackupTest, ABackupThatCannotBeWrittenLeavesNoFileBehind) {
+    const QString target = dir.filePath("s.dump");
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("plus ancienne");
+    }
+    // A server that refuses: the earlier file stays as it was, no temporary file is left.
+    EXPECT_THROW(ServerBackup(TestServer::clusterConninfo("base_absente"), nullptr).backup(target), AppError);
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "plus ancienne");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"s.dump"});
+}
+
+} // namespace
