@@ -1,0 +1,133 @@
+// The PostgreSQL server, on a throwaway cluster of the bench's own (Unix socket only):
+//   BM_MigrateToServer  every table of a generated company copied from its file to the
+//                       server and compared, as `tolve-cli migrate` does
+//   BM_MigrateToFile    the same company copied back into a new file
+//   BM_ClerkLoad        ten clerks saving 200 absences and 20 mission orders each, as fast
+//                       as they can; the 50th and 99th percentile of a save, the refusals,
+//                       and a check that no write was lost or doubled
+#include "BenchDatabases.h"
+#include "data/Connection.h"
+#include "data/DataTransfer.h"
+#include "data/Schema.h"
+#include "data/ServerConnection.h"
+#include "support/ClerkLoad.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+
+namespace {
+
+// Started on first use, stopped when the bench ends.
+class BenchServer {
+public:
+    static BenchServer& instance() {
+        static BenchServer server;
+        return server;
+    }
+    QString conninfo(const QString& database) const {
+        return QStringLiteral("host=%1 user=tolve dbname=%2").arg(m_dir, database);
+    }
+    // A new empty database.
+    QString fresh(const QString& name) {
+        ServerConnection admin(conninfo(QStringLiteral("postgres")));
+        admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+        admin.exec(QStringLiteral("CREATE DATABASE %1").arg(name));
+        return conninfo(name);
+    }
+
+private:
+    BenchServer() : m_dir(QStringLiteral("/tmp/tolve-pg-bench-%1").arg(QCoreApplication::applicationPid())) {
+        if (QProcess::execute(QStringLiteral(TOLVE_CLUSTER_SCRIPT), {QStringLiteral("start"), m_dir}) != 0) {
+            fprintf(stderr, "Le serveur de mesure n'a pas démarré.\n");
+            std::exit(1);
+        }
+    }
+    ~BenchServer() { QProcess::execute(QStringLiteral(TOLVE_CLUSTER_SCRIPT), {QStringLiteral("stop"), m_dir}); }
+    QString m_dir;
+};
+
+qint64 rowsOf(const DataTransfer::Report& report) {
+    qint64 n = 0;
+    for (const auto& t : report) n += t.rows;
+    return n;
+}
+
+void BM_MigrateToServer(benchmark::State& state) {
+    const QString path = BenchDatabases::path(int(state.range(0)));
+    qint64 rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString target = BenchServer::instance().fresh(QStringLiteral("bench_migrate"));
+        Connection file;
+        file.setDatabase(path);
+        file.open();
+        ServerConnection server(target);
+        state.ResumeTiming();
+        rows = rowsOf(DataTransfer::fileToServer(file, server, false));
+    }
+    state.counters["rows"] = double(rows);
+    state.counters["rows_per_s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_MigrateToServer)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_MigrateToFile(benchmark::State& state) {
+    const QString path = BenchDatabases::path(int(state.range(0)));
+    const QString source = BenchServer::instance().fresh(QStringLiteral("bench_source"));
+    {
+        Connection file;
+        file.setDatabase(path);
+        file.open();
+        ServerConnection server(source);
+        DataTransfer::fileToServer(file, server, false);
+    }
+    qint64 rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        Connection target;
+        target.createNew(dir.filePath(QStringLiteral("copie.mdb")));
+        Schema::create(target);
+        ServerConnection server(source);
+        state.ResumeTiming();
+        rows = rowsOf(DataTransfer::serverToFile(server, target, false));
+    }
+    state.counters["rows"] = double(rows);
+    state.counters["rows_per_s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_MigrateToFile)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_ClerkLoad(benchmark::State& state) {
+    constexpr int kClerks = 10, kAbsences = 200, kMissions = 20, kEmployees = 10000;
+    ClerkLoad::Result r;
+    qint64 stored = 0, doubled = 0, missions = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString target = BenchServer::instance().fresh(QStringLiteral("bench_load"));
+        ServerConnection c(target);
+        ClerkLoad::prepare(c, kEmployees);
+        state.ResumeTiming();
+        r = ClerkLoad::run(target, kClerks, kAbsences, kMissions, kEmployees, 1);
+        state.PauseTiming();
+        stored = c.scalar(QStringLiteral("SELECT count(*) FROM \"ABSSENCES\"")).toLongLong();
+        doubled = c.scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM \"ABSSENCES\" GROUP BY \"MATRICULE_SA\", \"DATE\" "
+                                          "HAVING count(*) > 1) d")).toLongLong();
+        missions = c.scalar(QStringLiteral("SELECT count(DISTINCT \"N_MISSION\") FROM \"MISSION_ORDERS\"")).toLongLong();
+        state.ResumeTiming();
+    }
+    qint64 refused = 0;
+    for (qint64 n : r.refusedBy) refused += n;
+    if (!r.failures.isEmpty() || stored != r.absencesSaved || doubled != 0 || missions != kClerks * kMissions
+        || r.absencesSaved + refused != kClerks * kAbsences)
+        state.SkipWithError("écritures perdues, doublées ou non signalées");
+    state.counters["saves"] = double(r.saveMs.size());
+    state.counters["p50_ms"] = r.percentileMs(50);
+    state.counters["p99_ms"] = r.percentileMs(99);
+    state.counters["refused"] = double(refused);
+    state.counters["retries"] = double(r.missionRetries);
+}
+BENCHMARK(BM_ClerkLoad)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+} // namespace
