@@ -111,10 +111,10 @@ void BM_ClerkLoad(benchmark::State& state) {
         state.ResumeTiming();
         r = ClerkLoad::run(target, kClerks, kAbsences, kMissions, kEmployees, 1);
         state.PauseTiming();
-        stored = c.scalar(QStringLiteral("SELECT count(*) FROM \"ABSSENCES\"")).toLongLong();
-        doubled = c.scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM \"ABSSENCES\" GROUP BY \"MATRICULE_SA\", \"DATE\" "
+        stored = c.scalar(QStringLiteral("SELECT count(*) FROM abssences")).toLongLong();
+        doubled = c.scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM abssences GROUP BY matricule_sa, \"date\" "
                                           "HAVING count(*) > 1) d")).toLongLong();
-        missions = c.scalar(QStringLiteral("SELECT count(DISTINCT \"N_MISSION\") FROM \"MISSION_ORDERS\"")).toLongLong();
+        missions = c.scalar(QStringLiteral("SELECT count(DISTINCT n_mission) FROM mission_orders")).toLongLong();
         state.ResumeTiming();
     }
     qint64 refused = 0;

@@ -103,9 +103,12 @@ void readFile(Connection& c, const Schema::Table& t, Fn&& fn) {
     }
 }
 
+// On the server, names are in lower case.
+QString serverColumns(const Schema::Table& t) { return columnList(t, u'"', u'"').toLower(); }
+
 template <typename Fn>
 void readServer(ServerConnection& c, const Schema::Table& t, Fn&& fn) {
-    c.forEachRow(QStringLiteral("SELECT %1 FROM \"%2\"").arg(columnList(t, u'"', u'"'), t.name),
+    c.forEachRow(QStringLiteral("SELECT %1 FROM %2").arg(serverColumns(t), t.name.toLower()),
                  [&](const QVariantList& raw) { fn(normalisedRow(t, raw)); });
 }
 
@@ -113,7 +116,7 @@ qint64 fileCount(Connection& c, const QString& table) {
     return SqlQuery::scalar(c, QStringLiteral("SELECT count(*) FROM [%1]").arg(table)).toLongLong();
 }
 qint64 serverCount(ServerConnection& c, const QString& table) {
-    return c.scalar(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table)).toLongLong();
+    return c.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table.toLower())).toLongLong();
 }
 
 struct Tally {
@@ -189,13 +192,13 @@ Report copyFileToServer(Connection& from, ServerConnection& to, bool replace) {
         }
         if (replace) {
             QStringList all;
-            for (const QString& name : Schema::tableNames()) all << u'"' + name + u'"';
+            for (const QString& name : Schema::tableNames()) all << name.toLower();
             to.exec(QStringLiteral("TRUNCATE ") + all.join(QStringLiteral(", ")));
         }
-        if (present != 0) to.exec(QStringLiteral("ALTER TABLE \"ABSSENCES\" DISABLE TRIGGER \"%1\"").arg(nature));
+        if (present != 0) to.exec(QStringLiteral("ALTER TABLE abssences DISABLE TRIGGER \"%1\"").arg(nature));
         for (const Schema::Table& t : Schema::tables()) {
             Tally read;
-            to.copyIn(QStringLiteral("COPY \"%1\" (%2) FROM STDIN").arg(t.name, columnList(t, u'"', u'"')),
+            to.copyIn(QStringLiteral("COPY %1 (%2) FROM STDIN").arg(t.name.toLower(), serverColumns(t)),
                       [&](ServerConnection::CopyIn& copy) {
                           readFile(from, t, [&](const QVariantList& row) {
                               read.add(row);
@@ -205,14 +208,14 @@ Report copyFileToServer(Connection& from, ServerConnection& to, bool replace) {
             for (const Schema::Column& c : t.columns)
                 if (c.kind == Schema::Kind::Counter)
                     // The next counter follows the highest one copied, as in the file.
-                    to.query(QStringLiteral("SELECT setval(pg_get_serial_sequence($1, $2), coalesce(max(\"%1\"), 0) + 1, false) FROM \"%2\"")
-                                 .arg(c.name, t.name),
-                             {QStringLiteral("\"%1\"").arg(t.name), c.name});
+                    to.query(QStringLiteral("SELECT setval(pg_get_serial_sequence($1, $2), coalesce(max(%1), 0) + 1, false) FROM %2")
+                                 .arg(c.name.toLower(), t.name.toLower()),
+                             {t.name.toLower(), c.name.toLower()});
             compare(t.name, read, serverCount(to, t.name), serverDigest(to, t.name));
             report << TableReport{t.name, read.rows};
         }
         if (present == 0) to.exec(ServerSchema::rulesSql());
-        else to.exec(QStringLiteral("ALTER TABLE \"ABSSENCES\" ENABLE TRIGGER \"%1\"").arg(nature));
+        else to.exec(QStringLiteral("ALTER TABLE abssences ENABLE TRIGGER \"%1\"").arg(nature));
     });
     return report;
 }

@@ -9,7 +9,7 @@ namespace {
 QString quoted(const QString& name) { return u'"' + QString(name).replace(u'"', QLatin1String("\"\"")) + u'"'; }
 
 QString serverColumn(const Schema::Column& c) {
-    const QString n = quoted(c.name);
+    const QString n = quoted(c.name.toLower());
     switch (c.kind) {
     case Schema::Kind::Key:
         return QStringLiteral("  %1 TEXT COLLATE tolve_fr_ci NOT NULL PRIMARY KEY CHECK (char_length(%1) <= 255)").arg(n);
@@ -36,29 +36,28 @@ QString createSql() {
     for (const Schema::Table& t : Schema::tables()) {
         QStringList cols;
         for (const Schema::Column& c : t.columns) cols << serverColumn(c);
-        sql += QStringLiteral("CREATE TABLE %1 (\n%2\n);\n").arg(quoted(t.name), cols.join(QStringLiteral(",\n")));
-        if (t.name == u"ABSSENCES") sql += QStringLiteral("CREATE INDEX \"ABSSENCES_DATE\" ON \"ABSSENCES\" (\"DATE\");\n");
+        sql += QStringLiteral("CREATE TABLE %1 (\n%2\n);\n").arg(quoted(t.name.toLower()), cols.join(QStringLiteral(",\n")));
+        if (t.name == u"ABSSENCES") sql += QStringLiteral("CREATE INDEX abssences_date ON abssences (\"date\");\n");
     }
     return sql;
 }
 
 QString rulesSql() {
     return QStringLiteral(R"SQL(
-CREATE UNIQUE INDEX "ABSSENCES_ONE_A_DAY" ON "ABSSENCES" ("MATRICULE_SA", "DATE");
+CREATE UNIQUE INDEX "ABSSENCES_ONE_A_DAY" ON abssences (matricule_sa, "date");
 CREATE OR REPLACE FUNCTION tolve_nature_held_once() RETURNS trigger LANGUAGE plpgsql AS $f$
 BEGIN
-    IF NEW."MATRICULE_SA" IS NULL OR NEW."CODE_NA" IS NULL THEN RETURN NEW; END IF;
+    IF NEW.matricule_sa IS NULL OR NEW.code_na IS NULL THEN RETURN NEW; END IF;
     -- Two clerks must not both find that the employee has none yet: one at a time.
-    PERFORM pg_advisory_xact_lock(hashtext(lower(NEW."MATRICULE_SA")));
-    IF EXISTS (SELECT 1 FROM "NATURE_ABS" n WHERE n."CODE_NA" = NEW."CODE_NA" AND NOT n."DUPLICATE")
-       AND EXISTS (SELECT 1 FROM "ABSSENCES" a
-                   WHERE a."MATRICULE_SA" = NEW."MATRICULE_SA" AND a."CODE_NA" = NEW."CODE_NA") THEN
+    PERFORM pg_advisory_xact_lock(hashtext(lower(NEW.matricule_sa)));
+    IF EXISTS (SELECT 1 FROM nature_abs n WHERE n.code_na = NEW.code_na AND NOT n.duplicate)
+       AND EXISTS (SELECT 1 FROM abssences a WHERE a.matricule_sa = NEW.matricule_sa AND a.code_na = NEW.code_na) THEN
         RAISE EXCEPTION USING ERRCODE = 'unique_violation', CONSTRAINT = 'ABSSENCES_NATURE_HELD_ONCE',
-            MESSAGE = format('le type d''absence %s ne permet pas la duplication', NEW."CODE_NA");
+            MESSAGE = format('le type d''absence %s ne permet pas la duplication', NEW.code_na);
     END IF;
     RETURN NEW;
 END $f$;
-CREATE TRIGGER "ABSSENCES_NATURE_HELD_ONCE" BEFORE INSERT ON "ABSSENCES"
+CREATE TRIGGER "ABSSENCES_NATURE_HELD_ONCE" BEFORE INSERT ON abssences
     FOR EACH ROW EXECUTE FUNCTION tolve_nature_held_once();
 )SQL");
 }
@@ -68,7 +67,7 @@ QString functionsSql();   // ServerFunctions.cpp
 int tableCount(ServerConnection& c) {
     return c.scalar(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_tables WHERE schemaname = current_schema() "
                                    "AND tablename = ANY ($1::text[])"),
-                    {QStringLiteral("{%1}").arg(Schema::tableNames().join(u','))})
+                    {QStringLiteral("{%1}").arg(Schema::tableNames().join(u',').toLower())})
         .toInt();
 }
 

@@ -4,7 +4,9 @@
 class ServerConnection;
 
 // The program's eight tables on a PostgreSQL server, from the same description as the
-// file's (Schema::tables()), with the server's own types: TIMESTAMP(0), BOOLEAN,
+// file's (Schema::tables()), their names and columns in lower case as the server folds
+// names written without quotes (so the program's SQL texts name them unchanged), with
+// the server's own types: TIMESTAMP(0), BOOLEAN,
 // DOUBLE PRECISION and REAL for the single-precision threshold. Text compares as the
 // program compares it, letter case ignored (accented capitals included) and accents kept,
 // through the ICU collation tolve_fr_ci; keys are unique under it.

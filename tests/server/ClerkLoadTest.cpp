@@ -21,15 +21,15 @@ TEST(ClerkLoad, NoWriteIsLostOrDoubledAndEveryConflictIsReported) {
     for (const QString& constraint : r.refusedBy.keys())
         EXPECT_TRUE(constraint == ServerSchema::kOneAbsenceADay || constraint == ServerSchema::kNatureHeldOnce)
             << constraint.toStdString();
-    EXPECT_EQ(c.scalar("SELECT count(*) FROM \"ABSSENCES\"").toLongLong(), r.absencesSaved);
-    EXPECT_EQ(c.scalar("SELECT count(*) FROM (SELECT 1 FROM \"ABSSENCES\" GROUP BY \"MATRICULE_SA\", \"DATE\" "
+    EXPECT_EQ(c.scalar("SELECT count(*) FROM abssences").toLongLong(), r.absencesSaved);
+    EXPECT_EQ(c.scalar("SELECT count(*) FROM (SELECT 1 FROM abssences GROUP BY matricule_sa, \"date\" "
                        "HAVING count(*) > 1) d").toLongLong(), 0);
-    EXPECT_EQ(c.scalar("SELECT count(*) FROM (SELECT 1 FROM \"ABSSENCES\" a JOIN \"NATURE_ABS\" n USING (\"CODE_NA\") "
-                       "WHERE NOT n.\"DUPLICATE\" GROUP BY a.\"MATRICULE_SA\", a.\"CODE_NA\" HAVING count(*) > 1) d").toLongLong(), 0);
+    EXPECT_EQ(c.scalar("SELECT count(*) FROM (SELECT 1 FROM abssences a JOIN nature_abs n USING (code_na) "
+                       "WHERE NOT n.duplicate GROUP BY a.matricule_sa, a.code_na HAVING count(*) > 1) d").toLongLong(), 0);
 
     EXPECT_EQ(r.missionsSaved, 4 * 10);
-    EXPECT_EQ(c.scalar("SELECT count(DISTINCT \"N_MISSION\") FROM \"MISSION_ORDERS\"").toLongLong(), 40);
-    EXPECT_EQ(c.scalar("SELECT max(substr(\"N_MISSION\", 6)::integer) FROM \"MISSION_ORDERS\"").toLongLong(), 40);
+    EXPECT_EQ(c.scalar("SELECT count(DISTINCT n_mission) FROM mission_orders").toLongLong(), 40);
+    EXPECT_EQ(c.scalar("SELECT max(substr(n_mission, 6)::integer) FROM mission_orders").toLongLong(), 40);
 }
 
 } // namespace

@@ -59,9 +59,9 @@ TEST_F(DataTransferTest, FileToServerAndBackKeepsEveryValue) {
         EXPECT_EQ(t.rows, fileRows(file, t.table));
         EXPECT_EQ(DataTransfer::serverDigest(*pg, t.table), DataTransfer::fileDigest(file.connection(), t.table));
     }
-    EXPECT_EQ(pg->scalar("SELECT \"LIBELLE_CF\" FROM \"CENTRE_DE_FRAIS\" WHERE \"CODE_CF\" = 'O''N%'").toString(), kAwkward);
-    EXPECT_EQ(pg->scalar("SELECT pg_typeof(\"SEUIL_PANIER\")::text FROM \"NATURE_ABS\" LIMIT 1").toString(), "real");
-    EXPECT_EQ(pg->scalar("SELECT \"BLOCK\" FROM \"SALARIES\" WHERE \"MATRICULE\" = 'é7'").toLongLong(), 1);
+    EXPECT_EQ(pg->scalar("SELECT libelle_cf FROM centre_de_frais WHERE code_cf = 'O''N%'").toString(), kAwkward);
+    EXPECT_EQ(pg->scalar("SELECT pg_typeof(seuil_panier)::text FROM nature_abs LIMIT 1").toString(), "real");
+    EXPECT_EQ(pg->scalar("SELECT block FROM salaries WHERE matricule = 'é7'").toLongLong(), 1);
 
     TestDatabase back;
     const DataTransfer::Report home = DataTransfer::serverToFile(*pg, back.connection(), false);
@@ -79,17 +79,17 @@ TEST_F(DataTransferTest, FileToServerAndBackKeepsEveryValue) {
 TEST_F(DataTransferTest, CountersGoOnAfterTheHighestCopied) {
     addAwkwardRows(file);
     DataTransfer::fileToServer(file.connection(), *pg, false);
-    const qlonglong id = pg->scalar("INSERT INTO \"ABSSENCES\" (\"MATRICULE_SA\", \"DATE\", \"CODE_NA\", \"ABS\") "
-                                    "VALUES ('é7', '2026-03-03', 'ZZ', 1) RETURNING \"ID\"").toLongLong();
+    const qlonglong id = pg->scalar("INSERT INTO abssences (matricule_sa, \"date\", code_na, abs) "
+                                    "VALUES ('é7', '2026-03-03', 'ZZ', 1) RETURNING id").toLongLong();
     EXPECT_EQ(id, 900001);
 }
 
 TEST_F(DataTransferTest, ServerKeysIgnoreLetterCaseButKeepAccentsInFrenchOrder) {
     ServerSchema::create(*pg);
-    pg->exec("INSERT INTO \"CENTRE_DE_FRAIS\" (\"CODE_CF\") VALUES ('é1'), ('e1'), ('b'), ('A'), ('z'), ('Éa')");
-    EXPECT_THROW(pg->exec("INSERT INTO \"CENTRE_DE_FRAIS\" (\"CODE_CF\") VALUES ('É1')"), AppError);
-    EXPECT_EQ(pg->scalar("SELECT \"CODE_CF\" FROM \"CENTRE_DE_FRAIS\" WHERE \"CODE_CF\" = 'É1'").toString(), "é1");
-    const auto r = pg->query("SELECT \"CODE_CF\" FROM \"CENTRE_DE_FRAIS\" ORDER BY \"CODE_CF\"");
+    pg->exec("INSERT INTO centre_de_frais (code_cf) VALUES ('é1'), ('e1'), ('b'), ('A'), ('z'), ('Éa')");
+    EXPECT_THROW(pg->exec("INSERT INTO centre_de_frais (code_cf) VALUES ('É1')"), AppError);
+    EXPECT_EQ(pg->scalar("SELECT code_cf FROM centre_de_frais WHERE code_cf = 'É1'").toString(), "é1");
+    const auto r = pg->query("SELECT code_cf FROM centre_de_frais ORDER BY code_cf");
     QStringList order;
     for (const auto& row : r.rows) order << row[0].toString();
     EXPECT_EQ(order, QStringList({"A", "b", "e1", "é1", "Éa", "z"}));
@@ -108,7 +108,7 @@ TEST_F(DataTransferTest, ATargetHoldingRowsIsRefusedUnlessReplaced) {
     EXPECT_EQ(DataTransfer::serverDigest(*pg, "ABSSENCES"), before);
 
     DataTransfer::fileToServer(file.connection(), *pg, true);
-    EXPECT_EQ(pg->scalar("SELECT count(*) FROM \"ABSSENCES\"").toLongLong(), fileRows(file, "ABSSENCES"));
+    EXPECT_EQ(pg->scalar("SELECT count(*) FROM abssences").toLongLong(), fileRows(file, "ABSSENCES"));
     EXPECT_EQ(DataTransfer::serverDigest(*pg, "ABSSENCES"), DataTransfer::fileDigest(file.connection(), "ABSSENCES"));
 }
 

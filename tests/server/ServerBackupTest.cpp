@@ -29,7 +29,7 @@ protected:
     }
     qint64 serverAbsences() {
         ServerConnection pg(server.conninfo());
-        return pg.scalar("SELECT count(*) FROM \"ABSSENCES\"").toLongLong();
+        return pg.scalar("SELECT count(*) FROM abssences").toLongLong();
     }
     qint64 fileAbsences() { return SqlQuery::scalar(file.connection(), "SELECT count(*) FROM ABSSENCES").toLongLong(); }
     QStringList leftoverDatabases() {
@@ -59,7 +59,7 @@ TEST_F(ServerBackupTest, ARestoreBringsBackTheSavedDataAndKeepsWhatItReplaced) {
 
     {
         ServerConnection pg(server.conninfo());
-        pg.exec("DELETE FROM \"ABSSENCES\" WHERE \"ID\" % 2 = 0");
+        pg.exec("DELETE FROM abssences WHERE id % 2 = 0");
     }
     const qint64 changed = serverAbsences();
     ASSERT_LT(changed, fileAbsences());
@@ -71,8 +71,8 @@ TEST_F(ServerBackupTest, ARestoreBringsBackTheSavedDataAndKeepsWhatItReplaced) {
     for (const QString& table : Schema::tableNames())
         EXPECT_EQ(DataTransfer::serverDigest(pg, table), DataTransfer::fileDigest(file.connection(), table)) << table.toStdString();
     // The rules and the counters came back with the tables.
-    EXPECT_THROW(pg.exec("INSERT INTO \"ABSSENCES\" (\"MATRICULE_SA\", \"DATE\", \"CODE_NA\") "
-                         "SELECT \"MATRICULE_SA\", \"DATE\", \"CODE_NA\" FROM \"ABSSENCES\" LIMIT 1"), ServerError);
+    EXPECT_THROW(pg.exec("INSERT INTO abssences (matricule_sa, \"date\", code_na) "
+                         "SELECT matricule_sa, \"date\", code_na FROM abssences LIMIT 1"), ServerError);
     EXPECT_TRUE(leftoverDatabases().isEmpty()) << leftoverDatabases().join(' ').toStdString();
     EXPECT_TRUE(progress.texts.contains("Création de la sauvegarde automatique..."));
     EXPECT_TRUE(progress.texts.contains("Restauration des données..."));
@@ -82,14 +82,14 @@ TEST_F(ServerBackupTest, ARestoreBringsBackTheSavedDataAndKeepsWhatItReplaced) {
     ASSERT_TRUE(other.isReady());
     ServerBackup(other.conninfo(), nullptr).restore(autoBackup, dir.filePath("auto2.dump"), at);
     ServerConnection before(other.conninfo());
-    EXPECT_EQ(before.scalar("SELECT count(*) FROM \"ABSSENCES\"").toLongLong(), changed);
+    EXPECT_EQ(before.scalar("SELECT count(*) FROM abssences").toLongLong(), changed);
 }
 
 TEST_F(ServerBackupTest, ARestoreWhileAnotherClerkIsConnectedChangesNothing) {
     const QString saved = dir.filePath("s.dump");
     ServerBackup(server.conninfo(), nullptr).backup(saved);
     ServerConnection otherClerk(server.conninfo());
-    otherClerk.exec("DELETE FROM \"MISSION_ORDERS\"");
+    otherClerk.exec("DELETE FROM mission_orders");
     try {
         ServerBackup(server.conninfo(), nullptr).restore(saved, dir.filePath("auto.dump"), at);
         FAIL() << "restored under another clerk's feet";
@@ -97,7 +97,7 @@ TEST_F(ServerBackupTest, ARestoreWhileAnotherClerkIsConnectedChangesNothing) {
         EXPECT_TRUE(e.text().contains(QStringLiteral("d'autres postes utilisent la base"))) << e.text().toStdString();
     }
     EXPECT_FALSE(QFile::exists(dir.filePath("auto.dump")));
-    EXPECT_EQ(otherClerk.scalar("SELECT count(*) FROM \"MISSION_ORDERS\"").toInt(), 0);
+    EXPECT_EQ(otherClerk.scalar("SELECT count(*) FROM mission_orders").toInt(), 0);
 }
 
 TEST_F(ServerBackupTest, AFileThatIsNoBackupOfTheProgramLeavesTheDatabaseAsItWas) {

@@ -18,11 +18,11 @@ protected:
         a = std::make_unique<ServerConnection>(server.conninfo());
         b = std::make_unique<ServerConnection>(server.conninfo());
         ServerSchema::create(*a);
-        a->exec("INSERT INTO \"SALARIES\" (\"MATRICULE\", \"NOM\") VALUES ('E1', 'Un'), ('E2', 'Deux');"
-                "INSERT INTO \"NATURE_ABS\" (\"CODE_NA\", \"DUPLICATE\") VALUES ('CP', true), ('MAT', false)");
+        a->exec("INSERT INTO salaries (matricule, nom) VALUES ('E1', 'Un'), ('E2', 'Deux');"
+                "INSERT INTO nature_abs (code_na, duplicate) VALUES ('CP', true), ('MAT', false)");
     }
     static QString insertAbsence(const char* matricule, const char* day, const char* code) {
-        return QStringLiteral("INSERT INTO \"ABSSENCES\" (\"MATRICULE_SA\", \"DATE\", \"CODE_NA\", \"ABS\") "
+        return QStringLiteral("INSERT INTO abssences (matricule_sa, \"date\", code_na, abs) "
                               "VALUES ('%1', '%2', '%3', 1)").arg(matricule, day, code);
     }
     // Runs `sql` on the second connection in a thread of its own while the first holds
@@ -49,7 +49,7 @@ protected:
         a->exec("COMMIT");
         return pending.get();
     }
-    qint64 absences() { return a->scalar("SELECT count(*) FROM \"ABSSENCES\"").toLongLong(); }
+    qint64 absences() { return a->scalar("SELECT count(*) FROM abssences").toLongLong(); }
 
     TestServer server;
     std::unique_ptr<ServerConnection> a, b;
@@ -64,7 +64,7 @@ TEST_F(ServerRulesTest, TwoClerksCannotGiveAnEmployeeTwoAbsencesOnOneDay) {
     EXPECT_NO_THROW(b->exec(insertAbsence("E2", "2026-03-02", "CP")));
     // Moving an absence onto a day already held is refused as well.
     try {
-        b->exec("UPDATE \"ABSSENCES\" SET \"DATE\" = '2026-03-02' WHERE \"DATE\" = '2026-03-03'");
+        b->exec("UPDATE abssences SET \"date\" = '2026-03-02' WHERE \"date\" = '2026-03-03'");
         FAIL() << "an absence was moved onto a day already held";
     } catch (const ServerError& e) {
         EXPECT_EQ(e.constraint().toStdString(), ServerSchema::kOneAbsenceADay);
@@ -80,25 +80,25 @@ TEST_F(ServerRulesTest, TwoClerksCannotBothGiveANatureThatIsHeldOnce) {
     EXPECT_NO_THROW(b->exec(insertAbsence("E1", "2026-03-10", "CP")));
     EXPECT_NO_THROW(b->exec(insertAbsence("E1", "2026-03-11", "CP")));
     // As in the program, the rule is one of new absences: a modification is not refused by it.
-    EXPECT_NO_THROW(b->exec("UPDATE \"ABSSENCES\" SET \"CODE_NA\" = 'MAT' WHERE \"DATE\" = '2026-03-11'"));
+    EXPECT_NO_THROW(b->exec("UPDATE abssences SET code_na = 'MAT' WHERE \"date\" = '2026-03-11'"));
 }
 
 TEST_F(ServerRulesTest, AMissionNumberIsTakenOnce) {
     // Both clerks were proposed the same next number; the second save is refused.
     const QString proposal = QStringLiteral("2026/4/12/001");
-    a->query("INSERT INTO \"MISSION_ORDERS\" (\"N_MISSION\", \"MATRICULE_SA\") VALUES ($1, 'E1')", {proposal});
+    a->query("INSERT INTO mission_orders (n_mission, matricule_sa) VALUES ($1, 'E1')", {proposal});
     try {
-        b->query("INSERT INTO \"MISSION_ORDERS\" (\"N_MISSION\", \"MATRICULE_SA\") VALUES ($1, 'E2')", {proposal});
+        b->query("INSERT INTO mission_orders (n_mission, matricule_sa) VALUES ($1, 'E2')", {proposal});
         FAIL() << "one mission number was given twice";
     } catch (const ServerError& e) {
         EXPECT_TRUE(e.isUniqueViolation());
-        EXPECT_EQ(e.constraint(), "MISSION_ORDERS_pkey");
+        EXPECT_EQ(e.constraint(), "mission_orders_pkey");
     }
     EXPECT_EQ(raceAgainstOpenTransaction(
-                  "INSERT INTO \"MISSION_ORDERS\" (\"N_MISSION\") VALUES ('2026/4/12/002')",
-                  "INSERT INTO \"MISSION_ORDERS\" (\"N_MISSION\") VALUES ('2026/4/12/002')"),
-              "MISSION_ORDERS_pkey");
-    EXPECT_EQ(a->scalar("SELECT count(*) FROM \"MISSION_ORDERS\"").toInt(), 2);
+                  "INSERT INTO mission_orders (n_mission) VALUES ('2026/4/12/002')",
+                  "INSERT INTO mission_orders (n_mission) VALUES ('2026/4/12/002')"),
+              "mission_orders_pkey");
+    EXPECT_EQ(a->scalar("SELECT count(*) FROM mission_orders").toInt(), 2);
 }
 
 TEST(ServerRulesCopy, AFileKeepsItsHistoryButTwoAbsencesOnOneDayAreRefused) {
@@ -113,16 +113,16 @@ TEST(ServerRulesCopy, AFileKeepsItsHistoryButTwoAbsencesOnOneDayAreRefused) {
     {
         ServerConnection pg(server.conninfo());
         DataTransfer::fileToServer(file.connection(), pg, false);
-        EXPECT_EQ(pg.scalar("SELECT count(*) FROM \"ABSSENCES\"").toInt(), 2);
+        EXPECT_EQ(pg.scalar("SELECT count(*) FROM abssences").toInt(), 2);
         try {
-            pg.exec("INSERT INTO \"ABSSENCES\" (\"MATRICULE_SA\", \"DATE\", \"CODE_NA\") VALUES ('E1', '2026-03-04', 'MAT')");
+            pg.exec("INSERT INTO abssences (matricule_sa, \"date\", code_na) VALUES ('E1', '2026-03-04', 'MAT')");
             FAIL() << "the rule was not in force after the copy";
         } catch (const ServerError& e) {
             EXPECT_EQ(e.constraint().toStdString(), ServerSchema::kNatureHeldOnce);
         }
         // Copied again over itself: the rule is set aside during the copy and back after it.
         DataTransfer::fileToServer(file.connection(), pg, true);
-        EXPECT_THROW(pg.exec("INSERT INTO \"ABSSENCES\" (\"MATRICULE_SA\", \"DATE\", \"CODE_NA\") VALUES ('E1', '2026-03-04', 'MAT')"),
+        EXPECT_THROW(pg.exec("INSERT INTO abssences (matricule_sa, \"date\", code_na) VALUES ('E1', '2026-03-04', 'MAT')"),
                      ServerError);
     }
     TestServer second;

@@ -36,9 +36,9 @@ struct Result {
 // and one held once (MAT).
 inline void prepare(ServerConnection& c, int employees) {
     ServerSchema::create(c);
-    c.query(QStringLiteral("INSERT INTO \"SALARIES\" (\"MATRICULE\", \"NOM\") "
+    c.query(QStringLiteral("INSERT INTO salaries (matricule, nom) "
                            "SELECT 'S' || i, 'Nom ' || i FROM generate_series(1, $1) i"), {employees});
-    c.exec(QStringLiteral("INSERT INTO \"NATURE_ABS\" (\"CODE_NA\", \"DUPLICATE\") VALUES ('CP', true), ('MAT', false)"));
+    c.exec(QStringLiteral("INSERT INTO nature_abs (code_na, duplicate) VALUES ('CP', true), ('MAT', false)"));
 }
 
 inline Result run(const QString& conninfo, int clerks, int absencesEach, int missionsEach, int employees, quint32 seed) {
@@ -58,7 +58,7 @@ inline Result run(const QString& conninfo, int clerks, int absencesEach, int mis
                     const QString code = random.bounded(10) == 0 ? QStringLiteral("MAT") : QStringLiteral("CP");
                     t.start();
                     try {
-                        c.query(QStringLiteral("INSERT INTO \"ABSSENCES\" (\"MATRICULE_SA\", \"DATE\", \"CODE_NA\", \"ABS\") "
+                        c.query(QStringLiteral("INSERT INTO abssences (matricule_sa, \"date\", code_na, abs) "
                                                "VALUES ($1, $2, $3, 1)"),
                                 {matricule, QDateTime(day, QTime(0, 0)), code});
                         ++mine.absencesSaved;
@@ -72,9 +72,9 @@ inline Result run(const QString& conninfo, int clerks, int absencesEach, int mis
                     t.start();
                     for (;;) {
                         const qlonglong next = c.scalar(QStringLiteral(
-                            "SELECT coalesce(max(substr(\"N_MISSION\", 6)::integer), 0) + 1 FROM \"MISSION_ORDERS\"")).toLongLong();
+                            "SELECT coalesce(max(substr(n_mission, 6)::integer), 0) + 1 FROM mission_orders")).toLongLong();
                         try {
-                            c.query(QStringLiteral("INSERT INTO \"MISSION_ORDERS\" (\"N_MISSION\", \"MATRICULE_SA\") VALUES ($1, $2)"),
+                            c.query(QStringLiteral("INSERT INTO mission_orders (n_mission, matricule_sa) VALUES ($1, $2)"),
                                     {QStringLiteral("2026/%1").arg(next, 5, 10, QLatin1Char('0')), QStringLiteral("S1")});
                             ++mine.missionsSaved;
                             break;
