@@ -10,7 +10,7 @@
 #include "data/SqlQuery.h"
 #include "monthly/MonthlyStatement.h"
 #include "monthly/NatureTotals.h"
-#include "data/SqliteRows.h"
+#include "data/RowReader.h"
 #include "monthly/StatementDatasets.h"
 #include "monthly/StatementSql.h"
 #include <QApplication>
@@ -104,13 +104,13 @@ void BM_BareScan(benchmark::State& state) {
     for (auto _ : state) {
         rows = absences = 0;
         size_t bytes = 0;
-        SqliteRows employees(db.c, "SELECT MATRICULE, NOM, PRENOM, REGIME, CENTRE_DE_FRAIS, BLOCK FROM SALARIES");
+        RowReader employees(db.c, "SELECT MATRICULE, NOM, PRENOM, REGIME, CENTRE_DE_FRAIS, BLOCK FROM SALARIES");
         while (employees.next()) {
             for (int i = 0; i < 5; ++i) bytes += size_t(employees.bytes(i)) + (employees.utf8(i) != nullptr);
             bytes += size_t(employees.integer(5));
             ++rows;
         }
-        SqliteRows month(db.c, "SELECT ID, MATRICULE_SA, [DATE], CODE_NA, ABS FROM ABSSENCES WHERE [DATE] >= ?1 AND [DATE] < ?2");
+        RowReader month(db.c, "SELECT ID, MATRICULE_SA, [DATE], CODE_NA, ABS FROM ABSSENCES WHERE [DATE] >= ?1 AND [DATE] < ?2");
         month.bindText(1, firstDay(benchYear(), benchMonth()));
         month.bindText(2, firstDay(benchYear(), benchMonth() + 1));
         while (month.next()) {

@@ -1,4 +1,7 @@
 #include "cli/Cli.h"
+#include "data/AppError.h"
+#include "data/Connection.h"
+#include <QFileInfo>
 #include "cli/CliCommands.h"
 #include "data/AppError.h"
 #include <algorithm>
@@ -40,6 +43,19 @@ int intOption(const Options& o, const QString& name, int fallback, int min, int 
         throw std::invalid_argument(QStringLiteral("--%1 doit être un entier de %2 à %3 (reçu « %4 »)")
                                         .arg(name).arg(min).arg(max).arg(o.named.value(name)).toStdString());
     return v;
+}
+
+void openDatabase(const Options& o, Connection& c, const QString& synopsis) {
+    if (o.has("db") == o.has("server"))
+        throw std::invalid_argument(QStringLiteral("--db ou --server, l'un des deux ; attendu : %1").arg(synopsis).toStdString());
+    if (o.has("server")) {
+        c.openServer(o.value("server"));
+        return;
+    }
+    const QString path = o.value("db");
+    if (!QFileInfo(path).isFile()) throw AppError(QStringLiteral("base de données introuvable : %1").arg(path));
+    c.setDatabase(path);
+    c.open();
 }
 
 } // namespace CliSupport

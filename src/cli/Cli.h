@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QTextStream>
 
+class Connection;
+
 // tolve-cli: the program's command-line companion. Returns the exit code: 0, 1 when a
 // command failed (its error one line on the error stream), 2 for no or an unknown command.
 // "--help" and "--version" answer on the output stream.
@@ -21,4 +23,7 @@ struct Options {
 };
 Options parse(const QStringList& args, const QStringList& valueOptions, const QStringList& flagOptions);
 int intOption(const Options& o, const QString& name, int fallback, int min, int max);
+// The database a command reads: --db PATH (a file) or --server CONN (a PostgreSQL
+// server). Throws std::invalid_argument for neither or both, AppError when it cannot open.
+void openDatabase(const Options& o, Connection& c, const QString& synopsis);
 }

@@ -2,6 +2,7 @@
 
 const QList<CliCommand>& cliCommands() {
     static const CliOption db{"--db PATH", "la base de données (TOLVE.mdb)"};
+    static const CliOption server{"--server CONN", "ou la base sur un serveur PostgreSQL (texte de connexion de libpq)"};
     static const CliOption month{"--month M", "le mois, de 1 à 12"};
     static const CliOption year{"--year Y", "l'année, de 1 à 9999"};
     static const CliOption allowance{"--allowance P",
@@ -23,25 +24,25 @@ const QList<CliCommand>& cliCommands() {
           {"--to CIBLE", "le serveur ou le fichier écrit ; un fichier absent est créé"},
           {"--replace", "vide la cible avant la copie, dans la même transaction"}},
          "tolve-cli migrate --from TOLVE.mdb --to service=tolve"},
-        {"query", "query --db PATH [--] \"SQL\"", cliQuery,
+        {"query", "query (--db PATH | --server CONN) [--] \"SQL\"", cliQuery,
          "Exécute une instruction SQL, avec les fonctions et la collation FRENCH_NOCASE du programme, "
          "et écrit le résultat en CSV.",
-         {db,
+         {db, server,
           {"--", "termine les options : le SQL peut alors commencer par un commentaire --"},
           {"SQL", "une seule instruction ; un texte qui en contient une seconde est refusé"}},
          "tolve-cli query --db TOLVE.mdb \"SELECT COUNT(*) AS n FROM SALARIES\""},
-        {"statement", "statement --db PATH --month M --year Y [--allowance P] [--format csv|json | --pdf FILE]",
+        {"statement", "statement (--db PATH | --server CONN) --month M --year Y [--allowance P] [--format csv|json | --pdf FILE]",
          cliStatement,
          "Calcule l'état mensuel des absences : un tableau sur la sortie standard, ou les pages imprimées en PDF.",
-         {db, month, year, allowance, format,
+         {db, server, month, year, allowance, format,
           {"--pdf FILE", "écrit l'état en PDF, les mêmes pages que l'aperçu (exclut --format)"}},
          "tolve-cli statement --db TOLVE.mdb --month 11 --year 2026 --allowance 22 --pdf etat.pdf"},
-        {"totals", "totals --db PATH --month M --year Y [--format csv|json]", cliTotals,
-         "Écrit les totaux du mois par nature d'absence.", {db, month, year, format},
+        {"totals", "totals (--db PATH | --server CONN) --month M --year Y [--format csv|json]", cliTotals,
+         "Écrit les totaux du mois par nature d'absence.", {db, server, month, year, format},
          "tolve-cli totals --db TOLVE.mdb --month 11 --year 2026 --format json"},
-        {"export", "export --db PATH --year Y --months 1,3 [--allowance P] --out FILE", cliExport,
+        {"export", "export (--db PATH | --server CONN) --year Y --months 1,3 [--allowance P] --out FILE", cliExport,
          "Écrit le classeur de l'export vers PC PAIE pour les mois choisis d'une année.",
-         {db, {"--year Y", "l'année"},
+         {db, server, {"--year Y", "l'année"},
           {"--months 1,3", "les numéros des mois, séparés par des virgules ; pris dans l'ordre du calendrier"},
           allowance, {"--out FILE", "le classeur à écrire, au format .xlsx même sous un nom en .xls"}},
          "tolve-cli export --db TOLVE.mdb --year 2026 --months 1,3 --allowance 22 --out paie.xlsx"},

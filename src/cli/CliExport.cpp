@@ -9,12 +9,12 @@
 #include <stdexcept>
 
 int cliExport(const QStringList& args, QTextStream& out) {
-    const char* synopsis = "export --db PATH --year Y --months 1,3 [--allowance P] --out FILE";
-    const auto o = CliSupport::parse(args, {"db", "year", "months", "allowance", "out"}, {});
+    const char* synopsis = "export (--db PATH | --server CONN) --year Y --months 1,3 [--allowance P] --out FILE";
+    const auto o = CliSupport::parse(args, {"db", "server", "year", "months", "allowance", "out"}, {});
     if (!o.positional.isEmpty())
         throw std::invalid_argument(QStringLiteral("argument inattendu « %1 » ; attendu : %2")
                                         .arg(o.positional[0], QString::fromLatin1(synopsis)).toStdString());
-    for (const char* name : {"db", "year", "months", "out"})
+    for (const char* name : {"year", "months", "out"})
         if (!o.has(name))
             throw std::invalid_argument(QStringLiteral("--%1 manquant ; attendu : %2")
                                             .arg(QLatin1String(name), QString::fromLatin1(synopsis)).toStdString());
@@ -23,11 +23,8 @@ int cliExport(const QStringList& args, QTextStream& out) {
     request.months = ExportMonths::parse(o.value("months"));
     if (o.has("allowance")) request.allowance = ExportInput::allowance(o.value("allowance"));
 
-    const QString db = o.value("db");
-    if (!QFileInfo(db).isFile()) throw AppError(QStringLiteral("base de données introuvable : %1").arg(db));
     Connection c;
-    c.setDatabase(db);
-    c.open();
+    CliSupport::openDatabase(o, c, QString::fromLatin1(synopsis));
     QueryDataset result(&c, QStringLiteral("FDQueryPCPAIE"));
     const ExportOutcome outcome = PcPaieExport::run(result, request, [&] { return o.value("out"); });
     if (outcome.kind != ExportOutcome::Kind::Written) throw AppError(outcome.message);

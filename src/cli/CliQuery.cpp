@@ -6,11 +6,11 @@
 #include <stdexcept>
 
 int cliQuery(const QStringList& args, QTextStream& out) {
-    const auto o = CliSupport::parse(args, {"db"}, {});
-    if (!o.has("db") || o.positional.size() != 1) throw std::invalid_argument("attendu : query --db PATH [--] \"SQL\"");
+    const QString synopsis = QStringLiteral("query (--db PATH | --server CONN) [--] \"SQL\"");
+    const auto o = CliSupport::parse(args, {"db", "server"}, {});
+    if (o.positional.size() != 1) throw std::invalid_argument(QStringLiteral("attendu : %1").arg(synopsis).toStdString());
     Connection c;
-    c.setDatabase(o.value("db"));
-    c.open();
+    CliSupport::openDatabase(o, c, synopsis);
     SqlQuery q(c, o.positional[0]);
     QStringList names;
     for (int i = 0; i < q.columnCount(); ++i) names << q.columnName(i);

@@ -31,12 +31,6 @@ void require(const CliSupport::Options& o, const QStringList& names, const char*
                                                        .arg(n, QString::fromUtf8(synopsis)).toStdString());
 }
 
-void openDatabase(Connection& c, const QString& path) {
-    if (!QFileInfo(path).isFile()) throw AppError(QStringLiteral("base de données introuvable : %1").arg(path));
-    c.setDatabase(path);
-    c.open();
-}
-
 QString jsonString(const QString& s) {
     QString r = QStringLiteral("\"");
     for (QChar ch : s) {
@@ -107,9 +101,9 @@ double allowanceOption(const CliSupport::Options& o) {
 } // namespace
 
 int cliStatement(const QStringList& args, QTextStream& out) {
-    const char* synopsis = "statement --db PATH --month M --year Y [--allowance P] [--format csv|json | --pdf FILE]";
-    const auto o = CliSupport::parse(args, {"db", "month", "year", "allowance", "format", "pdf"}, {});
-    require(o, {"db", "month", "year"}, synopsis);
+    const char* synopsis = "statement (--db PATH | --server CONN) --month M --year Y [--allowance P] [--format csv|json | --pdf FILE]";
+    const auto o = CliSupport::parse(args, {"db", "server", "month", "year", "allowance", "format", "pdf"}, {});
+    require(o, {"month", "year"}, synopsis);
     const int month = CliSupport::intOption(o, "month", 0, 1, 12);
     const int year = CliSupport::intOption(o, "year", 0, 1, 9999);
     const double allowance = allowanceOption(o);
@@ -119,7 +113,7 @@ int cliStatement(const QStringList& args, QTextStream& out) {
     if (o.has("pdf") && o.value("pdf").isEmpty())
         throw std::invalid_argument(QStringLiteral("--pdf attend un nom de fichier").toStdString());
     Connection c;
-    openDatabase(c, o.value("db"));
+    CliSupport::openDatabase(o, c, QString::fromUtf8(synopsis));
     if (o.has("pdf")) {
         // The printed statement, the same pages as the preview's.
         StatementPdf pdf(c, month, year, allowance);
@@ -133,14 +127,14 @@ int cliStatement(const QStringList& args, QTextStream& out) {
 }
 
 int cliTotals(const QStringList& args, QTextStream& out) {
-    const char* synopsis = "totals --db PATH --month M --year Y [--format csv|json]";
-    const auto o = CliSupport::parse(args, {"db", "month", "year", "format"}, {});
-    require(o, {"db", "month", "year"}, synopsis);
+    const char* synopsis = "totals (--db PATH | --server CONN) --month M --year Y [--format csv|json]";
+    const auto o = CliSupport::parse(args, {"db", "server", "month", "year", "format"}, {});
+    require(o, {"month", "year"}, synopsis);
     const int month = CliSupport::intOption(o, "month", 0, 1, 12);
     const int year = CliSupport::intOption(o, "year", 0, 1, 9999);
     const Format format = formatOption(o);
     Connection c;
-    openDatabase(c, o.value("db"));
+    CliSupport::openDatabase(o, c, QString::fromUtf8(synopsis));
     const auto totals = NatureTotals::compute(c, month, year);
     writeTable(out, format, NatureTotals::fields(), totals.size(), [&](size_t i) { return NatureTotals::values(totals[i]); });
     return 0;

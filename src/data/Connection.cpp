@@ -1,7 +1,11 @@
 #include "data/Connection.h"
 #include "data/AppError.h"
 #include "data/Schema.h"
+#include "data/ServerConnection.h"
+#include "data/ServerDialect.h"
+#include "data/ServerSchema.h"
 #include "data/SqlFunctions.h"
+#include "data/SqlQuery.h"
 #include "data/SystemError.h"
 #include <QFileInfo>
 #include <QUrl>
@@ -42,6 +46,7 @@ void requireFile(const QString& path) {
 
 } // namespace
 
+Connection::Connection() = default;
 Connection::~Connection() { close(); }
 
 void Connection::open() {
@@ -101,12 +106,37 @@ void Connection::openWithFlags(const QByteArray& name, int flags) {
 }
 
 void Connection::close() {
+    m_server.reset();
     if (!m_db) return;
     sqlite3_close_v2(m_db);
     m_db = nullptr;
 }
 
+void Connection::openServer(const QString& conninfo) {
+    close();
+    auto server = std::make_unique<ServerConnection>(conninfo);
+    if (!ServerSchema::hasAllTables(*server))
+        throw AppError(QStringLiteral("La %1 n'a pas les tables du programme : créez-les avec « tolve-cli init --server » "
+                                      "ou copiez-y une base avec « tolve-cli migrate ».").arg(server->describe()));
+    m_path.clear();
+    m_server = std::move(server);
+}
+
+QString Connection::displayName() const { return m_server ? m_server->describe() : m_path; }
+
+bool Connection::hasTable(const QString& name) {
+    if (m_server)
+        return m_server->scalar(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_tables WHERE schemaname = current_schema() "
+                                               "AND tablename = lower($1)"), {name}).toInt() > 0;
+    return SqlQuery::scalar(*this, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = :Name COLLATE NOCASE"),
+                            {{QStringLiteral("Name"), name}}).toInt() > 0;
+}
+
 void Connection::exec(const QString& sql) {
+    if (m_server) {
+        m_server->exec(ServerDialect::translate(sql).text);
+        return;
+    }
     if (!m_db) throw AppError(QStringLiteral("La connexion à la base de données est fermée"));
     char* err = nullptr;
     int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
@@ -117,5 +147,18 @@ void Connection::exec(const QString& sql) {
     }
 }
 
-qint64 Connection::lastInsertRowId() const { return m_db ? sqlite3_last_insert_rowid(m_db) : 0; }
-int Connection::changes() const { return m_db ? sqlite3_changes(m_db) : 0; }
+namespace {
+[[noreturn]] void notOnServer() {
+    throw AppError(QStringLiteral("Cette écriture n'est pas encore possible sur le serveur PostgreSQL."));
+}
+}
+
+qint64 Connection::lastInsertRowId() const {
+    if (m_server) notOnServer();
+    return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
+}
+
+int Connection::changes() const {
+    if (m_server) notOnServer();
+    return m_db ? sqlite3_changes(m_db) : 0;
+}

@@ -1,13 +1,17 @@
 #pragma once
 #include <QString>
+#include <memory>
 
 struct sqlite3;
+class ServerConnection;
 
 // One SQLite connection with the program's SQL functions and collation registered.
 // Never creates a missing database file, except through createNew().
+// Or, opened with openServer(), the program's database on a PostgreSQL server: statements
+// (SqlQuery, RowReader) then run there, their SQL translated (ServerDialect).
 class Connection {
 public:
-    Connection() = default;
+    Connection();
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -24,7 +28,17 @@ public:
     // that writes, so the file keeps every byte (whatever its journal mode). Throws AppError.
     void openReadOnly();
     void close();
-    bool isOpen() const { return m_db != nullptr; }
+    bool isOpen() const { return m_db != nullptr || m_server != nullptr; }
+
+    // Opens the program's database on a PostgreSQL server (a libpq connection text); a
+    // database without the program's tables fails here. Throws AppError naming the server.
+    void openServer(const QString& conninfo);
+    bool isServer() const { return m_server != nullptr; }
+    ServerConnection* server() const { return m_server.get(); }
+    // The database as a message names it: the file's path, or the server's database.
+    QString displayName() const;
+    // True when the database holds a table of that name (letter case ignored).
+    bool hasTable(const QString& name);
 
     // Creates a new empty database file (refused when the path holds a non-empty file).
     // Throws AppError.
@@ -32,6 +46,7 @@ public:
 
     // Runs one or more statements without results. Throws AppError.
     void exec(const QString& sql);
+    // Of the embedded engine only: on the server they throw AppError (nothing written there reads them yet).
     qint64 lastInsertRowId() const;
     int changes() const;
 
@@ -41,12 +56,14 @@ private:
     void openWithFlags(const QByteArray& name, int flags);
     QString m_path;
     sqlite3* m_db = nullptr;
+    std::unique_ptr<ServerConnection> m_server;
 };
 
 // Runs fn inside one transaction: committed when fn returns, rolled back when it throws.
 template <typename Fn>
 void inTransaction(Connection& c, Fn&& fn) {
-    c.exec("BEGIN IMMEDIATE");
+    // The embedded engine takes the write lock at once, as a server's row locks need not.
+    c.exec(c.isServer() ? "BEGIN" : "BEGIN IMMEDIATE");
     try {
         fn();
     } catch (...) {

@@ -10,7 +10,7 @@ namespace {
 
 // Type numbers of the server's catalogue (pg_type.oid), fixed since its first releases.
 enum : Oid { kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kFloat4 = 700, kFloat8 = 701,
-             kTimestamp = 1114, kTimestampTz = 1184, kDate = 1082 };
+             kNumeric = 1700, kTimestamp = 1114, kTimestampTz = 1184, kDate = 1082 };
 
 QString serverMessage(const char* raw) {
     QString m = QString::fromUtf8(raw).trimmed();
@@ -28,7 +28,7 @@ QVariant typedValue(const PGresult* r, int row, int col) {
     switch (PQftype(r, col)) {
     case kBool: return QVariant(qlonglong(raw[0] == 't' ? 1 : 0));
     case kInt2: case kInt4: case kInt8: return QVariant(QByteArray::fromRawData(raw, n).toLongLong());
-    case kFloat4: case kFloat8: {
+    case kFloat4: case kFloat8: case kNumeric: {
         const QByteArray b = QByteArray::fromRawData(raw, n);
         if (b == "Infinity") return QVariant(std::numeric_limits<double>::infinity());
         if (b == "-Infinity") return QVariant(-std::numeric_limits<double>::infinity());
@@ -110,6 +110,11 @@ void ServerConnection::fail(const QString& what, const PGresult* r) {
     const auto field = [r](int code) { return QString::fromUtf8(PQresultErrorField(r, code)); };
     throw ServerError(QStringLiteral("%1 : %2").arg(what, serverMessage(PQresultErrorMessage(r))),
                       field(PG_DIAG_SQLSTATE), field(PG_DIAG_CONSTRAINT_NAME));
+}
+
+void ServerConnection::throwFor(const QString& what, PGresult* failed) {
+    ResultPtr owned(failed);
+    fail(what, owned.get());
 }
 
 void ServerConnection::exec(const QString& sql) {

@@ -77,6 +77,13 @@ public:
 private:
     [[noreturn]] void fail(const QString& what) const;
     [[noreturn]] static void fail(const QString& what, const pg_result* r);
+
+public:
+    pg_conn* handle() const { return m_conn; }
+    // Throws the ServerError a failed result describes, after freeing it.
+    [[noreturn]] static void throwFor(const QString& what, pg_result* failed);
+
+private:
     void sendCopyData(const QByteArray& bytes);
     pg_conn* m_conn = nullptr;
 };

@@ -1,12 +1,18 @@
 #include "data/SqlQuery.h"
 #include "data/Connection.h"
 #include "data/AppError.h"
+#include "data/ServerStatement.h"
 #include "data/SqlValue.h"
 #include <QDateTime>
 #include <sqlite3.h>
 
 SqlQuery::SqlQuery(Connection& c, const QString& sql) : m_conn(c) {
     if (!c.isOpen()) throw AppError(QStringLiteral("La connexion à la base de données est fermée"));
+    if (c.isServer()) {
+        // The server refuses a second statement in one text itself.
+        m_server = std::make_unique<ServerStatement>(*c.server(), sql);
+        return;
+    }
     QByteArray text = sql.toUtf8();
     const char* tail = nullptr;
     if (sqlite3_prepare_v2(c.handle(), text.constData(), int(text.size()), &m_stmt, &tail) != SQLITE_OK)
@@ -65,6 +71,7 @@ void SqlQuery::bindValue(sqlite3_stmt* stmt, int index, const QVariant& v) {
 }
 
 QStringList SqlQuery::parameterNames() const {
+    if (m_server) return m_server->parameterNames();
     QStringList names;
     int n = sqlite3_bind_parameter_count(m_stmt);
     for (int i = 1; i <= n; ++i) {
@@ -79,21 +86,24 @@ void SqlQuery::bind(const QString& name, const QVariant& value) {
     const QStringList names = parameterNames();
     for (int i = 0; i < names.size(); ++i) {
         if (names[i].compare(name, Qt::CaseInsensitive) == 0) {
-            bindValue(m_stmt, i + 1, value);
+            bind(i + 1, value);
             found = true;
         }
     }
     if (!found) throw AppError(QStringLiteral("Paramètre inconnu : %1").arg(name));
 }
 
-void SqlQuery::bind(int index1, const QVariant& value) { bindValue(m_stmt, index1, value); }
+void SqlQuery::bind(int index1, const QVariant& value) {
+    if (m_server) m_server->bind(index1, value);
+    else bindValue(m_stmt, index1, value);
+}
 
 void SqlQuery::bindAll(const QVariantMap& params) {
     const QStringList names = parameterNames();
     for (int i = 0; i < names.size(); ++i) {
         for (auto it = params.begin(); it != params.end(); ++it) {
             if (it.key().compare(names[i], Qt::CaseInsensitive) == 0) {
-                bindValue(m_stmt, i + 1, it.value());
+                bind(i + 1, it.value());
                 break;
             }
         }
@@ -101,6 +111,7 @@ void SqlQuery::bindAll(const QVariantMap& params) {
 }
 
 bool SqlQuery::next() {
+    if (m_server) return m_server->next();
     int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
@@ -108,23 +119,34 @@ bool SqlQuery::next() {
 }
 
 void SqlQuery::exec() { while (next()) {} }
-void SqlQuery::reset() { sqlite3_reset(m_stmt); }
+void SqlQuery::reset() {
+    if (m_server) m_server->reset();
+    else sqlite3_reset(m_stmt);
+}
 
-int SqlQuery::columnCount() const { return sqlite3_column_count(m_stmt); }
-QString SqlQuery::columnName(int i) const { return QString::fromUtf8(sqlite3_column_name(m_stmt, i)); }
+int SqlQuery::columnCount() const { return m_server ? m_server->columnCount() : sqlite3_column_count(m_stmt); }
+QString SqlQuery::columnName(int i) const {
+    return m_server ? m_server->columnName(i) : QString::fromUtf8(sqlite3_column_name(m_stmt, i));
+}
 QString SqlQuery::declaredType(int i) const {
+    if (m_server) return m_server->declaredType(i);
     const char* t = sqlite3_column_decltype(m_stmt, i);
     return t ? QString::fromUtf8(t) : QString();
 }
-bool SqlQuery::isNull(int i) const { return sqlite3_column_type(m_stmt, i) == SQLITE_NULL; }
-double SqlQuery::doubleValue(int i) const { return sqlite3_column_double(m_stmt, i); }
-qint64 SqlQuery::intValue(int i) const { return sqlite3_column_int64(m_stmt, i); }
+bool SqlQuery::isNull(int i) const { return m_server ? m_server->isNull(i) : sqlite3_column_type(m_stmt, i) == SQLITE_NULL; }
+double SqlQuery::doubleValue(int i) const { return m_server ? m_server->real(i) : sqlite3_column_double(m_stmt, i); }
+qint64 SqlQuery::intValue(int i) const { return m_server ? m_server->integer(i) : sqlite3_column_int64(m_stmt, i); }
 QString SqlQuery::textValue(int i) const {
+    if (m_server) {
+        const char* p = m_server->utf8(i);
+        return p ? QString::fromUtf8(p, m_server->bytes(i)) : QString();
+    }
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
     return p ? QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, i)) : QString();
 }
 
 QVariant SqlQuery::value(int i) const {
+    if (m_server) return m_server->value(i);
     switch (sqlite3_column_type(m_stmt, i)) {
     case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(m_stmt, i)));
     case SQLITE_FLOAT: return QVariant(sqlite3_column_double(m_stmt, i));

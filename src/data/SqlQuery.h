@@ -3,12 +3,16 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <memory>
+
 class Connection;
+class ServerStatement;
 struct sqlite3_stmt;
 
 // One prepared statement. Named parameters (:Name) are matched ignoring case;
 // a name used several times in the text takes one value. A text holding a second
-// statement is refused whole.
+// statement is refused whole. On a server connection the statement runs there
+// (ServerStatement), with the same values read back.
 class SqlQuery {
 public:
     SqlQuery(Connection& c, const QString& sql);   // throws AppError
@@ -45,4 +49,5 @@ private:
     [[noreturn]] void fail() const;
     Connection& m_conn;
     sqlite3_stmt* m_stmt = nullptr;
+    std::unique_ptr<ServerStatement> m_server;
 };

@@ -2,7 +2,7 @@
 #include "data/SqlValue.h"
 #include "monthly/AbsenceNatures.h"
 #include "monthly/MonthAbsences.h"
-#include "data/SqliteRows.h"
+#include "data/RowReader.h"
 #include <algorithm>
 #include <array>
 
@@ -12,7 +12,7 @@ namespace {
 // one left out of the list).
 std::vector<int> rubricOfNatures(Connection& c, const AbsenceNatures& natures, const QStringList& rubrics) {
     std::vector<int> rubricOf(size_t(natures.size()), -1);
-    SqliteRows q(c, "SELECT CODE_NA, RUB_NA FROM NATURE_ABS");
+    RowReader q(c, "SELECT CODE_NA, RUB_NA FROM NATURE_ABS");
     while (q.next()) {
         const int nature = natures.find(q.text(0));
         if (nature < 0 || q.isNull(1)) continue;
@@ -105,7 +105,7 @@ ExportFigures ExportFigures::compute(Connection& c, int year, const ExportMonths
     for (int m : months.months()) selected[size_t(m)] = true;
     for (const auto& [from, to] : dateRanges(year, months)) {
         // Columns are asked for one by one, and only as far as the absence needs.
-        SqliteRows q(c, "SELECT [DATE], MATRICULE_SA, CODE_NA, ABS FROM ABSSENCES WHERE [DATE] >= ?1 AND [DATE] < ?2");
+        RowReader q(c, "SELECT [DATE], MATRICULE_SA, CODE_NA, ABS FROM ABSSENCES WHERE [DATE] >= ?1 AND [DATE] < ?2");
         q.bindText(1, from);
         q.bindText(2, to);
         while (q.next()) {

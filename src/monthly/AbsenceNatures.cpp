@@ -1,6 +1,6 @@
 #include "monthly/AbsenceNatures.h"
 #include "data/SqlValue.h"
-#include "data/SqliteRows.h"
+#include "data/RowReader.h"
 #include <cstring>
 #include <string_view>
 
@@ -14,7 +14,7 @@ AbsenceNature::Unit AbsenceNatures::unitKind(const QVariant& unit) {
 
 AbsenceNatures AbsenceNatures::load(Connection& c) {
     AbsenceNatures result;
-    SqliteRows q(c, "SELECT CODE_NA, LIBELLE_NA, UNITE, EST_VRAI_ABSENCE, RETIRE_PANIER, SEUIL_PANIER FROM NATURE_ABS");
+    RowReader q(c, "SELECT CODE_NA, LIBELLE_NA, UNITE, EST_VRAI_ABSENCE, RETIRE_PANIER, SEUIL_PANIER FROM NATURE_ABS");
     while (q.next()) {
         AbsenceNature n;
         n.code = q.text(0);

@@ -1,7 +1,7 @@
 #include "monthly/MonthAbsences.h"
 #include "data/SqlValue.h"
 #include "monthly/AbsenceNatures.h"
-#include "data/SqliteRows.h"
+#include "data/RowReader.h"
 #include <QDate>
 
 namespace {
@@ -48,7 +48,7 @@ MonthAbsences::MonthAbsences(Connection& c, int month, int year, AbsenceNatures&
     if (month < 1 || month > 12 || year < 1 || year > 9999) return;
     // Bounds without a time, so "YYYY-MM-01" alone is inside and the next month's
     // first day in any form is outside.
-    m_rows = std::make_unique<SqliteRows>(
+    m_rows = std::make_unique<RowReader>(
         c, "SELECT ID, MATRICULE_SA, [DATE], CODE_NA, ABS FROM ABSSENCES WHERE [DATE] >= ?1 AND [DATE] < ?2");
     m_rows->bindText(1, firstOfMonth(year, month));
     m_rows->bindText(2, month == 12 ? firstOfMonth(year + 1, 1) : firstOfMonth(year, month + 1));
@@ -58,7 +58,7 @@ MonthAbsences::~MonthAbsences() = default;
 
 bool MonthAbsences::next(MonthAbsence& a, std::string_view& matricule, bool& matriculeIsNull) {
     if (!m_rows) return false;
-    SqliteRows& q = *m_rows;
+    RowReader& q = *m_rows;
     while (q.next()) {
         // A null text reads as a null pointer: one call per column where it can be.
         int y, m, d;

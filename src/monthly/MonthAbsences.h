@@ -6,7 +6,7 @@
 
 class AbsenceNatures;
 class Connection;
-class SqliteRows;
+class RowReader;
 
 // One absence dated in the month being read.
 struct MonthAbsence {
@@ -34,7 +34,7 @@ public:
     static bool dateParts(const char* text, int bytes, int* year, int* month, int* day);
 
 private:
-    std::unique_ptr<SqliteRows> m_rows;
+    std::unique_ptr<RowReader> m_rows;
     AbsenceNatures& m_natures;
     int m_month, m_year;
 };

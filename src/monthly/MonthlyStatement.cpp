@@ -2,7 +2,8 @@
 #include "data/Regional.h"
 #include "data/SqlFunctions.h"
 #include "data/SqlValue.h"
-#include "data/SqliteRows.h"
+#include "data/Connection.h"
+#include "data/RowReader.h"
 #include <algorithm>
 #include <cstring>
 
@@ -12,9 +13,8 @@ namespace {
 // statement still opens (with no configured hours) and only the table's own
 // dataset reports the missing table.
 QVariant readMonthlyHours(Connection& c) {
-    SqliteRows table(c, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'configuration' COLLATE NOCASE");
-    if (!table.next()) return QVariant();
-    SqliteRows q(c, "SELECT HeuresMensuelles FROM configuration WHERE ID = 1");
+    if (!c.hasTable(QStringLiteral("configuration"))) return QVariant();
+    RowReader q(c, "SELECT HeuresMensuelles FROM configuration WHERE ID = 1");
     return q.next() ? q.realValue(0) : QVariant();
 }
 

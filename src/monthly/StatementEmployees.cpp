@@ -1,6 +1,6 @@
 #include "monthly/StatementEmployees.h"
 #include "data/SqlValue.h"
-#include "data/SqliteRows.h"
+#include "data/RowReader.h"
 #include <algorithm>
 #include <numeric>
 
@@ -32,7 +32,7 @@ StatementEmployees StatementEmployees::load(Connection& c) {
     struct CostCentre { std::string code; QVariant label; };
     std::vector<CostCentre> centres;
     {
-        SqliteRows q(c, "SELECT CODE_CF, LIBELLE_CF FROM CENTRE_DE_FRAIS");
+        RowReader q(c, "SELECT CODE_CF, LIBELLE_CF FROM CENTRE_DE_FRAIS");
         while (q.next()) {
             const char* code = q.utf8(0);
             if (code) centres.push_back({std::string(code, size_t(q.bytes(0))), q.textValue(1)});
@@ -55,7 +55,7 @@ StatementEmployees StatementEmployees::load(Connection& c) {
         return found;
     };
 
-    SqliteRows q(c, "SELECT MATRICULE, NOM, PRENOM, REGIME, CENTRE_DE_FRAIS, BLOCK FROM SALARIES");
+    RowReader q(c, "SELECT MATRICULE, NOM, PRENOM, REGIME, CENTRE_DE_FRAIS, BLOCK FROM SALARIES");
     while (q.next()) {
         Employee e;
         for (int col = 0; col < TextColumns; ++col) {

@@ -2,10 +2,67 @@
 #include "support/CliRunner.h"
 #include "support/ScopedOverrides.h"
 #include "support/TestServer.h"
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
+
+QByteArray workbookPart(const QString& path, const QString& part) {
+    QProcess unzip;
+    unzip.start("unzip", {"-p", path, part});
+    if (!unzip.waitForFinished(30000) || unzip.exitCode() != 0) return {};
+    return unzip.readAllStandardOutput();
+}
+
+TEST(CliServer, StatementTotalsAndExportAreTheSameOnBothEngines) {
+    TestServer server;
+    ASSERT_TRUE(server.isReady());
+    ScopedClock clock(QDateTime(QDate(2026, 6, 15), QTime(9, 0)));
+    QTemporaryDir dir;
+    const QString file = dir.filePath("gen.mdb");
+    ASSERT_EQ(cli({"generate", file, "--employees", "300", "--months", "3", "--seed", "5"}).code, 0);
+    CliRun r = cli({"migrate", "--from", file, "--to", server.conninfo()});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+
+    const auto both = [&](QStringList args) {
+        QStringList onFile = args, onServer = args;
+        onFile << "--db" << file;
+        onServer << "--server" << server.conninfo();
+        return std::make_pair(cli(onFile), cli(onServer));
+    };
+    for (const char* month : {"3", "4", "5", "6"}) {
+        SCOPED_TRACE(month);
+        for (const char* format : {"csv", "json"}) {
+            const auto [here, there] = both({"statement", "--month", month, "--year", "2026", "--allowance", "22,5", "--format", format});
+            ASSERT_EQ(there.code, 0) << there.err.toStdString();
+            EXPECT_EQ(there.out, here.out);
+        }
+        const auto [here, there] = both({"totals", "--month", month, "--year", "2026"});
+        ASSERT_EQ(there.code, 0) << there.err.toStdString();
+        EXPECT_EQ(there.out, here.out);
+    }
+    // Not an empty month: every employee on a line, several natures used.
+    const auto [statementHere, statementThere] = both({"statement", "--month", "5", "--year", "2026"});
+    EXPECT_GT(statementThere.out.count('\n'), 250);
+    const auto [totalsHere, totalsThere] = both({"totals", "--month", "5", "--year", "2026"});
+    EXPECT_GT(totalsThere.out.count('\n'), 3);
+
+    const QString a = dir.filePath("a.xlsx"), b = dir.filePath("b.xlsx");
+    ASSERT_EQ(cli({"export", "--db", file, "--year", "2026", "--months", "3,4,5", "--out", a}).code, 0);
+    r = cli({"export", "--server", server.conninfo(), "--year", "2026", "--months", "3,4,5", "--out", b});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    for (const char* part : {"xl/worksheets/sheet1.xml", "xl/sharedStrings.xml"}) {
+        const QByteArray fromFile = workbookPart(a, part);
+        EXPECT_FALSE(fromFile.isEmpty()) << part;
+        EXPECT_EQ(workbookPart(b, part), fromFile) << part;
+    }
+    // The same query, on either engine.
+    const auto [q1, q2] = both({"query", "SELECT count(*) AS n, sum(ABS) AS total FROM ABSSENCES WHERE [DATE] >= '2026-05-01' "
+                                         "AND CODE_NA = 'cp' COLLATE FRENCH_NOCASE"});
+    ASSERT_EQ(q2.code, 0) << q2.err.toStdString();
+    EXPECT_EQ(q2.out, q1.out);
+}
 
 TEST(CliServer, ADemoOnTheServerComesBackAsTheSameStatementInAFile) {
     TestServer server;

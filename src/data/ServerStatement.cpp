@@ -1,0 +1,122 @@
+#include "data/ServerStatement.h"
+#include "data/AppError.h"
+#include "data/ServerConnection.h"
+#include "data/ServerDialect.h"
+#include "data/SqlValue.h"
+#include <libpq-fe.h>
+#include <cstdlib>
+#include <limits>
+
+namespace {
+enum : Oid { kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kFloat4 = 700, kFloat8 = 701, kNumeric = 1700,
+             kTimestamp = 1114, kTimestampTz = 1184, kDate = 1082 };
+
+double parseReal(const char* p) {
+    if (!p) return 0;
+    if (p[0] == 'I') return std::numeric_limits<double>::infinity();
+    if (p[0] == '-' && p[1] == 'I') return -std::numeric_limits<double>::infinity();
+    if (p[0] == 'N') return std::numeric_limits<double>::quiet_NaN();
+    return std::strtod(p, nullptr);
+}
+}
+
+ServerStatement::ServerStatement(ServerConnection& c, const QString& sql) : m_conn(c) {
+    const ServerDialect::Translation t = ServerDialect::translate(sql);
+    m_text = t.text;
+    m_names = t.names;
+    m_params.resize(m_names.size());
+}
+
+ServerStatement::~ServerStatement() {
+    if (m_result) PQclear(m_result);
+}
+
+void ServerStatement::bind(int index1, const QVariant& value) {
+    if (index1 < 1 || index1 > m_params.size())
+        throw AppError(QStringLiteral("Paramètre %1 hors de la requête").arg(index1));
+    m_params[index1 - 1] = value;
+}
+
+void ServerStatement::run() {
+    QList<QByteArray> texts;
+    std::vector<const char*> values;
+    for (const QVariant& p : m_params) texts << (p.isNull() ? QByteArray() : ServerConnection::paramText(p));
+    for (qsizetype i = 0; i < m_params.size(); ++i) values.push_back(m_params[i].isNull() ? nullptr : texts[i].constData());
+    m_result = PQexecParams(m_conn.handle(), m_text.toUtf8().constData(), int(values.size()), nullptr, values.data(),
+                            nullptr, nullptr, 0);
+    const auto status = PQresultStatus(m_result);
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+        pg_result* failed = m_result;
+        m_result = nullptr;
+        ServerConnection::throwFor(QStringLiteral("Erreur du serveur"), failed);
+    }
+    m_row = -1;
+}
+
+bool ServerStatement::next() {
+    if (!m_result) run();
+    if (m_row + 1 >= PQntuples(m_result)) return false;
+    ++m_row;
+    return true;
+}
+
+void ServerStatement::reset() {
+    if (m_result) PQclear(m_result);
+    m_result = nullptr;
+    m_row = -1;
+}
+
+int ServerStatement::columnCount() const {
+    if (!m_result) const_cast<ServerStatement*>(this)->run();
+    return PQnfields(m_result);
+}
+
+QString ServerStatement::columnName(int i) const {
+    columnCount();
+    return QString::fromUtf8(PQfname(m_result, i));
+}
+
+QString ServerStatement::declaredType(int i) const {
+    columnCount();
+    switch (PQftype(m_result, i)) {
+    case kBool: return QStringLiteral("BOOLEAN");
+    case kInt2: case kInt4: case kInt8: return QStringLiteral("INTEGER");
+    case kFloat4: return QStringLiteral("FLOAT4");
+    case kFloat8: case kNumeric: return QStringLiteral("DOUBLE");
+    case kTimestamp: case kTimestampTz: case kDate: return QStringLiteral("DATETIME");
+    default: return QStringLiteral("TEXT");
+    }
+}
+
+bool ServerStatement::isNull(int i) const { return PQgetisnull(m_result, m_row, i); }
+
+const char* ServerStatement::utf8(int i) const { return isNull(i) ? nullptr : PQgetvalue(m_result, m_row, i); }
+
+int ServerStatement::bytes(int i) const { return PQgetlength(m_result, m_row, i); }
+
+double ServerStatement::real(int i) const {
+    const char* p = utf8(i);
+    if (p && PQftype(m_result, i) == kBool) return p[0] == 't' ? 1 : 0;
+    return parseReal(p);
+}
+
+qint64 ServerStatement::integer(int i) const {
+    const char* p = utf8(i);
+    if (!p) return 0;
+    switch (PQftype(m_result, i)) {
+    case kBool: return p[0] == 't' ? 1 : 0;
+    case kInt2: case kInt4: case kInt8: return std::strtoll(p, nullptr, 10);
+    default: return qint64(parseReal(p));
+    }
+}
+
+QVariant ServerStatement::value(int i) const {
+    const char* p = utf8(i);
+    if (!p) return {};
+    switch (PQftype(m_result, i)) {
+    case kBool: case kInt2: case kInt4: case kInt8: return QVariant(qlonglong(integer(i)));
+    case kFloat4: case kFloat8: case kNumeric: return QVariant(parseReal(p));
+    case kTimestamp: case kTimestampTz: case kDate: return QVariant(SqlValue::dateTimeText(QVariant(QString::fromUtf8(p, bytes(i)))));
+    default: return QVariant(QString::fromUtf8(p, bytes(i)));
+    }
+}
