@@ -2,17 +2,24 @@
 //   BM_MigrateToServer  every table of a generated company copied from its file to the
 //                       server and compared, as `tolve-cli migrate` does
 //   BM_MigrateToFile    the same company copied back into a new file
+//   BM_StatementOn      the monthly statement computed from the file (0) or the server (1)
+//   BM_ExportOn         the twelve-month export to PC PAIE, workbook written, from the file (0)
+//                       or the server (1)
 //   BM_ClerkLoad        ten clerks saving 200 absences and 20 mission orders each, as fast
 //                       as they can; the 50th and 99th percentile of a save, the refusals,
 //                       and a check that no write was lost or doubled
 #include "BenchDatabases.h"
 #include "data/Connection.h"
 #include "data/DataTransfer.h"
+#include "data/QueryDataset.h"
 #include "data/Schema.h"
+#include "export/PcPaieExport.h"
+#include "monthly/MonthlyStatement.h"
 #include "data/ServerConnection.h"
 #include "support/ClerkLoad.h"
 #include <QCoreApplication>
 #include <QDir>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -48,6 +55,31 @@ private:
     ~BenchServer() { QProcess::execute(QStringLiteral(TOLVE_CLUSTER_SCRIPT), {QStringLiteral("stop"), m_dir}); }
     QString m_dir;
 };
+
+// The generated company at `path`, copied once to a server database of its own.
+QString serverCopyOf(const QString& path) {
+    static QMap<QString, QString> copies;
+    if (copies.contains(path)) return copies[path];
+    const QString name = QStringLiteral("copy_%1").arg(copies.size() + 1);
+    const QString target = BenchServer::instance().fresh(name);
+    Connection file;
+    file.setDatabase(path);
+    file.open();
+    ServerConnection server(target);
+    DataTransfer::fileToServer(file, server, false);
+    server.exec(QStringLiteral("ANALYZE"));
+    return copies[path] = target;
+}
+
+// The company opened from its file (engine 0) or from its copy on the server (engine 1).
+void openOn(Connection& c, int engine, const QString& path) {
+    if (engine == 0) {
+        c.setDatabase(path);
+        c.open();
+    } else {
+        c.openServer(serverCopyOf(path));
+    }
+}
 
 qint64 rowsOf(const DataTransfer::Report& report) {
     qint64 n = 0;
@@ -98,6 +130,43 @@ void BM_MigrateToFile(benchmark::State& state) {
     state.counters["rows_per_s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_MigrateToFile)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_StatementOn(benchmark::State& state) {
+    const QString path = BenchDatabases::path(int(state.range(1)));
+    Connection c;
+    openOn(c, int(state.range(0)), path);
+    double rows = 0;
+    for (auto _ : state) {
+        const MonthlyStatement s = MonthlyStatement::compute(c, BenchDatabases::benchMonth(), BenchDatabases::benchYear(), 22.0);
+        rows = double(s.rows().size());
+        benchmark::DoNotOptimize(&s);
+    }
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_StatementOn)->Args({0, 10000})->Args({1, 10000})->ArgNames({"server", "employees"})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ExportOn(benchmark::State& state) {
+    // A whole year of history: the generated company's 2025, as the export benchmark reads it.
+    const QString path = BenchDatabases::path(int(state.range(1)), 16);
+    Connection c;
+    openOn(c, int(state.range(0)), path);
+    ExportRequest request;
+    request.year = 2025;
+    request.months = ExportMonths({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("export.xlsx"));
+    double rows = 0;
+    for (auto _ : state) {
+        QueryDataset result(&c, QStringLiteral("FDQueryPCPAIE"));
+        const ExportOutcome o = PcPaieExport::run(result, request, [&] { return out; });
+        if (o.kind != ExportOutcome::Kind::Written) state.SkipWithError(o.message.toUtf8().constData());
+        rows = o.rows;
+    }
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_ExportOn)->Args({0, 10000})->Args({1, 10000})->ArgNames({"server", "employees"})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ClerkLoad(benchmark::State& state) {
     constexpr int kClerks = 10, kAbsences = 200, kMissions = 20, kEmployees = 10000;
