@@ -9,6 +9,7 @@
 #include "data/SystemError.h"
 #include <QFileInfo>
 #include <QUrl>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace {
@@ -145,6 +146,11 @@ void Connection::exec(const QString& sql) {
         sqlite3_free(err);
         throw AppError(msg);
     }
+}
+
+bool Connection::isInTransaction() const {
+    if (m_server) return PQtransactionStatus(m_server->handle()) != PQTRANS_IDLE;
+    return m_db && !sqlite3_get_autocommit(m_db);
 }
 
 namespace {

@@ -46,6 +46,8 @@ public:
 
     // Runs one or more statements without results. Throws AppError.
     void exec(const QString& sql);
+    // True inside a transaction begun by BEGIN (or a savepoint).
+    bool isInTransaction() const;
     // Of the embedded engine only: on the server they throw AppError (nothing written there reads them yet).
     qint64 lastInsertRowId() const;
     int changes() const;
@@ -71,4 +73,21 @@ void inTransaction(Connection& c, Fn&& fn) {
         throw;
     }
     c.exec("COMMIT");
+}
+
+// Runs fn atomically: in a transaction of its own, or a savepoint of the one already open.
+template <typename Fn>
+void atomically(Connection& c, Fn&& fn) {
+    if (!c.isInTransaction()) {
+        inTransaction(c, std::forward<Fn>(fn));
+        return;
+    }
+    c.exec("SAVEPOINT tolve_atomic");
+    try {
+        fn();
+    } catch (...) {
+        try { c.exec("ROLLBACK TO tolve_atomic; RELEASE tolve_atomic"); } catch (...) {}
+        throw;
+    }
+    c.exec("RELEASE tolve_atomic");
 }

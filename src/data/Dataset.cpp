@@ -1,4 +1,5 @@
 #include "data/Dataset.h"
+#include "data/TableStore.h"
 #include "data/AppError.h"
 #include "data/SqlValue.h"
 #include <QMetaMethod>
@@ -353,7 +354,17 @@ void Dataset::post() {
     } else if (m_state == State::Edit) {
         const int cur = current();
         const Row before = visibleRow(cur);
-        Row stored = updateRow(before, m_buffer);
+        Row stored;
+        try {
+            stored = updateRow(before, m_buffer);
+        } catch (const StaleRowError& e) {
+            // The row as it now is replaces the one read; the edit stays for the caller to cancel.
+            if (key >= 0) m_source->replaceAppended(key, before[size_t(key)], &e.current());
+            auto it = m_runs.find(cur / kRunRows);
+            if (it != m_runs.end()) it->second.rows.replaceRow(cur % kRunRows, e.current());
+            notifyRow(cur);
+            throw;
+        }
         m_state = State::Browse;
         m_buffer.clear();
         if (key >= 0) m_source->replaceAppended(key, before[size_t(key)], &stored);

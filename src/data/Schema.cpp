@@ -51,6 +51,18 @@ const QList<Table>& tables() {
     return all;
 }
 
+QString declaredType(Kind kind) {
+    switch (kind) {
+    case Kind::Key: case Kind::Text: return QStringLiteral("TEXT");
+    case Kind::DateTime: return QStringLiteral("DATETIME");
+    case Kind::Integer: case Kind::Counter: return QStringLiteral("INTEGER");
+    case Kind::Boolean: return QStringLiteral("BOOLEAN");
+    case Kind::Double: return QStringLiteral("DOUBLE");
+    case Kind::Single: return QStringLiteral("FLOAT4");
+    }
+    return {};
+}
+
 QStringList tableNames() {
     QStringList names;
     for (const Table& t : tables()) names << t.name;

@@ -23,6 +23,9 @@ struct Table {
     QList<Column> columns;
 };
 const QList<Table>& tables();   // in the order the program has always created them
+// The column's type as the file declares it ("TEXT", "DATETIME", "FLOAT4"...), and whether it is the key.
+QString declaredType(Kind kind);
+inline bool isKey(Kind kind) { return kind == Kind::Key || kind == Kind::Counter; }
 
 QString createSql();
 QStringList tableNames();

@@ -1,6 +1,7 @@
 #include "data/TableStore.h"
 #include "data/Connection.h"
 #include "data/AppError.h"
+#include "data/Schema.h"
 #include "data/SqlQuery.h"
 #include "data/SqlValue.h"
 
@@ -13,6 +14,18 @@ QString TableStore::quoteName(const QString& name) {
 }
 
 QList<FieldDef> TableStore::describe() const {
+    if (m_conn->isServer()) {
+        // The server's tables are the program's own: described as the file declares them.
+        for (const Schema::Table& t : Schema::tables()) {
+            if (t.name.compare(m_table, Qt::CaseInsensitive) != 0) continue;
+            QList<FieldDef> fields;
+            for (const Schema::Column& c : t.columns)
+                fields.push_back({c.name, fieldTypeFromDeclared(Schema::declaredType(c.kind), Schema::isKey(c.kind)),
+                                  Schema::isKey(c.kind)});
+            return fields;
+        }
+        throw AppError(QStringLiteral("no such table: %1").arg(m_table));
+    }
     SqlQuery q(*m_conn, QStringLiteral("SELECT name, type, pk FROM pragma_table_info(:t)"));
     q.bind(QStringLiteral("t"), m_table);
     QList<FieldDef> fields;
@@ -56,10 +69,49 @@ Row TableStore::insert(const QList<FieldDef>& fields, const Row& values) const {
     const QString sql = cols.isEmpty()
         ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteName(m_table))
         : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quoteName(m_table), cols.join(u','), marks.join(u','));
+    if (m_conn->isServer()) {
+        // The server has no row number: the key it gave comes back with the insert.
+        const int key = keyColumn(fields);
+        SqlQuery q(*m_conn, sql + QStringLiteral(" RETURNING ") + quoteName(fields[key].name));
+        for (int i = 0; i < args.size(); ++i) q.bind(i + 1, args[i]);
+        if (!q.next()) throw AppError(QStringLiteral("Enregistrement introuvable dans %1 après écriture").arg(m_table));
+        return reread(fields, quoteName(fields[key].name) + QStringLiteral(" = ?"), {q.value(0)});
+    }
     SqlQuery q(*m_conn, sql);
     for (int i = 0; i < args.size(); ++i) q.bind(i + 1, args[i]);
     q.exec();
     return reread(fields, QStringLiteral("rowid = ?"), {QVariant(qlonglong(m_conn->lastInsertRowId()))});
+}
+
+namespace {
+// Values equal as stored: a date whatever its written form, a number whatever its type,
+// a text to the letter (a change of letter case is a change).
+bool sameStored(const QVariant& a, const QVariant& b, FieldType type) {
+    if (isNull(a) || isNull(b)) return isNull(a) && isNull(b);
+    switch (type) {
+    case FieldType::DateTime: return SqlValue::toDateTime(a) == SqlValue::toDateTime(b);
+    case FieldType::Integer: case FieldType::AutoInc: case FieldType::Float: case FieldType::Single:
+    case FieldType::Boolean:
+        if (SqlValue::isNumeric(a) && SqlValue::isNumeric(b)) return a.toDouble() == b.toDouble();
+        break;
+    default: break;
+    }
+    return a.toString() == b.toString();
+}
+}
+
+std::optional<Row> TableStore::lockedRow(const QList<FieldDef>& fields, int key, const QVariant& keyValue) const {
+    QStringList cols;
+    for (const FieldDef& f : fields) cols << quoteName(f.name);
+    // A server locks the row until the transaction ends; the file is locked whole already.
+    SqlQuery q(*m_conn, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?%4")
+                            .arg(cols.join(u','), quoteName(m_table), quoteName(fields[key].name),
+                                 m_conn->isServer() ? QStringLiteral(" FOR UPDATE") : QString()));
+    q.bind(1, keyValue);
+    if (!q.next()) return std::nullopt;
+    Row r(static_cast<size_t>(fields.size()));
+    for (int i = 0; i < fields.size(); ++i) r[size_t(i)] = q.value(i);
+    return r;
 }
 
 Row TableStore::update(const QList<FieldDef>& fields, const Row& before, const Row& after) const {
@@ -74,13 +126,22 @@ Row TableStore::update(const QList<FieldDef>& fields, const Row& before, const R
         args << b;
     }
     if (!sets.isEmpty()) {
-        SqlQuery q(*m_conn, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                                .arg(quoteName(m_table), sets.join(u','), quoteName(fields[key].name)));
-        for (int i = 0; i < args.size(); ++i) q.bind(i + 1, args[i]);
-        q.bind(int(args.size()) + 1, before[size_t(key)]);
-        q.exec();
-        if (m_conn->changes() == 0)
-            throw AppError(QStringLiteral("L'enregistrement a été supprimé entre-temps (%1)").arg(before[size_t(key)].toString()));
+        atomically(*m_conn, [&] {
+            const std::optional<Row> now = lockedRow(fields, key, before[size_t(key)]);
+            if (!now)
+                throw AppError(QStringLiteral("L'enregistrement a été supprimé entre-temps (%1)").arg(before[size_t(key)].toString()));
+            for (int i = 0; i < fields.size(); ++i)
+                if (!sameStored((*now)[size_t(i)], before[size_t(i)], fields[i].type))
+                    throw StaleRowError(QStringLiteral("L'enregistrement « %1 » a été modifié par un autre poste depuis qu'il a été lu : "
+                                                       "vos modifications n'ont pas été enregistrées. Il est affiché tel qu'il est maintenant.")
+                                            .arg(before[size_t(key)].toString()),
+                                        *now);
+            SqlQuery q(*m_conn, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                                    .arg(quoteName(m_table), sets.join(u','), quoteName(fields[key].name)));
+            for (int i = 0; i < args.size(); ++i) q.bind(i + 1, args[i]);
+            q.bind(int(args.size()) + 1, before[size_t(key)]);
+            q.exec();
+        });
     }
     return reread(fields, quoteName(fields[key].name) + QStringLiteral(" = ?"), {after[size_t(key)]});
 }
