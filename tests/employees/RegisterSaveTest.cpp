@@ -344,3 +344,31 @@ TEST_F(RegisterTest, ADepartureBeforeTheEntryIsRefused) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RegisterTest, AModificationOverAnotherClerksChangeIsRefusedAndKeepsTheirs) {
+    TFormSLARIE form;
+    RegisterDriver ui(form);
+    ui.open();
+    ui.clickRow("1");
+    ui.click("btnEdit");
+    ui.type("edtNom", "BENALI-HAMDI");
+    // Meanwhile another clerk, on the same file, corrects the first name.
+    Connection other;
+    other.setDatabase(db->path());
+    other.open();
+    other.exec("UPDATE SALARIES SET PRENOM = 'Karima' WHERE MATRICULE = '1'");
+
+    ui.click("btnSave");
+    EXPECT_TRUE(messages.last().startsWith("Erreur: L'enregistrement « 1 » a été modifié par un autre poste depuis qu'il a été lu"))
+        << messages.last().toStdString();
+    EXPECT_EQ(stored("1", "PRENOM").toString(), "Karima");
+    EXPECT_EQ(stored("1", "NOM").toString(), "BENALI");
+    // The entry stays open with what was typed, the list shows the employee as stored now.
+    EXPECT_TRUE(form.isEditing());
+    EXPECT_EQ(ui.edit("edtNom")->text(), "BENALI-HAMDI");
+    EXPECT_EQ(DataModule1->FDTQuerySALARIES->fieldByName("PRENOM").asString(), "Karima");
+}
+
+} // namespace
