@@ -64,8 +64,9 @@ ServerConnection::ServerConnection(const QString& conninfo) {
         throw AppError(QStringLiteral("Connexion au serveur PostgreSQL impossible : %1").arg(why));
     }
     // Dates and numbers in the forms the program reads, whatever the server's defaults.
+    // The program's own LIKE (public schema) before the catalogue's.
     exec(QStringLiteral("SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD'; SET extra_float_digits = 1; "
-                        "SET client_min_messages = warning"));
+                        "SET client_min_messages = warning; SET search_path = \"$user\", public, pg_catalog"));
 }
 
 ServerConnection::~ServerConnection() {

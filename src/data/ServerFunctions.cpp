@@ -5,7 +5,10 @@
 // at the first character beyond ASCII; dates given as numbers count days from 1899-12-30
 // within Access's range; DATESERIAL carries days and months over, in the calendar the
 // program uses (no year 0), and gives null outside the years 1 to 9999; CHOOSE truncates
-// its index; IIF reads a number or a text as a condition as Access does.
+// its index; IIF reads a number or a text as a condition as Access does. LIKE ignores
+// letter case (accented letters included) and knows no escape character, as the
+// program's own LIKE: it is an operator of the public schema, which the program's
+// connections search before the server's catalogue (ServerConnection sets search_path).
 QString ServerSchema::functionsSql() {
     return QStringLiteral(R"SQL(
 CREATE OR REPLACE FUNCTION val(t text) RETURNS double precision
@@ -138,6 +141,20 @@ CREATE OR REPLACE FUNCTION choose(i double precision, VARIADIC v anycompatiblear
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$
     SELECT CASE WHEN trunc(i) >= 1 AND trunc(i) < cardinality(v) + 1 THEN v[trunc(i)::integer] END
 $f$;
+
+CREATE OR REPLACE FUNCTION tolve_like(t text, p text) RETURNS boolean
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$
+    SELECT lower(t COLLATE "und-x-icu") OPERATOR(pg_catalog.~~) pg_catalog.like_escape(lower(p COLLATE "und-x-icu"), '')
+$f$;
+CREATE OR REPLACE FUNCTION tolve_not_like(t text, p text) RETURNS boolean
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT NOT tolve_like(t, p) $f$;
+DO $d$ BEGIN
+    IF NOT EXISTS (SELECT 1 FROM pg_operator o JOIN pg_namespace n ON n.oid = o.oprnamespace
+                   WHERE o.oprname = '~~' AND n.nspname = current_schema()) THEN
+        CREATE OPERATOR ~~ (LEFTARG = text, RIGHTARG = text, FUNCTION = tolve_like, NEGATOR = !~~);
+        CREATE OPERATOR !~~ (LEFTARG = text, RIGHTARG = text, FUNCTION = tolve_not_like, NEGATOR = ~~);
+    END IF;
+END $d$;
 
 CREATE OR REPLACE FUNCTION iif(c boolean, a anycompatible, b anycompatible) RETURNS anycompatible
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT CASE WHEN c THEN a ELSE b END $f$;

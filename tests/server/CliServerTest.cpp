@@ -59,9 +59,13 @@ TEST(CliServer, StatementTotalsAndExportAreTheSameOnBothEngines) {
     }
     // The same query, on either engine.
     const auto [q1, q2] = both({"query", "SELECT count(*) AS n, sum(ABS) AS total FROM ABSSENCES WHERE [DATE] >= '2026-05-01' "
-                                         "AND CODE_NA = 'cp' COLLATE FRENCH_NOCASE"});
+                                         "AND CODE_NA = 'cp' COLLATE FRENCH_NOCASE AND MATRICULE_SA NOT LIKE '%7'"});
     ASSERT_EQ(q2.code, 0) << q2.err.toStdString();
     EXPECT_EQ(q2.out, q1.out);
+    const auto [n1, n2] = both({"query", "SELECT count(*) AS n FROM SALARIES WHERE NOM LIKE 'b%' OR PRENOM LIKE '%A'"});
+    ASSERT_EQ(n2.code, 0) << n2.err.toStdString();
+    EXPECT_EQ(n2.out, n1.out);
+    EXPECT_NE(n1.out, "n\n0\n");
 }
 
 TEST(CliServer, ADemoOnTheServerComesBackAsTheSameStatementInAFile) {

@@ -129,6 +129,28 @@ TEST_F(ServerFunctionsTest, ChooseAndIif) {
     for (const Case& c : cases) expectBoth(c);
 }
 
+TEST_F(ServerFunctionsTest, LikeIgnoresLetterCaseAndKnowsNoEscape) {
+    const Case cases[] = {
+        {"'Émile' LIKE 'é%'", "1"},    {"'abc' LIKE 'A_C'", "1"},     {"'e' LIKE 'é'", "0"},
+        {"'50%' LIKE '50\\%'", "0"},   {"'50\\%' LIKE '50\\%'", "1"}, {"'a_b' LIKE 'a_b'", "1"},
+        {"'5%' LIKE '5\\%'", "0"},   // a backslash is a character like any other
+        {"'BENALI' NOT LIKE 'ben%'", "0"}, {"NULL LIKE 'a'", nullptr}, {"'' LIKE '%'", "1"},
+    };
+    // The server answers true or false: the same values as 1 and 0.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expression);
+        const QString sql = QStringLiteral("SELECT CASE WHEN %1 THEN 1 WHEN NOT (%1) THEN 0 END").arg(QString::fromUtf8(c.expression));
+        const auto expected = c.expected ? std::optional<std::string>(c.expected) : std::nullopt;
+        EXPECT_EQ(shown(SqlQuery::scalar(file.connection(), sql)), expected) << "moteur embarqué";
+        EXPECT_EQ(shown(pg->scalar(sql)), expected) << "serveur";
+    }
+    // On the tables' own text columns, whose comparisons ignore letter case.
+    pg->exec(ServerSchema::createSql());
+    pg->exec("INSERT INTO salaries (matricule, nom) VALUES ('1', 'Benali'), ('2', 'ÉMILE'), ('3', 'Haddad')");
+    EXPECT_EQ(pg->scalar("SELECT string_agg(matricule, ',' ORDER BY matricule) FROM salaries WHERE nom LIKE 'b%' OR nom LIKE 'é%'")
+                  .toString(), "1,2");
+}
+
 TEST_F(ServerFunctionsTest, AnUnknownIntervalFailsOnBothEngines) {
     const QString sql = QStringLiteral("SELECT DATEPART('x', '2026-03-18 00:00:00')");
     EXPECT_THROW(SqlQuery::scalar(file.connection(), sql), AppError);
