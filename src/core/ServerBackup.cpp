@@ -104,7 +104,7 @@ void ServerBackup::restore(const QString& source, const QString& autoBackupPath,
     const QString incoming = QStringLiteral("%1_restauration_%2").arg(name, stamp);
     const QString previous = QStringLiteral("%1_avant_%2").arg(name, stamp);
     const auto ident = [](const QString& n) { return u'"' + QString(n).replace(u'"', QLatin1String("\"\"")) + u'"'; };
-    admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(ident(incoming)));
+    admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(ident(incoming)));
     admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(ident(incoming)));
     try {
         const QString target = ServerConnection::withDatabase(m_conninfo, incoming);
@@ -116,7 +116,7 @@ void ServerBackup::restore(const QString& source, const QString& autoBackupPath,
         if (!ServerSchema::hasAllTables(restored))
             throw AppError(QStringLiteral("Le fichier %1 n'est pas une sauvegarde de TOLVE.").arg(SystemError::quoted(source)));
     } catch (...) {
-        try { admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(ident(incoming))); } catch (...) {}
+        try { admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(ident(incoming))); } catch (...) {}
         throw;
     }
     // Someone who connected meanwhile makes the first rename fail: nothing is changed then.

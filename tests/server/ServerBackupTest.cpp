@@ -32,11 +32,12 @@ protected:
         return pg.scalar("SELECT count(*) FROM abssences").toLongLong();
     }
     qint64 fileAbsences() { return SqlQuery::scalar(file.connection(), "SELECT count(*) FROM ABSSENCES").toLongLong(); }
+    // What a restore of this test's database may leave beside it (other tests run at the same time).
     QStringList leftoverDatabases() {
         ServerConnection admin(TestServer::clusterConninfo("postgres"));
         QStringList names;
-        for (const auto& row : admin.query("SELECT datname FROM pg_database WHERE datname LIKE '%\\_restauration\\_%' "
-                                           "OR datname LIKE '%\\_avant\\_%'").rows)
+        for (const auto& row : admin.query("SELECT datname FROM pg_database WHERE starts_with(datname::text, $1 || '_restauration_') "
+                                           "OR starts_with(datname::text, $1 || '_avant_')", {server.name()}).rows)
             names << row[0].toString();
         return names;
     }

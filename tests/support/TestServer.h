@@ -12,6 +12,7 @@ public:
     TestServer& operator=(const TestServer&) = delete;
 
     bool isReady() const { return !m_name.isEmpty(); }
+    const QString& name() const { return m_name; }   // the database's
     // libpq's connection text for this database.
     QString conninfo() const;
     // The cluster's own connection text, with another database named.
