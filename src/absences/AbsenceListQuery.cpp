@@ -1,4 +1,5 @@
 #include "absences/AbsenceListQuery.h"
+#include "data/Connection.h"
 #include "data/QueryDataset.h"
 #include "data/SqlQuery.h"
 #include <QStringList>
@@ -55,6 +56,17 @@ QString AbsenceListQuery::sql(const QString& search, Reading reading) {
     return text + QStringLiteral(" ORDER BY %1ABSSENCES.[DATE] DESC, ABSSENCES.ID").arg(scan ? QStringLiteral("+") : QString());
 }
 
+QString AbsenceListQuery::serverSql(const QString& search) {
+    QString text = QStringLiteral(
+        "SELECT SALARIES.MATRICULE, SALARIES.NOM, SALARIES.PRENOM, ABSSENCES.[DATE], ABSSENCES.CODE_NA, "
+        "ABSSENCES.ABS, NATURE_ABS.LIBELLE_NA "
+        "FROM ABSSENCES JOIN NATURE_ABS ON NATURE_ABS.CODE_NA = ABSSENCES.CODE_NA COLLATE FRENCH_NOCASE "
+        "JOIN SALARIES ON ABSSENCES.MATRICULE_SA = SALARIES.MATRICULE COLLATE FRENCH_NOCASE");
+    if (!search.trimmed().isEmpty())
+        text += QStringLiteral(" WHERE %1 OR %2").arg(employeeMatches(), natureMatches());
+    return text + QStringLiteral(" ORDER BY ABSSENCES.[DATE] DESC, ABSSENCES.ID");
+}
+
 AbsenceListQuery::Reading AbsenceListQuery::readingFor(qint64 matchedEmployees, qint64 employees, qint64 absences,
                                                        bool natureMatches) {
     // A nature's absences may be anywhere in their thousands: the date walk finds them soon.
@@ -65,6 +77,12 @@ AbsenceListQuery::Reading AbsenceListQuery::readingFor(qint64 matchedEmployees, 
 void AbsenceListQuery::load(QueryDataset& list, const QString& search) {
     const QString t = search.trimmed();
     list.close();
+    if (list.connection() && list.connection()->isServer()) {
+        list.setSql(serverSql(t));
+        if (!t.isEmpty()) list.setParam(QStringLiteral("Search"), t);
+        list.open();
+        return;
+    }
     Reading reading = Reading::DateOrder;
     if (!t.isEmpty()) {
         // One statement gives the figures; the highest key stands for the number of

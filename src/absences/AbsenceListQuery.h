@@ -15,6 +15,9 @@ public:
     enum class Reading { DateOrder, WholeScan };
 
     static QString sql(const QString& search, Reading reading = Reading::DateOrder);
+    // The same rows in the same order as a PostgreSQL server reads them (plain joins, whose
+    // order its planner chooses; the search tested on the joined rows).
+    static QString serverSql(const QString& search);
     // The reading that answers sooner, from the number of employees the search matches
     // among all of them, the number of absences stored and whether a nature matches.
     static Reading readingFor(qint64 matchedEmployees, qint64 employees, qint64 absences, bool natureMatches);

@@ -34,7 +34,8 @@ AbsenceRules::Verdict AbsenceRules::check(const Absence& a) const {
 }
 
 std::optional<QString> AbsenceRules::codeOnSameDay(const Absence& a) const {
-    QString sql = QStringLiteral("SELECT COUNT(*) AS NB, CODE_NA FROM ABSSENCES "
+    // MIN names the group's code on every engine (they compare equal within it).
+    QString sql = QStringLiteral("SELECT COUNT(*) AS NB, MIN(CODE_NA) AS CODE_NA FROM ABSSENCES "
                                  "WHERE MATRICULE_SA = :Matricule COLLATE FRENCH_NOCASE AND [DATE] = :DateAbs");
     if (a.modifying) sql += QStringLiteral(" AND NOT (MATRICULE_SA = :OldMatricule COLLATE FRENCH_NOCASE AND [DATE] = :OldDate)");
     sql += QStringLiteral(" GROUP BY CODE_NA COLLATE FRENCH_NOCASE ORDER BY CODE_NA COLLATE FRENCH_NOCASE");

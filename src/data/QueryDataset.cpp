@@ -1,8 +1,10 @@
 #include "data/QueryDataset.h"
 #include "data/AppError.h"
+#include "data/Connection.h"
 #include "data/DeferredRowSource.h"
 #include "data/MemoryRowSource.h"
 #include "data/SqlQuery.h"
+#include "data/ServerRowSource.h"
 #include "data/SqlRowSource.h"
 #include <QRegularExpression>
 
@@ -100,6 +102,7 @@ std::unique_ptr<RowSource> QueryDataset::openSource() {
         fields.push_back(f);
     }
     options.appendsAtEnd = m_store.has_value();
+    if (m_conn->isServer()) return std::make_unique<ServerRowSource>(*m_conn, m_sql, m_params, fields);
     auto source = std::make_unique<SqlRowSource>(*m_conn, m_sql, m_params, fields, options);
     if (source->readable()) return source;
     // A text that cannot be read a run at a time (a PRAGMA, say) is read whole.

@@ -167,25 +167,41 @@ QVariant ServerConnection::scalar(const QString& sql, const QVariantList& params
 }
 
 void ServerConnection::forEachRow(const QString& sql, const std::function<void(const QVariantList&)>& fn) {
-    if (!PQsendQuery(m_conn, sql.toUtf8().constData()) || !PQsetSingleRowMode(m_conn)) fail(QStringLiteral("Erreur du serveur"));
+    forEachRow(sql, {}, [&fn](const QVariantList& row) {
+        fn(row);
+        return true;
+    });
+}
+
+void ServerConnection::forEachRow(const QString& sql, const QVariantList& params,
+                                  const std::function<bool(const QVariantList&)>& fn) {
+    QList<QByteArray> texts;
+    std::vector<const char*> values;
+    for (const QVariant& p : params) texts << (p.isNull() ? QByteArray() : paramText(p));
+    for (qsizetype i = 0; i < params.size(); ++i) values.push_back(params[i].isNull() ? nullptr : texts[i].constData());
+    if (!PQsendQueryParams(m_conn, sql.toUtf8().constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0)
+        || !PQsetSingleRowMode(m_conn))
+        fail(QStringLiteral("Erreur du serveur"));
     QString failure;
     ResultPtr serverFailure;
-    // Every result must be read, even after a failure, before the connection serves again.
+    bool stopped = false;
+    // Every result must be read, even after a failure or a stop, before the connection serves again.
     while (PGresult* raw = PQgetResult(m_conn)) {
         ResultPtr r(raw);
         const auto status = PQresultStatus(r.get());
-        if (status == PGRES_SINGLE_TUPLE && failure.isEmpty() && !serverFailure) {
+        if (status == PGRES_SINGLE_TUPLE) {
+            if (stopped || !failure.isEmpty()) continue;
             QVariantList row;
             const int cols = PQnfields(r.get());
             row.reserve(cols);
             for (int c = 0; c < cols; ++c) row << typedValue(r.get(), 0, c);
+            // No cancel request: one arriving late could stop the connection's next statement.
             try {
-                fn(row);
+                if (!fn(row)) stopped = true;
             } catch (const AppError& e) {
                 failure = e.text();
-                PQrequestCancel(m_conn);
             }
-        } else if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK && failure.isEmpty() && !serverFailure) {
+        } else if (status != PGRES_TUPLES_OK && !stopped && failure.isEmpty() && !serverFailure) {
             serverFailure = std::move(r);
         }
     }

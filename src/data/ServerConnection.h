@@ -52,6 +52,9 @@ public:
 
     // Reads a result row by row without holding it: fn is called once a row.
     void forEachRow(const QString& sql, const std::function<void(const QVariantList&)>& fn);
+    // The same with $1, $2... bound; fn is not called again once it returns false (the rest
+    // of the result is read and dropped).
+    void forEachRow(const QString& sql, const QVariantList& params, const std::function<bool(const QVariantList&)>& fn);
 
     // COPY ... FROM STDIN in text format, fed one row at a time.
     class CopyIn {

@@ -14,11 +14,12 @@ QString ServerSchema::functionsSql() {
 CREATE OR REPLACE FUNCTION val(t text) RETURNS double precision
 LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $f$
 DECLARE
-    s text;
+    s text COLLATE "C";   -- patterns need a deterministic collation, whatever the column's
     m text[];
 BEGIN
     IF t IS NULL THEN RETURN NULL; END IF;
-    s := substring(translate(t, E' \t\n\r', '') FROM '^[\x01-\x7f]*');
+    s := translate(t, E' \t\n\r', '');
+    s := substring(s FROM '^[\x01-\x7f]*');
     m := regexp_match(s, '^([+-]?)([0-9]*)(\.[0-9]*)?([eE][+-]?[0-9]+)?');
     IF m[2] = '' AND coalesce(length(m[3]), 0) <= 1 THEN RETURN 0; END IF;
     BEGIN

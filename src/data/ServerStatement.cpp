@@ -51,9 +51,27 @@ void ServerStatement::run() {
         ServerConnection::throwFor(QStringLiteral("Erreur du serveur"), failed);
     }
     m_row = -1;
+    m_describedOnly = false;
+}
+
+void ServerStatement::describe() const {
+    auto* self = const_cast<ServerStatement*>(this);
+    const QByteArray text = m_text.toUtf8();
+    PGresult* prepared = PQprepare(m_conn.handle(), "", text.constData(), int(m_params.size()), nullptr);
+    if (PQresultStatus(prepared) != PGRES_COMMAND_OK) ServerConnection::throwFor(QStringLiteral("Erreur du serveur"), prepared);
+    PQclear(prepared);
+    PGresult* described = PQdescribePrepared(m_conn.handle(), "");
+    if (PQresultStatus(described) != PGRES_COMMAND_OK) ServerConnection::throwFor(QStringLiteral("Erreur du serveur"), described);
+    self->m_result = described;
+    self->m_describedOnly = true;
+    self->m_row = -1;
 }
 
 bool ServerStatement::next() {
+    if (m_describedOnly) {
+        PQclear(m_result);
+        m_result = nullptr;
+    }
     if (!m_result) run();
     if (m_row + 1 >= PQntuples(m_result)) return false;
     ++m_row;
@@ -64,10 +82,11 @@ void ServerStatement::reset() {
     if (m_result) PQclear(m_result);
     m_result = nullptr;
     m_row = -1;
+    m_describedOnly = false;
 }
 
 int ServerStatement::columnCount() const {
-    if (!m_result) const_cast<ServerStatement*>(this)->run();
+    if (!m_result) describe();
     return PQnfields(m_result);
 }
 

@@ -23,6 +23,7 @@ public:
     bool next();                                             // throws AppError (ServerError)
     void reset();                                            // to run again, bindings kept
 
+    // Columns are known from the server's description of the statement, without running it.
     int columnCount() const;
     QString columnName(int i) const;
     QString declaredType(int i) const;   // the embedded engine's name of the column's type
@@ -35,6 +36,8 @@ public:
 
 private:
     void run();
+    void describe() const;
+    bool m_describedOnly = false;
     ServerConnection& m_conn;
     QString m_text;
     QStringList m_names;

@@ -1,4 +1,6 @@
 #include "data/TableDataset.h"
+#include "data/Connection.h"
+#include "data/ServerRowSource.h"
 #include "data/SqlRowSource.h"
 
 TableDataset::TableDataset(Connection* c, const QString& name, const QString& table, QObject* parent)
@@ -21,5 +23,6 @@ std::unique_ptr<RowSource> TableDataset::openSource() {
     if (keys.size() != 1) options.keyOrdered = false;
     QString sql = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(u','), TableStore::quoteName(m_store.table()));
     if (!keys.isEmpty()) sql += QStringLiteral(" ORDER BY ") + keys.join(u',');
+    if (m_conn->isServer()) return std::make_unique<ServerRowSource>(*m_conn, sql, QVariantMap(), fields);
     return std::make_unique<SqlRowSource>(*m_conn, sql, QVariantMap(), fields, options);
 }

@@ -1,6 +1,8 @@
 #include "dm/DM.h"
 #include "data/AppPaths.h"
 #include "data/AppError.h"
+#include "data/Connection.h"
+#include "data/DatabaseSettings.h"
 #include "monthly/StatementDatasets.h"
 #include "monthly/StatementTemplate.h"
 #include "monthly/StatementSql.h"
@@ -76,6 +78,26 @@ TDataModule1::~TDataModule1() {
 }
 
 void TDataModule1::DataModuleCreate() {
+    DatabaseSettings settings;
+    try {
+        settings = DatabaseSettings::load();
+    } catch (const AppError& e) {
+        Msg::show(QStringLiteral("Erreur de connexion à la base de données : ") + e.text());
+        return;
+    }
+    m_server = settings.server ? settings.connection : QString();
+    if (settings.server) {
+        if (FDConnection1.isOpen()) FDConnection1.close();
+        try {
+            FDConnection1.openServer(settings.connection);
+        } catch (const AppError& e) {
+            Msg::show(QStringLiteral("Erreur de connexion à la base de données : ") + e.text());
+            return;
+        }
+        FDQueryAbsence->setSql(AbsenceListQuery::serverSql(QString()));
+        ActivateAllTables();
+        return;
+    }
     const QString path = AppPaths::databasePath();
     // QFileInfo::exists follows links to their target.
     if (!QFileInfo::exists(path) || !QFileInfo(path).isFile()) {
@@ -97,7 +119,8 @@ void TDataModule1::DataModuleCreate() {
 void TDataModule1::ActivateAllTables() {
     if (!FDConnection1.isOpen()) {
         try {
-            FDConnection1.open();
+            if (m_server.isEmpty()) FDConnection1.open();
+            else FDConnection1.openServer(m_server);
         } catch (const AppError& e) {
             Msg::show(QStringLiteral("Impossible de se connecter à la base de données: ") + e.text());
             return;

@@ -63,11 +63,15 @@ public:
 
     // Every dataset in declaration order.
     const QList<Dataset*>& components() const { return m_components; }
+    // The server's connection text when the program works on a PostgreSQL server, else empty.
+    const QString& serverConnection() const { return m_server; }
 
 private:
     TableDataset* table(const QString& name, const QString& tableName);
     QueryDataset* query(const QString& name, const QString& sql);
     QList<Dataset*> m_components;
+    // The server's connection text when tolve.ini names one, so that reopening finds it again.
+    QString m_server;
 };
 
 // The application's one data module (null until created, and again once destroyed).

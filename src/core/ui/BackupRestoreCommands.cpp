@@ -1,6 +1,7 @@
 #include "core/ui/BackupRestoreCommands.h"
 #include "core/DatabaseBackup.h"
 #include "core/FileCopier.h"
+#include "core/ServerBackup.h"
 #include "core/ui/ProgressWindow.h"
 #include "data/AppPaths.h"
 #include "data/Clock.h"
@@ -20,7 +21,70 @@ std::unique_ptr<ProgressWindow> showProgress(const QString& caption, const QStri
 }
 }
 
+namespace {
+const QString kServerFilter = QStringLiteral("Sauvegardes PostgreSQL (*.dump);;Tous les fichiers (*.*)");
+
+QString withDumpExtension(const QString& path) {
+    return path.isEmpty() || !QFileInfo(path).suffix().isEmpty() ? path : path + QStringLiteral(".dump");
+}
+
+// On a server the database stays open: pg_dump reads it as it is at one moment.
+void backupServer(const QString& conninfo) {
+    QString destination = MessageService::instance().getSaveFileName(
+        QStringLiteral("Enregistrer sous"), ServerBackup::proposedBackupName(Clock::now()), kServerFilter);
+    if (destination.isEmpty()) return;
+    destination = withDumpExtension(destination);
+    auto progress = showProgress(QStringLiteral("Sauvegarde en cours..."), QStringLiteral("Préparation..."));
+    try {
+        ServerBackup(conninfo, progress.get()).backup(destination);
+    } catch (const AppError& e) {
+        progress.reset();
+        Msg::error(e.text());
+        return;
+    }
+    Msg::show(QStringLiteral("Sauvegarde terminée avec succès!") + QLatin1Char('\n') + QStringLiteral("Emplacement: ") +
+              QFileInfo(destination).absoluteFilePath());
+}
+
+void restoreServer(const QString& conninfo, const std::function<void()>& afterReopen) {
+    const QString source = MessageService::instance().getOpenFileName(QStringLiteral("Ouvrir"), QString(), kServerFilter);
+    if (source.isEmpty()) return;
+    if (!MessageService::instance().warningYesNo(QStringLiteral("ATTENTION! La restauration va remplacer toutes les données actuelles.") +
+                                                 QLatin1Char('\n') + QStringLiteral("Voulez-vous continuer?")))
+        return;
+    const QDateTime at = Clock::now();
+    const QString autoBackup = AppPaths::fileBesideExecutable(ServerBackup::autoBackupName(at));
+    auto progress = showProgress(QStringLiteral("Restauration en cours..."), QString());
+    // The program's own connection would keep the database from being replaced.
+    DataModule1->closeAllData();
+    QString failure;
+    try {
+        ServerBackup(conninfo, progress.get()).restore(source, autoBackup, at);
+    } catch (const AppError& e) {
+        failure = e.text();
+    }
+    const bool reopened = DataModule1->activateAllData();
+    progress.reset();
+    if (!failure.isEmpty()) {
+        Msg::error(failure);
+        return;
+    }
+    if (afterReopen) afterReopen();
+    const QString autoBackupName = QFileInfo(autoBackup).fileName();
+    if (reopened)
+        Msg::show(QStringLiteral("Restauration terminée avec succès!") + QLatin1Char('\n') +
+                  QStringLiteral("Sauvegarde automatique: ") + autoBackupName);
+    else
+        Msg::show(QStringLiteral("Erreur: la base de données restaurée n'a pas pu être ouverte correctement.") + QLatin1Char('\n') +
+                  QStringLiteral("Sauvegarde automatique: ") + autoBackupName);
+}
+}
+
 void backupDatabase() {
+    if (DataModule1 && !DataModule1->serverConnection().isEmpty()) {
+        backupServer(DataModule1->serverConnection());
+        return;
+    }
     const QString database = AppPaths::databasePath();
     QString destination = MessageService::instance().getSaveFileName(
         QStringLiteral("Enregistrer sous"), DatabaseBackup::proposedBackupName(Clock::now()), DatabaseBackup::fileFilter());
@@ -40,6 +104,10 @@ void backupDatabase() {
 }
 
 void restoreDatabase(const std::function<void()>& afterReopen) {
+    if (DataModule1 && !DataModule1->serverConnection().isEmpty()) {
+        restoreServer(DataModule1->serverConnection(), afterReopen);
+        return;
+    }
     const QString database = AppPaths::databasePath();
     const QString source = MessageService::instance().getOpenFileName(QStringLiteral("Ouvrir"), QString(),
                                                                       DatabaseBackup::fileFilter());

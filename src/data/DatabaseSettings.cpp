@@ -1,0 +1,45 @@
+#include "data/DatabaseSettings.h"
+#include "data/AppError.h"
+#include "data/AppPaths.h"
+#include "data/SystemError.h"
+#include <QFile>
+
+QString DatabaseSettings::path() { return AppPaths::fileBesideExecutable(QStringLiteral("tolve.ini")); }
+
+DatabaseSettings DatabaseSettings::parse(const QByteArray& ini, const QString& fileName) {
+    DatabaseSettings s;
+    QString section, engine;
+    for (QString line : QString::fromUtf8(ini).split(u'\n')) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#')) continue;
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            section = line.mid(1, line.size() - 2).trimmed();
+            continue;
+        }
+        if (section.compare(QLatin1String("Database"), Qt::CaseInsensitive) != 0) continue;
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0) continue;
+        // The value keeps every '=' after the first: a connection text is made of them.
+        const QString key = line.left(eq).trimmed(), value = line.mid(eq + 1).trimmed();
+        if (key.compare(QLatin1String("Engine"), Qt::CaseInsensitive) == 0) engine = value.toLower();
+        else if (key.compare(QLatin1String("Connection"), Qt::CaseInsensitive) == 0) s.connection = value;
+    }
+    if (engine.isEmpty() || engine == u"sqlite") return {};
+    if (engine != u"postgresql")
+        throw AppError(QStringLiteral("Le fichier %1 demande le moteur « %2 » : seuls sqlite et postgresql sont connus.")
+                           .arg(SystemError::quoted(fileName), engine));
+    if (s.connection.isEmpty())
+        throw AppError(QStringLiteral("Le fichier %1 demande un serveur PostgreSQL sans dire lequel (Connection=...).")
+                           .arg(SystemError::quoted(fileName)));
+    s.server = true;
+    return s;
+}
+
+DatabaseSettings DatabaseSettings::load() {
+    const QString file = path();
+    QFile f(file);
+    if (!f.exists()) return {};
+    if (!f.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("Le fichier %1 ne peut pas être lu.").arg(SystemError::quoted(file)));
+    return parse(f.readAll(), file);
+}
