@@ -1,4 +1,5 @@
 #include "data/DatasetModel.h"
+#include "data/AppError.h"
 #include "data/Dataset.h"
 #include "data/Regional.h"
 #include "data/SqlValue.h"
@@ -15,6 +16,12 @@ DatasetModel::DatasetModel(Dataset* ds, QObject* parent) : QAbstractTableModel(p
     });
 }
 
+void DatasetModel::failed(const QString& reason) const {
+    if (m_failed) return;
+    m_failed = true;
+    Q_EMIT readFailed(reason);
+}
+
 void DatasetModel::setColumns(const QList<Column>& columns) {
     beginResetModel();
     m_columns = columns;
@@ -27,7 +34,12 @@ void DatasetModel::reset() {
     m_fieldIndex.clear();
     for (const Column& c : m_columns) m_fieldIndex << (m_ds ? m_ds->fieldIndex(c.field) : -1);
     m_shown = 0;
-    if (m_ds && m_ds->active()) m_shown = m_ds->availableRows(std::max(Dataset::kRunRows, m_ds->recNo()));
+    m_failed = false;
+    try {
+        if (m_ds && m_ds->active()) m_shown = m_ds->availableRows(std::max(Dataset::kRunRows, m_ds->recNo()));
+    } catch (const AppError& e) {
+        failed(e.text());
+    }
     endResetModel();
 }
 
@@ -35,7 +47,12 @@ void DatasetModel::showUpTo(int rows) {
     if (!m_ds || !m_ds->active()) return;
     // Whole runs: the rows read anyway.
     const int wanted = (rows + Dataset::kRunRows - 1) / Dataset::kRunRows * Dataset::kRunRows;
-    const int target = m_ds->availableRows(wanted);
+    int target = m_shown;
+    try {
+        target = m_ds->availableRows(wanted);
+    } catch (const AppError& e) {
+        failed(e.text());
+    }
     if (target <= m_shown) return;
     beginInsertRows(QModelIndex(), m_shown, target - 1);
     m_shown = target;
@@ -48,7 +65,13 @@ int DatasetModel::rowCount(const QModelIndex& parent) const {
 }
 
 bool DatasetModel::canFetchMore(const QModelIndex& parent) const {
-    return !parent.isValid() && m_ds && m_ds->active() && m_ds->rowExists(m_shown);
+    if (parent.isValid() || !m_ds || !m_ds->active() || m_failed) return false;
+    try {
+        return m_ds->rowExists(m_shown);
+    } catch (const AppError& e) {
+        failed(e.text());
+        return false;
+    }
 }
 
 void DatasetModel::fetchMore(const QModelIndex& parent) {
@@ -83,8 +106,13 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
     const int col = m_fieldIndex[index.column()];
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
         if (col < 0) return {};
-        const QVariant& v = m_ds->visibleValue(index.row(), col);
-        return defaultText(v, int(m_ds->fieldDefs()[col].type));
+        try {
+            const QVariant& v = m_ds->visibleValue(index.row(), col);
+            return defaultText(v, int(m_ds->fieldDefs()[col].type));
+        } catch (const AppError& e) {
+            failed(e.text());
+            return {};
+        }
     }
     if (role == Qt::BackgroundRole && m_rowBackground) return m_rowBackground(index.row());
     return {};

@@ -37,7 +37,14 @@ public:
 
     static QString defaultText(const QVariant& value, int fieldType);
 
+Q_SIGNALS:
+    // A read failed (a server gone away, say): the list shows what it had and stays usable;
+    // said once until the list is shown anew.
+    void readFailed(const QString& reason) const;
+
 private:
+    void failed(const QString& reason) const;
+    mutable bool m_failed = false;
     void reset();
     void showUpTo(int rows);
     QPointer<Dataset> m_ds;

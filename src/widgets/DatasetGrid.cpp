@@ -1,4 +1,5 @@
 #include "widgets/DatasetGrid.h"
+#include "services/MessageService.h"
 #include "data/Dataset.h"
 #include "widgets/GridDisplayModel.h"
 #include <QHeaderView>
@@ -27,6 +28,10 @@ void DatasetGrid::setDataset(Dataset* ds, const QList<DatasetModel::Column>& col
     delete m_display;
     delete m_model;
     m_model = new DatasetModel(ds, this);
+    // Said after the paint or scroll that met it, not in the middle of it.
+    connect(m_model, &DatasetModel::readFailed, this, [](const QString& reason) {
+        Msg::error(QStringLiteral("Les lignes de la liste n'ont pas pu être lues : ") + reason);
+    }, Qt::QueuedConnection);
     m_model->setColumns(columns);
     m_display = new GridDisplayModel(m_model, this);
     setModel(m_display);

@@ -7,6 +7,7 @@
 #include "data/DatabaseSettings.h"
 #include "data/FilterExpression.h"
 #include "data/ServerConnection.h"
+#include "data/ServerSchema.h"
 #include "data/SqlQuery.h"
 #include "data/SqlValue.h"
 #include "dm/DM.h"
@@ -43,7 +44,9 @@ TEST_F(ServerDataModuleTest, EveryDatasetOpensOnTheServerWithTheFilesRows) {
     EXPECT_EQ(messages.texts(), QStringList());
     EXPECT_FALSE(dm.serverConnection().isEmpty());
     for (Dataset* ds : dm.components()) {
-        if (ds != dm.FDQueryPCPAIE) EXPECT_TRUE(ds->active()) << ds->name().toStdString();
+        if (ds != dm.FDQueryPCPAIE) {
+            EXPECT_TRUE(ds->active()) << ds->name().toStdString();
+        }
     }
     EXPECT_EQ(dm.FDTableSALARIES->recordCount(), fileCount("SELECT count(*) FROM SALARIES"));
     EXPECT_EQ(dm.FDQueryAbsence->recordCount(), fileCount("SELECT count(*) FROM ABSSENCES"));
@@ -132,6 +135,44 @@ TEST(ServerDataModule, AnUnreachableServerIsOneStartUpMessage) {
     ASSERT_EQ(messages.texts().size(), 1);
     EXPECT_TRUE(messages.texts()[0].startsWith("Erreur de connexion à la base de données : Connexion au serveur PostgreSQL impossible"))
         << messages.texts()[0].toStdString();
+}
+
+} // namespace
+
+#include "data/DatasetModel.h"
+#include "data/QueryDataset.h"
+#include <QSignalSpy>
+
+namespace {
+
+TEST(ServerLists, AServerGoneAwayLeavesTheListShownAndIsSaidOnce) {
+    TestServer server;
+    ASSERT_TRUE(server.isReady());
+    {
+        ServerConnection pg(server.conninfo());
+        ServerSchema::create(pg);
+    }
+    Connection c;
+    c.openServer(server.conninfo());
+    // More rows than one run: scrolling on reads from the server.
+    QueryDataset list(&c, "Q", "SELECT g AS N FROM generate_series(1, 2000) AS g ORDER BY g");
+    list.open();
+    DatasetModel model(&list);
+    model.setColumns({{"N", "N"}});
+    QSignalSpy said(&model, &DatasetModel::readFailed);
+    ASSERT_EQ(model.rowCount(), Dataset::kRunRows);
+    EXPECT_EQ(model.data(model.index(0, 0)).toString(), "1");
+
+    // The server ends the program's connection (restarted, or the network gone).
+    ServerConnection admin(TestServer::clusterConninfo("postgres"));
+    admin.query("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = $1 AND pid <> pg_backend_pid()",
+                {server.name()});
+    EXPECT_NO_THROW(model.fetchMore(QModelIndex()));
+    EXPECT_FALSE(model.canFetchMore(QModelIndex()));
+    EXPECT_EQ(model.rowCount(), Dataset::kRunRows);   // what was shown stays
+    EXPECT_EQ(model.data(model.index(0, 0)).toString(), "1");
+    ASSERT_EQ(said.count(), 1);
+    EXPECT_TRUE(said.at(0).at(0).toString().contains("serveur")) << said.at(0).at(0).toString().toStdString();
 }
 
 } // namespace
