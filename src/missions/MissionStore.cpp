@@ -16,7 +16,16 @@ void MissionStore::add(const MissionRecord& record) {
     if (record.number.trimmed().isEmpty()) throw AppError(QStringLiteral("La mission n'a pas de numéro"));
     if (exists(record.number)) throw AppError(QStringLiteral("La mission n° %1 existe déjà").arg(record.number));
     m_ds.append();
-    writePending(record);
+    try {
+        writePending(record);
+    } catch (const AppError&) {
+        // Another clerk saved the same number between the check and the write: the
+        // database kept theirs and refused ours; the user chooses the next number.
+        if (exists(record.number))
+            throw AppError(QStringLiteral("La mission n° %1 vient d'être enregistrée par un autre poste : la vôtre ne l'a pas été. "
+                                          "Proposez un nouveau numéro et enregistrez-la de nouveau.").arg(record.number));
+        throw;
+    }
 }
 
 void MissionStore::modify(const QString& loadedNumber, const MissionRecord& record) {

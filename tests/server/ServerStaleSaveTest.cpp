@@ -100,3 +100,44 @@ TEST_F(ServerStaleSaveTest, TwoClerksSavingAtOnceNeverOverwriteEachOther) {
 }
 
 } // namespace
+
+#include "data/TableDataset.h"
+#include "missions/MissionRecord.h"
+#include "missions/MissionStore.h"
+
+namespace {
+
+TEST_F(ServerStaleSaveTest, TwoClerksGivenTheSameMissionNumberSaveOneOrderAndTheOtherIsTold) {
+    MissionRecord order;
+    order.number = "2026/12/13/001";
+    order.matricule = "1001";
+    order.created = QDateTime(QDate(2026, 12, 13), QTime(9, 0));
+    order.startDate = QDate(2026, 12, 14);
+    order.place = "Oran";
+    // The other clerk's order with that number is written, not yet committed.
+    b.exec("BEGIN");
+    b.exec("INSERT INTO MISSION_ORDERS (N_MISSION, MATRICULE_SA, LIEU_MISSION) VALUES ('2026/12/13/001', '1002', 'Alger')");
+    TableDataset missions(&a, "M", "MISSION_ORDERS");
+    missions.open();
+    auto mine = std::async(std::launch::async, [&]() -> std::string {
+        try {
+            MissionStore(missions).add(order);
+            return "saved";
+        } catch (const AppError& e) {
+            return e.text().toStdString();
+        }
+    });
+    Connection watcher;
+    watcher.openServer(server.conninfo());
+    QElapsedTimer waited;
+    waited.start();
+    while (SqlQuery::scalar(watcher, "SELECT count(*) FROM pg_locks WHERE NOT granted").toInt() == 0 && waited.elapsed() < 10000)
+        QThread::msleep(5);
+    b.exec("COMMIT");
+    EXPECT_EQ(mine.get(), "La mission n° 2026/12/13/001 vient d'être enregistrée par un autre poste : la vôtre ne l'a pas été. "
+                          "Proposez un nouveau numéro et enregistrez-la de nouveau.");
+    EXPECT_EQ(SqlQuery::scalar(watcher, "SELECT LIEU_MISSION FROM MISSION_ORDERS").toString(), "Alger");
+    EXPECT_EQ(SqlQuery::scalar(watcher, "SELECT count(*) FROM MISSION_ORDERS").toInt(), 1);
+}
+
+} // namespace
