@@ -5,13 +5,17 @@
 //   BM_StatementOn      the monthly statement computed from the file (0) or the server (1)
 //   BM_ExportOn         the twelve-month export to PC PAIE, workbook written, from the file (0)
 //                       or the server (1)
+//   BM_DataModuleOn     the data module created with every dataset opened as at start, and
+//                       the absence window's first screen read, from the file (0) or the server (1)
 //   BM_ClerkLoad        ten clerks saving 200 absences and 20 mission orders each, as fast
 //                       as they can; the 50th and 99th percentile of a save, the refusals,
 //                       and a check that no write was lost or doubled
 #include "BenchDatabases.h"
 #include "data/Connection.h"
 #include "data/DataTransfer.h"
+#include "data/AppPaths.h"
 #include "data/QueryDataset.h"
+#include "dm/DM.h"
 #include "data/Schema.h"
 #include "export/PcPaieExport.h"
 #include "monthly/MonthlyStatement.h"
@@ -19,6 +23,7 @@
 #include "support/ClerkLoad.h"
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -166,6 +171,30 @@ void BM_ExportOn(benchmark::State& state) {
     state.counters["rows"] = rows;
 }
 BENCHMARK(BM_ExportOn)->Args({0, 10000})->Args({1, 10000})->ArgNames({"server", "employees"})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DataModuleOn(benchmark::State& state) {
+    const QString path = BenchDatabases::path(int(state.range(1)));
+    QTemporaryDir folder;
+    if (state.range(0) == 0) {
+        QFile::link(path, folder.filePath(QStringLiteral("TOLVE.mdb")));
+    } else {
+        QFile ini(folder.filePath(QStringLiteral("tolve.ini")));
+        if (!ini.open(QIODevice::WriteOnly)) state.SkipWithError("tolve.ini");
+        ini.write("[Database]\nEngine=postgresql\nConnection=" + serverCopyOf(path).toUtf8() + "\n");
+    }
+    AppPaths::setExecutableFolderOverride(folder.path());
+    double rows = 0;
+    for (auto _ : state) {
+        auto dm = std::make_unique<TDataModule1>();
+        // What the absence window shows first.
+        for (int r = 0; r < 40; ++r) benchmark::DoNotOptimize(dm->FDQueryAbsence->visibleValue(r, 0));
+        rows = dm->FDTableSALARIES->recordCount();
+    }
+    AppPaths::setExecutableFolderOverride(QString());
+    state.counters["employees"] = rows;
+}
+BENCHMARK(BM_DataModuleOn)->Args({0, 10000})->Args({1, 10000})->ArgNames({"server", "employees"})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ClerkLoad(benchmark::State& state) {
