@@ -108,11 +108,14 @@ metadata)
     has "Maintainer" "$(field Maintainer)" '.+ <.+@.+>'
     has "Description" "$(field Description)" '^gestion du personnel'
     depends=$(field Depends)
-    # The fonts the reports print with, Qt's French texts, groupadd, the linked libraries.
-    for dep in fonts-liberation2 fonts-noto-core fonts-dejavu-core qt6-translations-l10n passwd libc6 \
-               libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libsqlite3-0 libxlsxwriter4; do
+    # The fonts the reports and messages use, Qt's French texts, groupadd, the linked libraries.
+    for dep in fonts-liberation2 fonts-noto-core fonts-dejavu-core fonts-noto-color-emoji qt6-translations-l10n \
+               passwd libc6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libsqlite3-0 \
+               libxlsxwriter4 libpq5; do
         has "Depends" "$depends" "(^|, )$dep( \(|,|$)"
     done
+    # A server's backups need its tools.
+    has "Recommends" "$(field Recommends)" '(^|, )postgresql-client( \(|,|$)'
 
     has "dpkg-deb -I" "$(dpkg-deb -I "$deb")" '\*  postinst +#!/bin/sh'
     has "dpkg-deb -I" "$(dpkg-deb -I "$deb")" '\*  postrm +#!/bin/sh'
