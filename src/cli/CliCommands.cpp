@@ -46,10 +46,10 @@ const QList<CliCommand>& cliCommands() {
           {"--months 1,3", "les numéros des mois, séparés par des virgules ; pris dans l'ordre du calendrier"},
           allowance, {"--out FILE", "le classeur à écrire, au format .xlsx même sous un nom en .xls"}},
          "tolve-cli export --db TOLVE.mdb --year 2026 --months 1,3 --allowance 22 --out paie.xlsx"},
-        {"mission", "mission --db PATH --number N --pdf FILE", cliMission,
+        {"mission", "mission (--db PATH | --server CONN) --number N --pdf FILE", cliMission,
          "Imprime un ordre de mission en PDF, une page A4 en arabe, avec le modèle "
          "modeles/frxReportMISSION.json du dossier du programme.",
-         {db, {"--number N", "le numéro de l'ordre, par exemple 2026/4/12/001"}, {"--pdf FILE", "le PDF à écrire"}},
+         {db, server, {"--number N", "le numéro de l'ordre, par exemple 2026/4/12/001"}, {"--pdf FILE", "le PDF à écrire"}},
          "tolve-cli mission --db TOLVE.mdb --number 2026/4/12/001 --pdf ordre.pdf"},
         {"generate", "generate PATH --employees N [--months M] [--seed S]", cliGenerate,
          "Crée une base de données de mesure : une grande entreprise fictive, les mêmes options donnant les mêmes lignes.",

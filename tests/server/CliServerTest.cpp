@@ -83,6 +83,21 @@ TEST(CliServer, ADemoOnTheServerComesBackAsTheSameStatementInAFile) {
     EXPECT_TRUE(r.out.contains(QStringLiteral("Copie terminée et vérifiée vers ") + back)) << r.out.toStdString();
     ASSERT_EQ(cli({"init", local, "--demo"}).code, 0);
 
+    // A mission order printed from either engine: the same page.
+    const QString number = cli({"query", "--db", local, "SELECT min(N_MISSION) FROM MISSION_ORDERS"}).out.section('\n', 1, 1);
+    ASSERT_FALSE(number.isEmpty());
+    const QString pdfFile = dir.filePath("m1.pdf"), pdfServer = dir.filePath("m2.pdf");
+    ASSERT_EQ(cli({"mission", "--db", local, "--number", number, "--pdf", pdfFile}).code, 0);
+    r = cli({"mission", "--server", server.conninfo(), "--number", number, "--pdf", pdfServer});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const auto pdfText = [](const QString& pdf) {
+        QProcess p;
+        p.start("pdftotext", {pdf, "-"});
+        return p.waitForFinished(30000) ? p.readAllStandardOutput() : QByteArray();
+    };
+    EXPECT_FALSE(pdfText(pdfFile).trimmed().isEmpty());
+    EXPECT_EQ(pdfText(pdfServer), pdfText(pdfFile));
+
     for (const char* month : {"2", "3"}) {
         SCOPED_TRACE(month);
         const CliRun there = cli({"statement", "--db", back, "--month", month, "--year", "2026"});
