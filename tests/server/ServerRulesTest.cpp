@@ -39,13 +39,7 @@ protected:
                 return e.isUniqueViolation() ? e.constraint().toStdString() : "SQLSTATE " + e.sqlState().toStdString();
             }
         });
-        ServerConnection watcher(server.conninfo());
-        QElapsedTimer waited;
-        waited.start();
-        while (watcher.scalar("SELECT count(*) FROM pg_locks WHERE NOT granted").toInt() == 0 && waited.elapsed() < 10000)
-            QThread::msleep(5);
-        EXPECT_GT(watcher.scalar("SELECT count(*) FROM pg_locks WHERE NOT granted").toInt(), 0)
-            << "the second save never waited for the first";
+        EXPECT_TRUE(server.waitForALockWait()) << "the second save never waited for the first";
         a->exec("COMMIT");
         return pending.get();
     }

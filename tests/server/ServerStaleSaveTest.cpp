@@ -87,13 +87,7 @@ TEST_F(ServerStaleSaveTest, TwoClerksSavingAtOnceNeverOverwriteEachOther) {
             return e.text().toStdString();
         }
     });
-    Connection watcher;
-    watcher.openServer(server.conninfo());
-    QElapsedTimer waited;
-    waited.start();
-    while (SqlQuery::scalar(watcher, "SELECT count(*) FROM pg_locks WHERE NOT granted").toInt() == 0 && waited.elapsed() < 10000)
-        QThread::msleep(5);
-    EXPECT_GT(SqlQuery::scalar(watcher, "SELECT count(*) FROM pg_locks WHERE NOT granted").toInt(), 0);
+    EXPECT_TRUE(server.waitForALockWait());
     a.exec("COMMIT");
     EXPECT_EQ(second.get(), "stale");
     EXPECT_EQ(read(a), with(before, 1, "Direction"));
@@ -127,13 +121,10 @@ TEST_F(ServerStaleSaveTest, TwoClerksGivenTheSameMissionNumberSaveOneOrderAndThe
             return e.text().toStdString();
         }
     });
+    EXPECT_TRUE(server.waitForALockWait());
+    b.exec("COMMIT");
     Connection watcher;
     watcher.openServer(server.conninfo());
-    QElapsedTimer waited;
-    waited.start();
-    while (SqlQuery::scalar(watcher, "SELECT count(*) FROM pg_locks WHERE NOT granted").toInt() == 0 && waited.elapsed() < 10000)
-        QThread::msleep(5);
-    b.exec("COMMIT");
     EXPECT_EQ(mine.get(), "La mission n° 2026/12/13/001 vient d'être enregistrée par un autre poste : la vôtre ne l'a pas été. "
                           "Proposez un nouveau numéro et enregistrez-la de nouveau.");
     EXPECT_EQ(SqlQuery::scalar(watcher, "SELECT LIEU_MISSION FROM MISSION_ORDERS").toString(), "Alger");

@@ -2,6 +2,8 @@
 #include "data/AppError.h"
 #include "data/ServerConnection.h"
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <atomic>
 
@@ -41,3 +43,12 @@ TestServer::~TestServer() {
 }
 
 QString TestServer::conninfo() const { return clusterConninfo(m_name); }
+
+bool TestServer::waitForALockWait() const {
+    ServerConnection watcher(conninfo());
+    const auto waiting = [&] { return watcher.scalar(QStringLiteral("SELECT count(*) FROM pg_locks WHERE NOT granted")).toInt() > 0; };
+    QElapsedTimer waited;
+    waited.start();
+    while (!waiting() && waited.elapsed() < 10000) QThread::msleep(5);
+    return waiting();
+}

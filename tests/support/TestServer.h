@@ -15,6 +15,9 @@ public:
     const QString& name() const { return m_name; }   // the database's
     // libpq's connection text for this database.
     QString conninfo() const;
+    // Waits (ten seconds at most) until some statement of this database waits for a lock
+    // another transaction holds; false when none came to wait.
+    bool waitForALockWait() const;
     // The cluster's own connection text, with another database named.
     static QString clusterConninfo(const QString& database);
 

@@ -22,6 +22,30 @@ std::unique_ptr<ProgressWindow> showProgress(const QString& caption, const QStri
 }
 
 namespace {
+// The copy under the progress window, then its outcome said.
+void backUpTo(const QString& destination, const std::function<void(BackupProgress*)>& copy) {
+    auto progress = showProgress(QStringLiteral("Sauvegarde en cours..."), QStringLiteral("Préparation..."));
+    try {
+        copy(progress.get());
+    } catch (const AppError& e) {
+        progress.reset();
+        Msg::error(e.text());
+        return;
+    }
+    Msg::show(QStringLiteral("Sauvegarde terminée avec succès!") + QLatin1Char('\n') + QStringLiteral("Emplacement: ") +
+              QFileInfo(destination).absoluteFilePath());
+}
+
+void reportRestore(const QString& autoBackupPath, bool reopened) {
+    const QString autoBackupName = QFileInfo(autoBackupPath).fileName();
+    if (reopened)
+        Msg::show(QStringLiteral("Restauration terminée avec succès!") + QLatin1Char('\n') +
+                  QStringLiteral("Sauvegarde automatique: ") + autoBackupName);
+    else
+        Msg::show(QStringLiteral("Erreur: la base de données restaurée n'a pas pu être ouverte correctement.") + QLatin1Char('\n') +
+                  QStringLiteral("Sauvegarde automatique: ") + autoBackupName);
+}
+
 const QString kServerFilter = QStringLiteral("Sauvegardes PostgreSQL (*.dump);;Tous les fichiers (*.*)");
 
 QString withDumpExtension(const QString& path) {
@@ -34,16 +58,7 @@ void backupServer(const QString& conninfo) {
         QStringLiteral("Enregistrer sous"), ServerBackup::proposedBackupName(Clock::now()), kServerFilter);
     if (destination.isEmpty()) return;
     destination = withDumpExtension(destination);
-    auto progress = showProgress(QStringLiteral("Sauvegarde en cours..."), QStringLiteral("Préparation..."));
-    try {
-        ServerBackup(conninfo, progress.get()).backup(destination);
-    } catch (const AppError& e) {
-        progress.reset();
-        Msg::error(e.text());
-        return;
-    }
-    Msg::show(QStringLiteral("Sauvegarde terminée avec succès!") + QLatin1Char('\n') + QStringLiteral("Emplacement: ") +
-              QFileInfo(destination).absoluteFilePath());
+    backUpTo(destination, [&](BackupProgress* progress) { ServerBackup(conninfo, progress).backup(destination); });
 }
 
 void restoreServer(const QString& conninfo, const std::function<void()>& afterReopen) {
@@ -70,13 +85,7 @@ void restoreServer(const QString& conninfo, const std::function<void()>& afterRe
         return;
     }
     if (afterReopen) afterReopen();
-    const QString autoBackupName = QFileInfo(autoBackup).fileName();
-    if (reopened)
-        Msg::show(QStringLiteral("Restauration terminée avec succès!") + QLatin1Char('\n') +
-                  QStringLiteral("Sauvegarde automatique: ") + autoBackupName);
-    else
-        Msg::show(QStringLiteral("Erreur: la base de données restaurée n'a pas pu être ouverte correctement.") + QLatin1Char('\n') +
-                  QStringLiteral("Sauvegarde automatique: ") + autoBackupName);
+    reportRestore(autoBackup, reopened);
 }
 }
 
@@ -90,17 +99,7 @@ void backupDatabase() {
         QStringLiteral("Enregistrer sous"), DatabaseBackup::proposedBackupName(Clock::now()), DatabaseBackup::fileFilter());
     if (destination.isEmpty()) return;
     destination = DatabaseBackup::withDefaultExtension(destination);
-
-    auto progress = showProgress(QStringLiteral("Sauvegarde en cours..."), QStringLiteral("Préparation..."));
-    try {
-        DatabaseBackup(DataModule1, progress.get()).backup(database, destination);
-    } catch (const AppError& e) {
-        progress.reset();
-        Msg::error(e.text());
-        return;
-    }
-    Msg::show(QStringLiteral("Sauvegarde terminée avec succès!") + QLatin1Char('\n') + QStringLiteral("Emplacement: ") +
-              QFileInfo(destination).absoluteFilePath());
+    backUpTo(destination, [&](BackupProgress* progress) { DatabaseBackup(DataModule1, progress).backup(database, destination); });
 }
 
 void restoreDatabase(const std::function<void()>& afterReopen) {
@@ -133,13 +132,7 @@ void restoreDatabase(const std::function<void()>& afterReopen) {
         return;
     }
     if (afterReopen) afterReopen();
-    const QString autoBackupName = QFileInfo(result.autoBackupPath).fileName();
-    if (result.reopened)
-        Msg::show(QStringLiteral("Restauration terminée avec succès!") + QLatin1Char('\n') +
-                  QStringLiteral("Sauvegarde automatique: ") + autoBackupName);
-    else
-        Msg::show(QStringLiteral("Erreur: la base de données restaurée n'a pas pu être ouverte correctement.") + QLatin1Char('\n') +
-                  QStringLiteral("Sauvegarde automatique: ") + autoBackupName);
+    reportRestore(result.autoBackupPath, result.reopened);
 }
 
 } // namespace BackupRestoreCommands
