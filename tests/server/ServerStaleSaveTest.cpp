@@ -113,20 +113,24 @@ TEST_F(ServerStaleSaveTest, TwoClerksGivenTheSameMissionNumberSaveOneOrderAndThe
     b.exec("INSERT INTO MISSION_ORDERS (N_MISSION, MATRICULE_SA, LIEU_MISSION) VALUES ('2026/12/13/001', '1002', 'Alger')");
     TableDataset missions(&a, "M", "MISSION_ORDERS");
     missions.open();
-    auto mine = std::async(std::launch::async, [&]() -> std::string {
-        try {
-            MissionStore(missions).add(order);
-            return "saved";
-        } catch (const AppError& e) {
-            return e.text().toStdString();
-        }
+    // The other clerk commits once this one's save waits for theirs (the dataset, a Qt
+    // object, stays in this thread).
+    auto theirs = std::async(std::launch::async, [&] {
+        const bool waited = server.waitForALockWait();
+        b.exec("COMMIT");
+        return waited;
     });
-    EXPECT_TRUE(server.waitForALockWait());
-    b.exec("COMMIT");
+    std::string mine = "saved";
+    try {
+        MissionStore(missions).add(order);
+    } catch (const AppError& e) {
+        mine = e.text().toStdString();
+    }
+    EXPECT_TRUE(theirs.get());
     Connection watcher;
     watcher.openServer(server.conninfo());
-    EXPECT_EQ(mine.get(), "La mission n° 2026/12/13/001 vient d'être enregistrée par un autre poste : la vôtre ne l'a pas été. "
-                          "Proposez un nouveau numéro et enregistrez-la de nouveau.");
+    EXPECT_EQ(mine, "La mission n° 2026/12/13/001 vient d'être enregistrée par un autre poste : la vôtre ne l'a pas été. "
+                    "Proposez un nouveau numéro et enregistrez-la de nouveau.");
     EXPECT_EQ(SqlQuery::scalar(watcher, "SELECT LIEU_MISSION FROM MISSION_ORDERS").toString(), "Alger");
     EXPECT_EQ(SqlQuery::scalar(watcher, "SELECT count(*) FROM MISSION_ORDERS").toInt(), 1);
 }
