@@ -8,10 +8,6 @@
 
 namespace {
 
-// Type numbers of the server's catalogue (pg_type.oid), fixed since its first releases.
-enum : Oid { kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kFloat4 = 700, kFloat8 = 701,
-             kNumeric = 1700, kTimestamp = 1114, kTimestampTz = 1184, kDate = 1082 };
-
 QString serverMessage(const char* raw) {
     QString m = QString::fromUtf8(raw).trimmed();
     // libpq's messages begin with the severity ("ERREUR:  ...", "ERROR:  ..."): the caller's text says that.
@@ -21,33 +17,34 @@ QString serverMessage(const char* raw) {
     return m.simplified();
 }
 
-QVariant typedValue(const PGresult* r, int row, int col) {
-    if (PQgetisnull(r, row, col)) return {};
-    const char* raw = PQgetvalue(r, row, col);
-    const int n = PQgetlength(r, row, col);
-    switch (PQftype(r, col)) {
-    case kBool: return QVariant(qlonglong(raw[0] == 't' ? 1 : 0));
-    case kInt2: case kInt4: case kInt8: return QVariant(QByteArray::fromRawData(raw, n).toLongLong());
-    case kFloat4: case kFloat8: case kNumeric: {
-        const QByteArray b = QByteArray::fromRawData(raw, n);
-        if (b == "Infinity") return QVariant(std::numeric_limits<double>::infinity());
-        if (b == "-Infinity") return QVariant(-std::numeric_limits<double>::infinity());
-        if (b == "NaN") return QVariant(std::numeric_limits<double>::quiet_NaN());
-        return QVariant(b.toDouble());
-    }
-    case kTimestamp: case kTimestampTz: case kDate:
-        // Stored as the embedded file stores them, whole seconds.
-        return QVariant(SqlValue::dateTimeText(QVariant(QString::fromLatin1(raw, n))));
-    default: return QVariant(QString::fromUtf8(raw, n));
-    }
-}
-
 struct ResultDeleter {
     void operator()(PGresult* r) const { PQclear(r); }
 };
 using ResultPtr = std::unique_ptr<PGresult, ResultDeleter>;
 
 } // namespace
+
+QVariant ServerConnection::valueAt(const PGresult* r, int row, int col) {
+    if (PQgetisnull(r, row, col)) return {};
+    const char* raw = PQgetvalue(r, row, col);
+    const int n = PQgetlength(r, row, col);
+    switch (PQftype(r, col)) {
+    case ServerTypes::Bool: return QVariant(qlonglong(raw[0] == 't' ? 1 : 0));
+    case ServerTypes::Int2: case ServerTypes::Int4: case ServerTypes::Int8: return QVariant(QByteArray::fromRawData(raw, n).toLongLong());
+    case ServerTypes::Float4: case ServerTypes::Float8: case ServerTypes::Numeric: {
+        const QByteArray b = QByteArray::fromRawData(raw, n);
+        if (b == "Infinity") return QVariant(std::numeric_limits<double>::infinity());
+        if (b == "-Infinity") return QVariant(-std::numeric_limits<double>::infinity());
+        if (b == "NaN") return QVariant(std::numeric_limits<double>::quiet_NaN());
+        return QVariant(b.toDouble());
+    }
+    case ServerTypes::Timestamp: case ServerTypes::TimestampTz: case ServerTypes::Date:
+        // Stored as the embedded file stores them, whole seconds.
+        return QVariant(SqlValue::dateTimeText(QVariant(QString::fromLatin1(raw, n))));
+    default: return QVariant(QString::fromUtf8(raw, n));
+    }
+}
+
 
 bool looksLikeServer(const QString& target) {
     return target.contains(u'=') || target.startsWith(QLatin1String("postgresql://"))
@@ -155,7 +152,7 @@ ServerConnection::Result ServerConnection::query(const QString& sql, const QVari
     for (int i = 0; i < rows; ++i) {
         QVariantList row;
         row.reserve(cols);
-        for (int c = 0; c < cols; ++c) row << typedValue(r.get(), i, c);
+        for (int c = 0; c < cols; ++c) row << valueAt(r.get(), i, c);
         out.rows << row;
     }
     return out;
@@ -194,7 +191,7 @@ void ServerConnection::forEachRow(const QString& sql, const QVariantList& params
             QVariantList row;
             const int cols = PQnfields(r.get());
             row.reserve(cols);
-            for (int c = 0; c < cols; ++c) row << typedValue(r.get(), 0, c);
+            for (int c = 0; c < cols; ++c) row << valueAt(r.get(), 0, c);
             // No cancel request: one arriving late could stop the connection's next statement.
             try {
                 if (!fn(row)) stopped = true;

@@ -9,6 +9,12 @@
 struct pg_conn;
 struct pg_result;
 
+// Type numbers of the server's catalogue (pg_type.oid), fixed since its first releases.
+namespace ServerTypes {
+enum : unsigned { Bool = 16, Int8 = 20, Int2 = 21, Int4 = 23, Float4 = 700, Float8 = 701, Numeric = 1700,
+                  Timestamp = 1114, TimestampTz = 1184, Date = 1082 };
+}
+
 // A statement the server refused, with its SQLSTATE ("23505" for a key already taken,
 // "40001" for a serialisation failure) and the constraint it names, if any.
 class ServerError : public AppError {
@@ -76,6 +82,8 @@ public:
 
     // A parameter's text as the server reads it (exposed for the tests of its rules).
     static QByteArray paramText(const QVariant& v);
+    // A result's value as the datasets hold it (see the class comment).
+    static QVariant valueAt(const pg_result* r, int row, int column);
 
 private:
     [[noreturn]] void fail(const QString& what) const;

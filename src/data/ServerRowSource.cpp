@@ -6,19 +6,13 @@
 #include "data/ServerDialect.h"
 #include "data/SqlQuery.h"
 #include "data/SqlValue.h"
-#include <QRegularExpression>
 
 namespace {
 constexpr int kScanRows = 2048;
-
-QString withoutTrailingSemicolons(QString sql) {
-    while (sql.endsWith(u';') || (!sql.isEmpty() && sql.back().isSpace())) sql.chop(1);
-    return sql;
-}
 }
 
 ServerRowSource::ServerRowSource(Connection& c, const QString& sql, const QVariantMap& params, const QList<FieldDef>& fields)
-    : m_conn(c), m_sql(withoutTrailingSemicolons(sql)), m_params(params), m_fields(fields) {}
+    : m_conn(c), m_sql(SqlQuery::withoutTrailingSemicolons(sql)), m_params(params), m_fields(fields) {}
 
 void ServerRowSource::read(const QString& sql, const std::function<void(const Row&)>& fn) const {
     SqlQuery q(m_conn, sql);

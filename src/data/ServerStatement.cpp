@@ -8,8 +8,7 @@
 #include <limits>
 
 namespace {
-enum : Oid { kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kFloat4 = 700, kFloat8 = 701, kNumeric = 1700,
-             kTimestamp = 1114, kTimestampTz = 1184, kDate = 1082 };
+using namespace ServerTypes;
 
 double parseReal(const char* p) {
     if (!p) return 0;
@@ -98,11 +97,11 @@ QString ServerStatement::columnName(int i) const {
 QString ServerStatement::declaredType(int i) const {
     columnCount();
     switch (PQftype(m_result, i)) {
-    case kBool: return QStringLiteral("BOOLEAN");
-    case kInt2: case kInt4: case kInt8: return QStringLiteral("INTEGER");
-    case kFloat4: return QStringLiteral("FLOAT4");
-    case kFloat8: case kNumeric: return QStringLiteral("DOUBLE");
-    case kTimestamp: case kTimestampTz: case kDate: return QStringLiteral("DATETIME");
+    case Bool: return QStringLiteral("BOOLEAN");
+    case Int2: case Int4: case Int8: return QStringLiteral("INTEGER");
+    case Float4: return QStringLiteral("FLOAT4");
+    case Float8: case Numeric: return QStringLiteral("DOUBLE");
+    case Timestamp: case TimestampTz: case Date: return QStringLiteral("DATETIME");
     default: return QStringLiteral("TEXT");
     }
 }
@@ -115,7 +114,7 @@ int ServerStatement::bytes(int i) const { return PQgetlength(m_result, m_row, i)
 
 double ServerStatement::real(int i) const {
     const char* p = utf8(i);
-    if (p && PQftype(m_result, i) == kBool) return p[0] == 't' ? 1 : 0;
+    if (p && PQftype(m_result, i) == Bool) return p[0] == 't' ? 1 : 0;
     return parseReal(p);
 }
 
@@ -123,19 +122,10 @@ qint64 ServerStatement::integer(int i) const {
     const char* p = utf8(i);
     if (!p) return 0;
     switch (PQftype(m_result, i)) {
-    case kBool: return p[0] == 't' ? 1 : 0;
-    case kInt2: case kInt4: case kInt8: return std::strtoll(p, nullptr, 10);
+    case Bool: return p[0] == 't' ? 1 : 0;
+    case Int2: case Int4: case Int8: return std::strtoll(p, nullptr, 10);
     default: return qint64(parseReal(p));
     }
 }
 
-QVariant ServerStatement::value(int i) const {
-    const char* p = utf8(i);
-    if (!p) return {};
-    switch (PQftype(m_result, i)) {
-    case kBool: case kInt2: case kInt4: case kInt8: return QVariant(qlonglong(integer(i)));
-    case kFloat4: case kFloat8: case kNumeric: return QVariant(parseReal(p));
-    case kTimestamp: case kTimestampTz: case kDate: return QVariant(SqlValue::dateTimeText(QVariant(QString::fromUtf8(p, bytes(i)))));
-    default: return QVariant(QString::fromUtf8(p, bytes(i)));
-    }
-}
+QVariant ServerStatement::value(int i) const { return ServerConnection::valueAt(m_result, m_row, i); }

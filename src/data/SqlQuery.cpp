@@ -159,6 +159,14 @@ QVariant SqlQuery::value(int i) const {
     }
 }
 
+QString SqlQuery::withoutTrailingSemicolons(QString sql) {
+    for (;;) {
+        const QString t = sql.trimmed();
+        if (!t.endsWith(u';')) return t;
+        sql = t.chopped(1);
+    }
+}
+
 QVariant SqlQuery::scalar(Connection& c, const QString& sql, const QVariantMap& params) {
     SqlQuery q(c, sql);
     q.bindAll(params);

@@ -38,6 +38,9 @@ public:
     qint64 intValue(int i) const;
     QString textValue(int i) const;
 
+    // The text without the semicolons (and blanks) that end it, to be wrapped in another.
+    static QString withoutTrailingSemicolons(QString sql);
+
     // Runs a one-value query (COUNT, MAX...) and returns its first column.
     static QVariant scalar(Connection& c, const QString& sql, const QVariantMap& params = {});
 

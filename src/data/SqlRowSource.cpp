@@ -65,18 +65,10 @@ QString withoutFinalOrderBy(const QString& sql) {
     return orderAt > 0 ? sql.left(orderAt) : sql;
 }
 
-QString withoutTrailingSemicolons(QString sql) {
-    for (;;) {
-        const QString t = sql.trimmed();
-        if (!t.endsWith(u';')) return t;
-        sql = t.chopped(1);
-    }
-}
-
 } // namespace
 
 SqlRowSource::SqlRowSource(Connection& c, const QString& sql, const QVariantMap& params, const QList<FieldDef>& fields, Options options)
-    : m_conn(c), m_sql(withoutTrailingSemicolons(sql)), m_params(params), m_fields(fields), m_options(options) {
+    : m_conn(c), m_sql(SqlQuery::withoutTrailingSemicolons(sql)), m_params(params), m_fields(fields), m_options(options) {
     // Runs read by seeking in the embedded engine's statements; the server has no such reading yet.
     if (c.isServer())
         throw AppError(QStringLiteral("Les listes du programme ne se lisent pas encore sur un serveur PostgreSQL."));
