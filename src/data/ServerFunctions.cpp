@@ -152,8 +152,9 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT NOT tolve_like(t, p) $f$;
 DO $d$ BEGIN
     IF NOT EXISTS (SELECT 1 FROM pg_operator o JOIN pg_namespace n ON n.oid = o.oprnamespace
                    WHERE o.oprname = '~~' AND n.nspname = current_schema()) THEN
-        CREATE OPERATOR ~~ (LEFTARG = text, RIGHTARG = text, FUNCTION = tolve_like, NEGATOR = !~~);
-        CREATE OPERATOR !~~ (LEFTARG = text, RIGHTARG = text, FUNCTION = tolve_not_like, NEGATOR = ~~);
+        -- No NEGATOR: by then the name would find the catalogue's own operator.
+        CREATE OPERATOR ~~ (LEFTARG = text, RIGHTARG = text, FUNCTION = tolve_like);
+        CREATE OPERATOR !~~ (LEFTARG = text, RIGHTARG = text, FUNCTION = tolve_not_like);
     END IF;
 END $d$;
 
