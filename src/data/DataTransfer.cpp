@@ -157,26 +157,6 @@ quint64 serverDigest(ServerConnection& c, const QString& table) {
 }
 
 namespace {
-Report copyFileToServer(Connection& from, ServerConnection& to, bool replace);
-}
-
-Report fileToServer(Connection& from, ServerConnection& to, bool replace) {
-    if (!Schema::hasAllTables(from))
-        throw AppError(QStringLiteral("La base de données %1 n'a pas toutes les tables du programme.").arg(from.database()));
-    Report report;
-    // One snapshot of the file for the whole copy, whatever the program writes meanwhile.
-    from.exec(QStringLiteral("BEGIN"));
-    try {
-        report = copyFileToServer(from, to, replace);
-    } catch (...) {
-        try { from.exec(QStringLiteral("ROLLBACK")); } catch (...) {}
-        throw;
-    }
-    from.exec(QStringLiteral("COMMIT"));
-    return report;
-}
-
-namespace {
 Report copyFileToServer(Connection& from, ServerConnection& to, bool replace) {
     Report report;
     inServerTransaction(to, [&] {
@@ -219,6 +199,22 @@ Report copyFileToServer(Connection& from, ServerConnection& to, bool replace) {
     });
     return report;
 }
+}
+
+Report fileToServer(Connection& from, ServerConnection& to, bool replace) {
+    if (!Schema::hasAllTables(from))
+        throw AppError(QStringLiteral("La base de données %1 n'a pas toutes les tables du programme.").arg(from.database()));
+    Report report;
+    // One snapshot of the file for the whole copy, whatever the program writes meanwhile.
+    from.exec(QStringLiteral("BEGIN"));
+    try {
+        report = copyFileToServer(from, to, replace);
+    } catch (...) {
+        try { from.exec(QStringLiteral("ROLLBACK")); } catch (...) {}
+        throw;
+    }
+    from.exec(QStringLiteral("COMMIT"));
+    return report;
 }
 
 Report serverToFile(ServerConnection& from, Connection& to, bool replace) {

@@ -135,16 +135,30 @@ QByteArray ServerConnection::paramText(const QVariant& v) {
     }
 }
 
-ServerConnection::Result ServerConnection::query(const QString& sql, const QVariantList& params) {
+namespace {
+// Parameters as libpq takes them: their texts, and a pointer to each (null for NULL).
+struct ParamArrays {
+    explicit ParamArrays(const QVariantList& params) {
+        texts.reserve(params.size());
+        for (const QVariant& p : params) texts << (p.isNull() ? QByteArray() : ServerConnection::paramText(p));
+        for (qsizetype i = 0; i < params.size(); ++i) values.push_back(params[i].isNull() ? nullptr : texts[i].constData());
+    }
+    int count() const { return int(values.size()); }
     QList<QByteArray> texts;
     std::vector<const char*> values;
-    texts.reserve(params.size());
-    for (const QVariant& p : params) texts << (p.isNull() ? QByteArray() : paramText(p));
-    for (int i = 0; i < params.size(); ++i) values.push_back(params[i].isNull() ? nullptr : texts[i].constData());
-    ResultPtr r(PQexecParams(m_conn, sql.toUtf8().constData(), int(values.size()), nullptr, values.data(), nullptr,
-                             nullptr, 0));
-    const auto status = PQresultStatus(r.get());
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) fail(QStringLiteral("Erreur du serveur"), r.get());
+};
+}
+
+PGresult* ServerConnection::execParams(const QString& sql, const QVariantList& params) {
+    const ParamArrays p(params);
+    PGresult* r = PQexecParams(m_conn, sql.toUtf8().constData(), p.count(), nullptr, p.values.data(), nullptr, nullptr, 0);
+    const auto status = PQresultStatus(r);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) throwFor(QStringLiteral("Erreur du serveur"), r);
+    return r;
+}
+
+ServerConnection::Result ServerConnection::query(const QString& sql, const QVariantList& params) {
+    ResultPtr r(execParams(sql, params));
     Result out;
     const int cols = PQnfields(r.get()), rows = PQntuples(r.get());
     for (int c = 0; c < cols; ++c) out.columns << QString::fromUtf8(PQfname(r.get(), c));
@@ -172,11 +186,8 @@ void ServerConnection::forEachRow(const QString& sql, const std::function<void(c
 
 void ServerConnection::forEachRow(const QString& sql, const QVariantList& params,
                                   const std::function<bool(const QVariantList&)>& fn) {
-    QList<QByteArray> texts;
-    std::vector<const char*> values;
-    for (const QVariant& p : params) texts << (p.isNull() ? QByteArray() : paramText(p));
-    for (qsizetype i = 0; i < params.size(); ++i) values.push_back(params[i].isNull() ? nullptr : texts[i].constData());
-    if (!PQsendQueryParams(m_conn, sql.toUtf8().constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0)
+    const ParamArrays p(params);
+    if (!PQsendQueryParams(m_conn, sql.toUtf8().constData(), p.count(), nullptr, p.values.data(), nullptr, nullptr, 0)
         || !PQsetSingleRowMode(m_conn))
         fail(QStringLiteral("Erreur du serveur"));
     QString failure;

@@ -54,6 +54,8 @@ public:
     };
     // One statement with $1, $2... bound to params (null QVariant gives NULL). Throws AppError.
     Result query(const QString& sql, const QVariantList& params = {});
+    // The same, its result left to the caller (freed with PQclear); throws ServerError.
+    pg_result* execParams(const QString& sql, const QVariantList& params);
     QVariant scalar(const QString& sql, const QVariantList& params = {});
 
     // Reads a result row by row without holding it: fn is called once a row.

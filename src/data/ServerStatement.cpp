@@ -37,18 +37,7 @@ void ServerStatement::bind(int index1, const QVariant& value) {
 }
 
 void ServerStatement::run() {
-    QList<QByteArray> texts;
-    std::vector<const char*> values;
-    for (const QVariant& p : m_params) texts << (p.isNull() ? QByteArray() : ServerConnection::paramText(p));
-    for (qsizetype i = 0; i < m_params.size(); ++i) values.push_back(m_params[i].isNull() ? nullptr : texts[i].constData());
-    m_result = PQexecParams(m_conn.handle(), m_text.toUtf8().constData(), int(values.size()), nullptr, values.data(),
-                            nullptr, nullptr, 0);
-    const auto status = PQresultStatus(m_result);
-    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
-        pg_result* failed = m_result;
-        m_result = nullptr;
-        ServerConnection::throwFor(QStringLiteral("Erreur du serveur"), failed);
-    }
+    m_result = m_conn.execParams(m_text, m_params);
     m_row = -1;
     m_describedOnly = false;
 }

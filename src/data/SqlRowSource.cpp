@@ -69,9 +69,9 @@ QString withoutFinalOrderBy(const QString& sql) {
 
 SqlRowSource::SqlRowSource(Connection& c, const QString& sql, const QVariantMap& params, const QList<FieldDef>& fields, Options options)
     : m_conn(c), m_sql(SqlQuery::withoutTrailingSemicolons(sql)), m_params(params), m_fields(fields), m_options(options) {
-    // Runs read by seeking in the embedded engine's statements; the server has no such reading yet.
-    if (c.isServer())
-        throw AppError(QStringLiteral("Les listes du programme ne se lisent pas encore sur un serveur PostgreSQL."));
+    // Runs are read by seeking in the embedded engine's statements; a server's rows come
+    // through ServerRowSource.
+    if (c.isServer()) throw AppError(QStringLiteral("SqlRowSource ne lit que le fichier : les listes d'un serveur passent par ServerRowSource."));
 }
 
 SqlRowSource::~SqlRowSource() { release(); }
