@@ -34,9 +34,9 @@ void DatasetModel::reset() {
     m_fieldIndex.clear();
     for (const Column& c : m_columns) m_fieldIndex << (m_ds ? m_ds->fieldIndex(c.field) : -1);
     m_shown = 0;
-    m_failed = false;
     try {
         if (m_ds && m_ds->active()) m_shown = m_ds->availableRows(std::max(Dataset::kRunRows, m_ds->recNo()));
+        m_failed = false;   // read again: a later failure is news
     } catch (const AppError& e) {
         failed(e.text());
     }

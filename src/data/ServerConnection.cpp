@@ -118,7 +118,9 @@ void ServerConnection::throwFor(const QString& what, PGresult* failed) {
 void ServerConnection::exec(const QString& sql) {
     ResultPtr r(PQexec(m_conn, sql.toUtf8().constData()));
     const auto status = PQresultStatus(r.get());
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) fail(QStringLiteral("Erreur du serveur"), r.get());
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return;
+    if (!r || !*PQresultErrorMessage(r.get())) fail(QStringLiteral("Erreur du serveur"));   // the connection has the reason
+    fail(QStringLiteral("Erreur du serveur"), r.get());
 }
 
 QByteArray ServerConnection::paramText(const QVariant& v) {
@@ -153,8 +155,13 @@ PGresult* ServerConnection::execParams(const QString& sql, const QVariantList& p
     const ParamArrays p(params);
     PGresult* r = PQexecParams(m_conn, sql.toUtf8().constData(), p.count(), nullptr, p.values.data(), nullptr, nullptr, 0);
     const auto status = PQresultStatus(r);
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) throwFor(QStringLiteral("Erreur du serveur"), r);
-    return r;
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return r;
+    // A connection already lost gives no result, or one without a message: the connection has it.
+    if (!r || !*PQresultErrorMessage(r)) {
+        PQclear(r);
+        fail(QStringLiteral("Erreur du serveur"));
+    }
+    throwFor(QStringLiteral("Erreur du serveur"), r);
 }
 
 ServerConnection::Result ServerConnection::query(const QString& sql, const QVariantList& params) {

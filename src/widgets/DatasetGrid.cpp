@@ -30,7 +30,12 @@ void DatasetGrid::setDataset(Dataset* ds, const QList<DatasetModel::Column>& col
     m_model = new DatasetModel(ds, this);
     // Said after the paint or scroll that met it, not in the middle of it.
     connect(m_model, &DatasetModel::readFailed, this, [](const QString& reason) {
+        // One server gone away fails every list at once: one message says it.
+        static bool onScreen = false;
+        if (onScreen) return;
+        onScreen = true;
         Msg::error(QStringLiteral("Les lignes de la liste n'ont pas pu être lues : ") + reason);
+        onScreen = false;
     }, Qt::QueuedConnection);
     m_model->setColumns(columns);
     m_display = new GridDisplayModel(m_model, this);

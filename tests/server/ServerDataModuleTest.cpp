@@ -172,7 +172,10 @@ TEST(ServerLists, AServerGoneAwayLeavesTheListShownAndIsSaidOnce) {
     EXPECT_EQ(model.rowCount(), Dataset::kRunRows);   // what was shown stays
     EXPECT_EQ(model.data(model.index(0, 0)).toString(), "1");
     ASSERT_EQ(said.count(), 1);
-    EXPECT_TRUE(said.at(0).at(0).toString().contains("serveur")) << said.at(0).at(0).toString().toStdString();
+    // The reason itself, whether the server's answer or the lost connection's.
+    const QString reason = said.at(0).at(0).toString();
+    EXPECT_TRUE(reason.startsWith("Erreur du serveur : ")) << reason.toStdString();
+    EXPECT_GT(reason.trimmed().size(), QString("Erreur du serveur :").size()) << reason.toStdString();
 }
 
 } // namespace
