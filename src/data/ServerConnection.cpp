@@ -36,6 +36,8 @@ QVariant ServerConnection::valueAt(const PGresult* r, int row, int col) {
         if (b == "Infinity") return QVariant(std::numeric_limits<double>::infinity());
         if (b == "-Infinity") return QVariant(-std::numeric_limits<double>::infinity());
         if (b == "NaN") return QVariant(std::numeric_limits<double>::quiet_NaN());
+        // A single as the file holds it: the nearest single, widened.
+        if (PQftype(r, col) == ServerTypes::Float4) return QVariant(double(b.toFloat()));
         return QVariant(b.toDouble());
     }
     case ServerTypes::Timestamp: case ServerTypes::TimestampTz: case ServerTypes::Date:
@@ -151,9 +153,10 @@ struct ParamArrays {
 };
 }
 
-PGresult* ServerConnection::execParams(const QString& sql, const QVariantList& params) {
+PGresult* ServerConnection::execParams(const QString& sql, const QVariantList& params, const std::vector<unsigned>& types) {
     const ParamArrays p(params);
-    PGresult* r = PQexecParams(m_conn, sql.toUtf8().constData(), p.count(), nullptr, p.values.data(), nullptr, nullptr, 0);
+    const Oid* typeNumbers = types.size() == size_t(p.count()) ? types.data() : nullptr;
+    PGresult* r = PQexecParams(m_conn, sql.toUtf8().constData(), p.count(), typeNumbers, p.values.data(), nullptr, nullptr, 0);
     const auto status = PQresultStatus(r);
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return r;
     // A connection already lost gives no result, or one without a message: the connection has it.
@@ -164,8 +167,9 @@ PGresult* ServerConnection::execParams(const QString& sql, const QVariantList& p
     throwFor(QStringLiteral("Erreur du serveur"), r);
 }
 
-ServerConnection::Result ServerConnection::query(const QString& sql, const QVariantList& params) {
-    ResultPtr r(execParams(sql, params));
+ServerConnection::Result ServerConnection::query(const QString& sql, const QVariantList& params,
+                                                const std::vector<unsigned>& types) {
+    ResultPtr r(execParams(sql, params, types));
     Result out;
     const int cols = PQnfields(r.get()), rows = PQntuples(r.get());
     for (int c = 0; c < cols; ++c) out.columns << QString::fromUtf8(PQfname(r.get(), c));

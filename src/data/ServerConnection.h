@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <vector>
 
 struct pg_conn;
 struct pg_result;
@@ -12,7 +13,7 @@ struct pg_result;
 // Type numbers of the server's catalogue (pg_type.oid), fixed since its first releases.
 namespace ServerTypes {
 enum : unsigned { Bool = 16, Int8 = 20, Int2 = 21, Int4 = 23, Float4 = 700, Float8 = 701, Numeric = 1700,
-                  Timestamp = 1114, TimestampTz = 1184, Date = 1082 };
+                  Timestamp = 1114, TimestampTz = 1184, Date = 1082, Text = 25 };
 }
 
 // A statement the server refused, with its SQLSTATE ("23505" for a key already taken,
@@ -53,9 +54,10 @@ public:
         QList<QVariantList> rows;
     };
     // One statement with $1, $2... bound to params (null QVariant gives NULL). Throws AppError.
-    Result query(const QString& sql, const QVariantList& params = {});
+    // types: the server's type numbers of the parameters, 0 (or none given) for the server to infer.
+    Result query(const QString& sql, const QVariantList& params = {}, const std::vector<unsigned>& types = {});
     // The same, its result left to the caller (freed with PQclear); throws ServerError.
-    pg_result* execParams(const QString& sql, const QVariantList& params);
+    pg_result* execParams(const QString& sql, const QVariantList& params, const std::vector<unsigned>& types = {});
     QVariant scalar(const QString& sql, const QVariantList& params = {});
 
     // Reads a result row by row without holding it: fn is called once a row.

@@ -1,4 +1,9 @@
 #include "data/ServerDialect.h"
+#include "data/Regional.h"
+#include <QList>
+#include <QPair>
+#include <QRegularExpression>
+#include "data/ServerConnection.h"
 
 namespace ServerDialect {
 
@@ -21,35 +26,121 @@ bool collateAt(const QString& s, qsizetype i, qsizetype* end, QString* name) {
 }
 }
 
-Translation translate(const QString& sql) {
-    Translation t;
-    QString& out = t.text;
-    out.reserve(sql.size() + 16);
-    int positional = 0;
-    const qsizetype n = sql.size();
-    for (qsizetype i = 0; i < n;) {
+namespace {
+
+// The end of the quoted text, bracketed name or comment starting at i, or i itself.
+qsizetype skipQuoted(const QString& s, qsizetype i) {
+    const qsizetype n = s.size();
+    const QChar c = s[i];
+    if (c == u'\'') {   // a quoted text, '' inside it
+        qsizetype j = i + 1;
+        while (j < n && !(s[j] == u'\'' && (j + 1 >= n || s[j + 1] != u'\''))) j += s[j] == u'\'' ? 2 : 1;
+        return qMin(j + 1, n);
+    }
+    if (c == u'-' && i + 1 < n && s[i + 1] == u'-') {
+        const qsizetype j = s.indexOf(u'\n', i);
+        return j < 0 ? n : j;
+    }
+    if (c == u'/' && i + 1 < n && s[i + 1] == u'*') {
+        const qsizetype j = s.indexOf(QLatin1String("*/"), i + 2);
+        return j < 0 ? n : j + 2;
+    }
+    if (c == u'[' || c == u'"') {
+        const qsizetype j = s.indexOf(c == u'[' ? u']' : u'"', i + 1);
+        return j < 0 ? n : j + 1;
+    }
+    return i;
+}
+
+// CONCAT's arguments: the parenthesis opening them at open, each argument's range, and
+// the position after the closing one; false when they are not closed.
+bool concatArguments(const QString& s, qsizetype open, QList<QPair<qsizetype, qsizetype>>* args, qsizetype* after) {
+    int depth = 0;
+    qsizetype argStart = open + 1;
+    for (qsizetype i = open; i < s.size();) {
+        const qsizetype skipped = skipQuoted(s, i);
+        if (skipped != i) { i = skipped; continue; }
+        const QChar c = s[i];
+        if (c == u'(') ++depth;
+        else if (c == u')' && --depth == 0) {
+            if (!s.mid(argStart, i - argStart).trimmed().isEmpty() || !args->isEmpty()) args->append({argStart, i});
+            *after = i + 1;
+            return true;
+        } else if (c == u',' && depth == 1) {
+            args->append({argStart, i});
+            argStart = i + 1;
+        }
+        ++i;
+    }
+    return false;
+}
+
+class Translator {
+public:
+    explicit Translator(const QString& sql) : m_sql(sql) {}
+    Translation run() {
+        m_t.text.reserve(m_sql.size() + 16);
+        range(0, m_sql.size(), m_t.text);
+        return m_t;
+    }
+
+private:
+    void range(qsizetype from, qsizetype to, QString& out);
+    bool concat(qsizetype i, qsizetype wordEnd, qsizetype to, QString& out, qsizetype* next);
+
+    const QString& m_sql;
+    Translation m_t;
+    int m_positional = 0;
+};
+
+// CONCAT(a, b...) -> (tolve_text(a, sep) || tolve_text(b, sep)...): each value written as
+// the embedded engine's CONCAT writes it (a null as nothing, a number in its shortest form
+// with the regional decimal separator), a parameter read as text.
+bool Translator::concat(qsizetype i, qsizetype wordEnd, qsizetype to, QString& out, qsizetype* next) {
+    if (m_sql.mid(i, wordEnd - i).compare(QLatin1String("CONCAT"), Qt::CaseInsensitive) != 0) return false;
+    qsizetype open = wordEnd;
+    while (open < to && m_sql[open].isSpace()) ++open;
+    if (open >= to || m_sql[open] != u'(') return false;
+    QList<QPair<qsizetype, qsizetype>> args;
+    qsizetype after = 0;
+    if (!concatArguments(m_sql, open, &args, &after) || after > to) return false;
+    const QString sep = QStringLiteral("'%1'").arg(Regional::decimalSeparator() == u'\'' ? QStringLiteral("''")
+                                                                                          : QString(Regional::decimalSeparator()));
+    if (args.isEmpty()) out += QStringLiteral("''");
+    else {
+        out += u'(';
+        for (qsizetype k = 0; k < args.size(); ++k) {
+            if (k > 0) out += QStringLiteral(" || ");
+            out += QStringLiteral("tolve_text(");
+            const qsizetype before = out.size();
+            range(args[k].first, args[k].second, out);
+            // A parameter alone: its type comes from its value.
+            static const QRegularExpression parameter(QStringLiteral("^\\s*\\$(\\d+)\\s*$"));
+            const QRegularExpressionMatch m = parameter.match(QStringView(out).mid(before));
+            if (m.hasMatch() && !m_t.untypedParameters.contains(m.captured(1).toInt() - 1))
+                m_t.untypedParameters << m.captured(1).toInt() - 1;
+            out += QStringLiteral(", ") + sep + u')';
+        }
+        out += u')';
+    }
+    *next = after;
+    return true;
+}
+
+void Translator::range(qsizetype from, qsizetype n, QString& out) {
+    const QString& sql = m_sql;
+    Translation& t = m_t;
+    for (qsizetype i = from; i < n;) {
         const QChar c = sql[i];
-        if (c == u'\'') {   // a quoted text, '' inside it
-            qsizetype j = i + 1;
-            while (j < n && !(sql[j] == u'\'' && (j + 1 >= n || sql[j + 1] != u'\''))) j += sql[j] == u'\'' ? 2 : 1;
-            out += sql.mid(i, j + 1 - i);
-            i = j + 1;
-        } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
-            const qsizetype j = sql.indexOf(u'\n', i);
-            const qsizetype end = j < 0 ? n : j;
-            out += sql.mid(i, end - i);
-            i = end;
-        } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
-            const qsizetype j = sql.indexOf(QLatin1String("*/"), i + 2);
-            const qsizetype end = j < 0 ? n : j + 2;
-            out += sql.mid(i, end - i);
-            i = end;
-        } else if (c == u'[' || c == u'"') {
+        if (c == u'[' || c == u'"') {
             const QChar close = c == u'[' ? u']' : u'"';
             const qsizetype j = sql.indexOf(close, i + 1);
-            const qsizetype end = j < 0 ? n : j;
+            const qsizetype end = j < 0 || j > n ? n : j;
             out += u'"' + sql.mid(i + 1, end - i - 1).toLower().replace(u'"', QLatin1String("\"\"")) + u'"';
             i = end + 1;
+        } else if (const qsizetype skipped = qMin(skipQuoted(sql, i), n); skipped != i) {
+            out += sql.mid(i, skipped - i);
+            i = skipped;
         } else if ((c == u':' || c == u'@') && i + 1 < n && (sql[i + 1].isLetter() || sql[i + 1] == u'_')
                    && !(c == u':' && i > 0 && sql[i - 1] == u':')) {
             qsizetype j = i + 1;
@@ -63,15 +154,15 @@ Translation translate(const QString& sql) {
         } else if (c == u'?') {
             qsizetype j = i + 1;
             while (j < n && sql[j].isDigit()) ++j;
-            const int number = j > i + 1 ? sql.mid(i + 1, j - i - 1).toInt() : ++positional;
-            positional = qMax(positional, number);
+            const int number = j > i + 1 ? sql.mid(i + 1, j - i - 1).toInt() : ++m_positional;
+            m_positional = qMax(m_positional, number);
             while (t.names.size() < number) t.names << QString();
             out += u'$' + QString::number(number);
             i = j;
         } else {
             qsizetype end;
             QString name;
-            if ((c == u'c' || c == u'C') && collateAt(sql, i, &end, &name)) {
+            if ((c == u'c' || c == u'C') && collateAt(sql, i, &end, &name) && end <= n) {
                 if (name.compare(QLatin1String("FRENCH_NOCASE"), Qt::CaseInsensitive) == 0
                     || name.compare(QLatin1String("NOCASE"), Qt::CaseInsensitive) == 0)
                     out += QStringLiteral("COLLATE tolve_fr_ci");
@@ -84,6 +175,11 @@ Translation translate(const QString& sql) {
             if (isNameChar(c)) {
                 qsizetype j = i;
                 while (j < n && isNameChar(sql[j])) ++j;
+                qsizetype next;
+                if ((i == 0 || !isNameChar(sql[i - 1])) && concat(i, j, n, out, &next)) {
+                    i = next;
+                    continue;
+                }
                 out += sql.mid(i, j - i);
                 i = j;
             } else {
@@ -92,7 +188,50 @@ Translation translate(const QString& sql) {
             }
         }
     }
-    return t;
+}
+
+} // namespace
+
+Translation translate(const QString& sql) { return Translator(sql).run(); }
+
+QString textAfterFirstStatement(const QString& sql) {
+    qsizetype i = 0;
+    while (i < sql.size() && sql[i] != u';') {
+        const qsizetype skipped = skipQuoted(sql, i);
+        i = skipped != i ? skipped : i + 1;
+    }
+    if (i >= sql.size()) return {};
+    const qsizetype rest = i + 1;
+    // Only blanks, further semicolons and comments may follow.
+    for (qsizetype j = rest; j < sql.size();) {
+        if (sql[j].isSpace() || sql[j] == u';') { ++j; continue; }
+        const bool comment = (sql[j] == u'-' || sql[j] == u'/') && skipQuoted(sql, j) != j;
+        if (!comment) return sql.mid(rest).trimmed();
+        j = skipQuoted(sql, j);
+    }
+    return {};
+}
+
+std::vector<unsigned> parameterTypes(const Translation& t, const QVariantList& values) {
+    std::vector<unsigned> types(size_t(values.size()), 0);
+    for (int i : t.untypedParameters) {
+        if (i < 0 || i >= values.size() || values[i].isNull()) continue;
+        const QVariant& v = values[i];
+        switch (v.typeId()) {
+        case QMetaType::Bool: types[size_t(i)] = ServerTypes::Bool; break;
+        case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
+            types[size_t(i)] = ServerTypes::Int8; break;
+        case QMetaType::Double: case QMetaType::Float: types[size_t(i)] = ServerTypes::Float8; break;
+        case QMetaType::QString: {
+            bool number = false;
+            v.toString().trimmed().toDouble(&number);
+            types[size_t(i)] = number ? ServerTypes::Float8 : ServerTypes::Text;
+            break;
+        }
+        default: break;
+        }
+    }
+    return types;
 }
 
 } // namespace ServerDialect

@@ -8,7 +8,8 @@
 // its index; IIF reads a number or a text as a condition as Access does. LIKE ignores
 // letter case (accented letters included) and knows no escape character, as the
 // program's own LIKE: it is an operator of the public schema, which the program's
-// connections search before the server's catalogue (ServerConnection sets search_path).
+// connections search before the server's catalogue (ServerConnection sets search_path),
+// and so are = and <> between a yes/no column and the 1 or 0 the file stores.
 QString ServerSchema::functionsSql() {
     return QStringLiteral(R"SQL(
 CREATE OR REPLACE FUNCTION val(t text) RETURNS double precision
@@ -155,6 +156,53 @@ DO $d$ BEGIN
         -- No NEGATOR: by then the name would find the catalogue's own operator.
         CREATE OPERATOR ~~ (LEFTARG = text, RIGHTARG = text, FUNCTION = tolve_like);
         CREATE OPERATOR !~~ (LEFTARG = text, RIGHTARG = text, FUNCTION = tolve_not_like);
+    END IF;
+END $d$;
+
+-- The day of a date, its time dropped; INSTR's position of a text in another, 0 when absent.
+CREATE OR REPLACE FUNCTION datevalue(d timestamp(3)) RETURNS timestamp(0)
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT date_trunc('day', d)::timestamp(0) $f$;
+CREATE OR REPLACE FUNCTION datevalue(d text) RETURNS timestamp(0)
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT datevalue(tolve_date(d)) $f$;
+CREATE OR REPLACE FUNCTION instr(s text, t text) RETURNS integer
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT strpos(s, t) $f$;
+
+-- One value of CONCAT as the embedded engine writes it: a null as nothing, a whole number
+-- without decimals, another number in its shortest form with the regional separator, a
+-- date as it is stored, yes/no as 1 or 0.
+CREATE OR REPLACE FUNCTION tolve_text(v text, sep text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT coalesce(v, '') $f$;
+CREATE OR REPLACE FUNCTION tolve_text(v integer, sep text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT coalesce(v::text, '') $f$;
+CREATE OR REPLACE FUNCTION tolve_text(v bigint, sep text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT coalesce(v::text, '') $f$;
+CREATE OR REPLACE FUNCTION tolve_text(v double precision, sep text) RETURNS text
+LANGUAGE sql STABLE PARALLEL SAFE AS $f$
+    SELECT CASE WHEN v IS NULL THEN ''
+                WHEN v = trunc(v) AND abs(v) < 1e15 THEN (v::bigint)::text
+                ELSE replace(v::text, '.', sep) END
+$f$;
+CREATE OR REPLACE FUNCTION tolve_text(v timestamp(3), sep text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT coalesce(to_char(v, 'YYYY-MM-DD HH24:MI:SS'), '') $f$;
+CREATE OR REPLACE FUNCTION tolve_text(v boolean, sep text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT coalesce(v::integer::text, '') $f$;
+
+-- A yes/no column compared with 1 or 0, as the embedded engine stores them.
+CREATE OR REPLACE FUNCTION tolve_bool_eq(b boolean, i integer) RETURNS boolean
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT b::integer = i $f$;
+CREATE OR REPLACE FUNCTION tolve_bool_ne(b boolean, i integer) RETURNS boolean
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT b::integer <> i $f$;
+CREATE OR REPLACE FUNCTION tolve_int_eq(i integer, b boolean) RETURNS boolean
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT b::integer = i $f$;
+CREATE OR REPLACE FUNCTION tolve_int_ne(i integer, b boolean) RETURNS boolean
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT b::integer <> i $f$;
+DO $d$ BEGIN
+    IF NOT EXISTS (SELECT 1 FROM pg_operator o JOIN pg_namespace n ON n.oid = o.oprnamespace
+                   WHERE o.oprname = '=' AND o.oprleft = 'boolean'::regtype AND n.nspname = current_schema()) THEN
+        CREATE OPERATOR = (LEFTARG = boolean, RIGHTARG = integer, FUNCTION = tolve_bool_eq);
+        CREATE OPERATOR <> (LEFTARG = boolean, RIGHTARG = integer, FUNCTION = tolve_bool_ne);
+        CREATE OPERATOR = (LEFTARG = integer, RIGHTARG = boolean, FUNCTION = tolve_int_eq);
+        CREATE OPERATOR <> (LEFTARG = integer, RIGHTARG = boolean, FUNCTION = tolve_int_ne);
     END IF;
 END $d$;
 

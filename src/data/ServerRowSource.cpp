@@ -39,7 +39,8 @@ void ServerRowSource::stream(const std::function<bool(const Row&)>& fn) const {
     const bool own = !m_conn.isInTransaction();
     if (own) server.exec(QStringLiteral("BEGIN"));
     try {
-        server.query(QStringLiteral("DECLARE tolve_scan NO SCROLL CURSOR FOR ") + t.text, params);
+        server.query(QStringLiteral("DECLARE tolve_scan NO SCROLL CURSOR FOR ") + t.text, params,
+                     ServerDialect::parameterTypes(t, params));
         const size_t n = size_t(m_fields.size());
         Row row(n);
         bool more = true;

@@ -23,6 +23,7 @@ ServerStatement::ServerStatement(ServerConnection& c, const QString& sql) : m_co
     const ServerDialect::Translation t = ServerDialect::translate(sql);
     m_text = t.text;
     m_names = t.names;
+    m_untyped = t.untypedParameters;
     m_params.resize(m_names.size());
 }
 
@@ -36,8 +37,14 @@ void ServerStatement::bind(int index1, const QVariant& value) {
     m_params[index1 - 1] = value;
 }
 
+std::vector<unsigned> ServerStatement::types() const {
+    ServerDialect::Translation t;
+    t.untypedParameters = m_untyped;
+    return ServerDialect::parameterTypes(t, m_params);
+}
+
 void ServerStatement::run() {
-    m_result = m_conn.execParams(m_text, m_params);
+    m_result = m_conn.execParams(m_text, m_params, types());
     m_row = -1;
     m_describedOnly = false;
 }
@@ -45,7 +52,8 @@ void ServerStatement::run() {
 void ServerStatement::describe() const {
     auto* self = const_cast<ServerStatement*>(this);
     const QByteArray text = m_text.toUtf8();
-    PGresult* prepared = PQprepare(m_conn.handle(), "", text.constData(), int(m_params.size()), nullptr);
+    const std::vector<unsigned> typeNumbers = types();
+    PGresult* prepared = PQprepare(m_conn.handle(), "", text.constData(), int(m_params.size()), typeNumbers.data());
     if (PQresultStatus(prepared) != PGRES_COMMAND_OK) ServerConnection::throwFor(QStringLiteral("Erreur du serveur"), prepared);
     PQclear(prepared);
     PGresult* described = PQdescribePrepared(m_conn.handle(), "");
@@ -104,6 +112,7 @@ int ServerStatement::bytes(int i) const { return PQgetlength(m_result, m_row, i)
 double ServerStatement::real(int i) const {
     const char* p = utf8(i);
     if (p && PQftype(m_result, i) == Bool) return p[0] == 't' ? 1 : 0;
+    if (p && PQftype(m_result, i) == Float4) return double(float(parseReal(p)));
     return parseReal(p);
 }
 

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <vector>
 
 class ServerConnection;
 struct pg_result;
@@ -37,10 +38,12 @@ public:
 private:
     void run();
     void describe() const;
+    std::vector<unsigned> types() const;
     bool m_describedOnly = false;
     ServerConnection& m_conn;
     QString m_text;
     QStringList m_names;
+    QList<int> m_untyped;   // parameters whose type comes from their value
     QVariantList m_params;
     pg_result* m_result = nullptr;
     int m_row = -1;

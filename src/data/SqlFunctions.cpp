@@ -113,6 +113,14 @@ void fnDateField(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_int(ctx, Which == 0 ? d.day() : Which == 1 ? d.month() : d.year());
 }
 
+// DATEVALUE: the day of a date as the stored dates begin, "YYYY-MM-DD", so that a stored
+// date compares at or after its own day whatever its time.
+void fnDateValue(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    SqlValue::DateParts dt;
+    if (!argDate(argv[0], &dt)) { sqlite3_result_null(ctx); return; }
+    resultText(ctx, dt.date.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
 // A whole-number argument, its fraction dropped; none beyond the 64-bit range (SQLite
 // would clamp it) or for an infinity.
 bool argWhole(sqlite3_value* v, qint64* out) {
@@ -229,6 +237,7 @@ void registerAll(sqlite3* db) {
     check(db, sqlite3_create_function(db, "DAY", 1, det, nullptr, fnDateField<0>, nullptr, nullptr), "DAY");
     check(db, sqlite3_create_function(db, "MONTH", 1, det, nullptr, fnDateField<1>, nullptr, nullptr), "MONTH");
     check(db, sqlite3_create_function(db, "YEAR", 1, det, nullptr, fnDateField<2>, nullptr, nullptr), "YEAR");
+    check(db, sqlite3_create_function(db, "DATEVALUE", 1, det, nullptr, fnDateValue, nullptr, nullptr), "DATEVALUE");
     check(db, sqlite3_create_function(db, "CHOOSE", -1, det, nullptr, fnChoose, nullptr, nullptr), "CHOOSE");
     check(db, sqlite3_create_function(db, "IIF", 3, det, nullptr, fnIif, nullptr, nullptr), "IIF");
     // Depends on the regional decimal separator, so not deterministic.
