@@ -116,7 +116,9 @@ void Connection::close() {
 void Connection::openServer(const QString& conninfo) {
     close();
     auto server = std::make_unique<ServerConnection>(conninfo);
-    if (!ServerSchema::hasAllTables(*server))
+    // As with a file: a database holding none of the tables is refused; one that lacks
+    // some is opened, and each list of a missing table reports it.
+    if (ServerSchema::tableCount(*server) == 0)
         throw AppError(QStringLiteral("La %1 n'a pas les tables du programme : créez-les avec « tolve-cli init --server » "
                                       "ou copiez-y une base avec « tolve-cli migrate ».").arg(server->describe()));
     m_path.clear();

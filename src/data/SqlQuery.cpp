@@ -1,15 +1,23 @@
 #include "data/SqlQuery.h"
 #include "data/Connection.h"
 #include "data/AppError.h"
+#include "data/ServerDialect.h"
 #include "data/ServerStatement.h"
 #include "data/SqlValue.h"
 #include <QDateTime>
 #include <sqlite3.h>
 
+namespace {
+AppError oneStatementOnly(const QString& rest) {
+    return AppError(QStringLiteral("La requête ne peut contenir qu'une instruction ; ce texte la suit et ne serait pas exécuté : « %1 »")
+                        .arg(rest));
+}
+}
+
 SqlQuery::SqlQuery(Connection& c, const QString& sql) : m_conn(c) {
     if (!c.isOpen()) throw AppError(QStringLiteral("La connexion à la base de données est fermée"));
     if (c.isServer()) {
-        // The server refuses a second statement in one text itself.
+        if (const QString rest = ServerDialect::textAfterFirstStatement(sql); !rest.isEmpty()) throw oneStatementOnly(rest);
         m_server = std::make_unique<ServerStatement>(*c.server(), sql);
         return;
     }
@@ -28,8 +36,7 @@ SqlQuery::SqlQuery(Connection& c, const QString& sql) : m_conn(c) {
     if (rc != SQLITE_OK || next) {
         sqlite3_finalize(m_stmt);
         m_stmt = nullptr;
-        throw AppError(QStringLiteral("La requête ne peut contenir qu'une instruction ; ce texte la suit et ne serait pas exécuté : « %1 »")
-                           .arg(QString::fromUtf8(rest).trimmed()));
+        throw oneStatementOnly(QString::fromUtf8(rest).trimmed());
     }
 }
 

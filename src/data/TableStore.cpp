@@ -3,6 +3,7 @@
 #include "data/AppError.h"
 #include "data/Schema.h"
 #include "data/SqlQuery.h"
+#include "data/ServerConnection.h"
 #include "data/SqlValue.h"
 
 TableStore::TableStore(Connection* c, const QString& table) : m_conn(c), m_table(table) {}
@@ -15,7 +16,9 @@ QString TableStore::quoteName(const QString& name) {
 
 QList<FieldDef> TableStore::describe() const {
     if (m_conn->isServer()) {
-        // The server's tables are the program's own: described as the file declares them.
+        // The server's tables are the program's own: described as the file declares them,
+        // once the database is seen to hold the table.
+        if (!m_conn->hasTable(m_table)) throw AppError(QStringLiteral("no such table: %1").arg(m_table));
         for (const Schema::Table& t : Schema::tables()) {
             if (t.name.compare(m_table, Qt::CaseInsensitive) != 0) continue;
             QList<FieldDef> fields;
@@ -24,7 +27,7 @@ QList<FieldDef> TableStore::describe() const {
                                   Schema::isKey(c.kind)});
             return fields;
         }
-        throw AppError(QStringLiteral("no such table: %1").arg(m_table));
+        return describeOnServer();
     }
     SqlQuery q(*m_conn, QStringLiteral("SELECT name, type, pk FROM pragma_table_info(:t)"));
     q.bind(QStringLiteral("t"), m_table);
@@ -34,6 +37,26 @@ QList<FieldDef> TableStore::describe() const {
         fields.push_back({q.textValue(0), fieldTypeFromDeclared(q.textValue(1), pk), pk});
     }
     if (fields.isEmpty()) throw AppError(QStringLiteral("no such table: %1").arg(m_table));
+    return fields;
+}
+
+// A table the program did not make: its columns as the server describes them, its key
+// from the server's catalogue.
+QList<FieldDef> TableStore::describeOnServer() const {
+    SqlQuery q(*m_conn, QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(quoteName(m_table)));
+    QStringList keys;
+    const ServerConnection::Result primary = m_conn->server()->query(
+        QStringLiteral("SELECT a.attname FROM pg_catalog.pg_index i JOIN pg_catalog.pg_attribute a "
+                       "ON a.attrelid = i.indrelid AND a.attnum = ANY (i.indkey) "
+                       "WHERE i.indisprimary AND i.indrelid = to_regclass(quote_ident(lower($1)))"),
+        {m_table});
+    for (const QVariantList& row : primary.rows) keys << row.value(0).toString();
+    QList<FieldDef> fields;
+    for (int i = 0; i < q.columnCount(); ++i) {
+        const QString name = q.columnName(i);
+        const bool pk = keys.contains(name, Qt::CaseInsensitive);
+        fields.push_back({name.toUpper(), fieldTypeFromDeclared(q.declaredType(i), pk), pk});
+    }
     return fields;
 }
 
