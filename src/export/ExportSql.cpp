@@ -11,9 +11,11 @@ QString query(int rubricCount) {
     const QString active = QStringLiteral(
         "(S.BLOCK = False OR S.BLOCK IS NULL) AND (S.CENTRE_DE_FRAIS IS NULL OR S.CENTRE_DE_FRAIS <> 'STC' COLLATE FRENCH_NOCASE)");
     const QString remaining = QStringLiteral(":P_T - IIF(D.TotalAbs IS NULL, 0, D.TotalAbs)");
-    QStringList inner = {"S.MATRICULE", "S.NOM", "S.PRENOM", "S.CENTRE_DE_FRAIS"};
+    // The matricule grouped with letter case ignored: one of its spellings, as a server
+    // names only what it groups by or aggregates.
+    QStringList inner = {"MIN(S.MATRICULE) AS MATRICULE", "S.NOM", "S.PRENOM", "S.CENTRE_DE_FRAIS"};
     QStringList outer = {"G.MATRICULE", "G.NOM", "G.PRENOM", "G.CENTRE_DE_FRAIS"};
-    QStringList idle = inner;
+    QStringList idle = {"S.MATRICULE", "S.NOM", "S.PRENOM", "S.CENTRE_DE_FRAIS"};
     for (int i = 1; i <= rubricCount; ++i) {
         const QString r = rubricParam(i);
         inner << QStringLiteral("SUM(IIF(N.RUB_NA = :%1 COLLATE FRENCH_NOCASE, A.Abs, 0)) AS %1").arg(r);
@@ -30,7 +32,7 @@ QString query(int rubricCount) {
                "INNER JOIN NATURE_ABS N ON A.CODE_NA = N.CODE_NA COLLATE FRENCH_NOCASE "
                "WHERE %3 AND %4 "
                "GROUP BY S.MATRICULE COLLATE FRENCH_NOCASE, S.NOM, S.PRENOM, S.CENTRE_DE_FRAIS) AS G "
-               "LEFT JOIN (SELECT A.MATRICULE_SA, SUM(A.Abs) AS TotalAbs "
+               "LEFT JOIN (SELECT MIN(A.MATRICULE_SA) AS MATRICULE_SA, SUM(A.Abs) AS TotalAbs "
                "FROM ABSSENCES A INNER JOIN NATURE_ABS N ON A.CODE_NA = N.CODE_NA COLLATE FRENCH_NOCASE "
                "WHERE N.RETIRE_PANIER = True AND A.Abs >= N.SEUIL_PANIER AND %3 "
                "GROUP BY A.MATRICULE_SA COLLATE FRENCH_NOCASE) AS D ON G.MATRICULE = D.MATRICULE_SA COLLATE FRENCH_NOCASE "

@@ -6,19 +6,19 @@ namespace StatementSql {
 namespace {
 
 // An employee's absences of the month. Dates are stored as "YYYY-MM-DD HH:MM:SS"
-// text, so a range between two first days written without a time holds exactly
+// text, so a range between two days taken without their time (DATEVALUE) holds exactly
 // the month's days, whatever the time of day, and the date index serves it.
 const char* const kMonthOfEmployee =
     "A.MATRICULE_SA = S.MATRICULE COLLATE FRENCH_NOCASE AND :Month BETWEEN 1 AND 12 "
-    "AND A.[DATE] >= substr(DATESERIAL(:Year, :Month, 1), 1, 10) "
-    "AND A.[DATE] < substr(DATESERIAL(:Year, :Month + 1, 1), 1, 10)";
+    "AND A.[DATE] >= DATEVALUE(DATESERIAL(:Year, :Month, 1)) "
+    "AND A.[DATE] < DATEVALUE(DATESERIAL(:Year, :Month + 1, 1))";
 
 // Day d of the month; past the month's end there is no such day.
 QString dayOfEmployee(int d) {
     return QStringLiteral("A.MATRICULE_SA = S.MATRICULE COLLATE FRENCH_NOCASE AND :Month BETWEEN 1 AND 12 "
                           "AND DAY(DATESERIAL(:Year, :Month, %1)) = %1 "
-                          "AND A.[DATE] >= substr(DATESERIAL(:Year, :Month, %1), 1, 10) "
-                          "AND A.[DATE] < substr(DATESERIAL(:Year, :Month, %2), 1, 10)")
+                          "AND A.[DATE] >= DATEVALUE(DATESERIAL(:Year, :Month, %1)) "
+                          "AND A.[DATE] < DATEVALUE(DATESERIAL(:Year, :Month, %2))")
         .arg(d)
         .arg(d + 1);
 }
@@ -75,7 +75,8 @@ QString correlatedStatement() {
     return QStringLiteral("SELECT ") + cols.join(QStringLiteral(",\n  ")) +
            QStringLiteral("\nFROM SALARIES S LEFT JOIN CENTRE_DE_FRAIS C ON S.CENTRE_DE_FRAIS = C.CODE_CF COLLATE FRENCH_NOCASE"
                           "\nWHERE S.BLOCK = 0 OR S.BLOCK IS NULL"
-                          "\nORDER BY S.CENTRE_DE_FRAIS COLLATE FRENCH_NOCASE, S.NOM COLLATE FRENCH_NOCASE, "
+                          // Employees without a cost centre or a name first, on a server too.
+                          "\nORDER BY S.CENTRE_DE_FRAIS COLLATE FRENCH_NOCASE NULLS FIRST, S.NOM COLLATE FRENCH_NOCASE NULLS FIRST, "
                           "S.MATRICULE COLLATE FRENCH_NOCASE");
 }
 
