@@ -27,11 +27,11 @@ inline void fill(TestDatabase& db) {
     insert(c, employee, {"1001", "DUPONT", "Jean", "1980-05-04 00:00:00", "Normal"});
     insert(c, employee, {"1002", "O'NEIL", "Liam", "1990-11-23 00:00:00", "Equipe"});
     insert(c, employee, {"2001", "MARTIN", "l'Ange", "1975-01-30 00:00:00", "Normal"});
-    const QString nature = "INSERT INTO NATURE_ABS (CODE_NA, LIBELLE_NA, DUPLICATE, UNITE, EST_VRAI_ABSENCE) VALUES (?, ?, ?, ?, 1)";
-    insert(c, nature, {"MAL", "Maladie", 1, "Jours"});
-    insert(c, nature, {"CP", "Congé payé", 1, "Jours"});
-    insert(c, nature, {"MAT", "Congé de maternité", 0, "Jours"});
-    insert(c, nature, {"RET", "Retard", 1, "Heures"});
+    const QString nature = "INSERT INTO NATURE_ABS (CODE_NA, LIBELLE_NA, DUPLICATE, UNITE, EST_VRAI_ABSENCE) VALUES (?, ?, ?, ?, ?)";
+    insert(c, nature, {"MAL", "Maladie", 1, "Jours", 1});
+    insert(c, nature, {"CP", "Congé payé", 1, "Jours", 1});
+    insert(c, nature, {"MAT", "Congé de maternité", 0, "Jours", 1});
+    insert(c, nature, {"RET", "Retard", 1, "Heures", 1});
     addAbsence(c, "1001", "2025-03-03", "MAT", 1);
     addAbsence(c, "1001", "2025-03-12", "CP", 1);
     addAbsence(c, "1002", "2025-03-07", "MAL", 0.5);

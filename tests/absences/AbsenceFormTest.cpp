@@ -143,18 +143,23 @@ TEST_F(AbsenceFormTest, ASecondAbsenceOnTheSameDayIsRefusedNamingTheCodeAlreadyT
 }
 
 TEST_F(AbsenceFormTest, AFailedWriteIsReportedAndKeepsTheEntry) {
-    DataModule1->FDConnection1.exec(
-        "CREATE TRIGGER refuse BEFORE INSERT ON ABSSENCES BEGIN SELECT RAISE(ABORT, 'disque plein'); END");
+    // The database refuses every new absence, with a reason of its own.
+    const bool server = DataModule1->FDConnection1.isServer();
+    TestDatabase::refuseWrites(DataModule1->FDConnection1, "refuse", "INSERT", "ABSSENCES", "disque plein");
     AbsenceFormDriver ui;
     ui.enterAbsence("1001", "20", "3", "2025", "MAL", "1");
-    EXPECT_EQ(messages.last(), "Erreur lors de la sauvegarde: disque plein");
+    if (!server) {
+        EXPECT_EQ(messages.last(), "Erreur lors de la sauvegarde: disque plein");
+    }
+    EXPECT_TRUE(messages.last().startsWith("Erreur lors de la sauvegarde: ")) << messages.last().toStdString();
+    EXPECT_TRUE(messages.last().contains("disque plein")) << messages.last().toStdString();
     EXPECT_EQ(absenceCount(), 4);
     EXPECT_EQ(DataModule1->FDTableABSSENCE->state(), Dataset::State::Browse);
     EXPECT_EQ(DataModule1->FDTableABSSENCE->recordCount(), 4);
     EXPECT_TRUE(ui.enabled("btnSave"));
     EXPECT_EQ(ui.text("edtMatricule"), "1001");
     EXPECT_EQ(ui.text("edtABS"), "1");
-    DataModule1->FDConnection1.exec("DROP TRIGGER refuse");
+    TestDatabase::allowWrites(DataModule1->FDConnection1, "refuse", "ABSSENCES");
     ui.key(Qt::Key_F12);   // the same entry goes through once the database takes it
     EXPECT_EQ(messages.last(), kSaved);
     EXPECT_EQ(absenceCount(), 5);

@@ -17,7 +17,9 @@ protected:
     // The same, read the given way whatever the numbers say.
     QStringList rows(const QString& search, AbsenceListQuery::Reading reading) {
         list.close();
-        list.setSql(AbsenceListQuery::sql(search.trimmed(), reading));
+        // A server has one reading of its own.
+        list.setSql(db.connection().isServer() ? AbsenceListQuery::serverSql(search.trimmed())
+                                               : AbsenceListQuery::sql(search.trimmed(), reading));
         list.setParam("Search", search.trimmed());
         list.open();
         return listed();
@@ -89,6 +91,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, AbsenceSearchTest, ::testing::Values(
 TEST_F(AbsenceListQueryTest, TwinMatriculesKeepTheRowOfTheEmployeeSearchedFor) {
     const QString employee = "INSERT INTO SALARIES (MATRICULE, NOM, PRENOM) VALUES (?, ?, ?)";
     AbsenceFixture::insert(db.connection(), employee, {"É7", "ALPHA", "Anne"});
+    if (db.connection().isServer()) {
+        // The server's key ignores letter case as the program does: there are no twins.
+        EXPECT_THROW(AbsenceFixture::insert(db.connection(), employee, {"é7", "BETA", "Bruno"}), AppError);
+        return;
+    }
     AbsenceFixture::insert(db.connection(), employee, {"é7", "BETA", "Bruno"});
     AbsenceFixture::addAbsence(db.connection(), "É7", "2025-04-01", "MAL", 1);
     for (auto reading : {AbsenceListQuery::Reading::DateOrder, AbsenceListQuery::Reading::WholeScan}) {

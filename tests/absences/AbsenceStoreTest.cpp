@@ -17,10 +17,11 @@ protected:
     }
     AbsenceStore store() { return AbsenceStore(*DataModule1->FDTableABSSENCE); }
     QString rows() {
-        SqlQuery q(DataModule1->FDConnection1,
-                   "SELECT MATRICULE_SA || ' ' || substr([DATE], 1, 10) || ' ' || CODE_NA || ' ' || ABS FROM ABSSENCES ORDER BY ID");
+        SqlQuery q(DataModule1->FDConnection1, "SELECT MATRICULE_SA, [DATE], CODE_NA, ABS FROM ABSSENCES ORDER BY ID");
         QStringList out;
-        while (q.next()) out << q.value(0).toString();
+        while (q.next())
+            out << QStringList{q.textValue(0), q.textValue(1).left(10), q.textValue(2), QString::number(q.value(3).toDouble(), 'f', 1)}
+                       .join(u' ');
         return out.join(" | ");
     }
     static QDateTime day(int d) { return QDateTime(QDate(2026, 3, d), QTime(0, 0)); }

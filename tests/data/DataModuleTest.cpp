@@ -139,7 +139,7 @@ TEST(DataModule, ClosedConnectionThatCannotReopenIsReported) {
     TestDatabase db;
     TDataModule1& dm = db.openDataModule();
     dm.CloseAllData();
-    QFile::remove(db.path());
+    db.takeAway();
     dm.ActivateAllTables();
     ASSERT_EQ(messages.texts().size(), 1);
     EXPECT_TRUE(messages.last().startsWith("Impossible de se connecter à la base de données: "));

@@ -194,7 +194,7 @@ TEST_F(DatasetTest, RefreshKeepsTheCurrentRowByKey) {
 }
 
 TEST_F(DatasetTest, ModelFollowsTheDatasetAndDisplaySuspension) {
-    db.exec("INSERT INTO SALARIES (MATRICULE, NOM, DATE_ENTREE, BLOCK) VALUES ('7', 'Zed', '2026-03-09 00:00:00', 1)");
+    db.exec("INSERT INTO SALARIES (MATRICULE, NOM, DATE_ENTREE, BLOCK) VALUES ('7', 'Zed', '2026-03-09 00:00:00', True)");
     QueryDataset q(&db.connection(), "Q", "SELECT * FROM SALARIES");
     q.open();
     DatasetModel model(&q);

@@ -17,7 +17,7 @@ constexpr int kRows = 1000;   // about four runs
 class OnDemandDatasetTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        db.exec("CREATE TABLE FT (ID INTEGER PRIMARY KEY, NOM TEXT COLLATE NOCASE, CODE TEXT COLLATE NOCASE, N DOUBLE, VIDE TEXT)");
+        db.exec("CREATE TABLE FT (ID INTEGER PRIMARY KEY, NOM TEXT COLLATE NOCASE, CODE TEXT COLLATE NOCASE, N DOUBLE PRECISION, VIDE TEXT)");
         // Row k (ID 10 * k, so that keys can be slipped in between) has the name "nom k".
         inTransaction(db.connection(), [&] {
             SqlQuery q(db.connection(), "INSERT INTO FT (ID, NOM, CODE, N) VALUES (?, ?, ?, ?)");
@@ -143,6 +143,13 @@ TEST_F(OnDemandDatasetTest, AQueryShowsItsInsertedRowsLastUntilReadAgain) {
     q.fieldByName("ID").setAsInteger(5);
     q.fieldByName("N").setAsFloat(5000);
     q.post();
+    if (db.connection().isServer()) {
+        // A server's list takes the row into its sorted place at once.
+        EXPECT_EQ(q.recNo(), 1);
+        EXPECT_EQ(id(q), 5);
+        EXPECT_EQ(q.recordCount(), kRows + 1);
+        return;
+    }
     EXPECT_EQ(q.recNo(), kRows + 1);
     EXPECT_EQ(id(q), 5);
     EXPECT_EQ(q.visibleValue(0, 0).toLongLong(), 10 * kRows);   // not moved to the top yet
@@ -163,7 +170,7 @@ TEST_F(OnDemandDatasetTest, CountsAreExactWhateverTheQuerysShape) {
         {"SELECT * FROM FT ORDER BY N DESC LIMIT 10", 10},
         {"SELECT * FROM FT ORDER BY N LIMIT 5 OFFSET 998", 2},
         {"SELECT ID FROM FT WHERE CODE = 'PAIR' UNION SELECT ID FROM FT WHERE N < 3 ORDER BY 1", 501},
-        {"SELECT * FROM (SELECT * FROM FT ORDER BY N LIMIT 3) ORDER BY ID DESC", 3},
+        {"SELECT * FROM (SELECT * FROM FT ORDER BY N LIMIT 3) AS S ORDER BY ID DESC", 3},
         {"SELECT COUNT(*) AS N FROM FT", 1},
         {"SELECT * FROM FT WHERE NOM = 'order by' ORDER BY ID;", 0},
         {"SELECT * FROM FT ORDER BY N -- ordre\n", kRows},
@@ -198,8 +205,7 @@ TEST_F(OnDemandDatasetTest, AListLeftHalfReadLetsAnotherProgramWrite) {
     idle.start();
     while (idle.elapsed() < Dataset::kIdleReleaseMs + 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     Connection other;
-    other.setDatabase(db.path());
-    other.open();
+    db.openAnother(other);
     EXPECT_NO_THROW(other.exec("INSERT INTO FT (ID, NOM) VALUES (5, 'autre poste')"));
     other.close();
     ASSERT_TRUE(t.locate("ID", 9000));             // reading goes on where it is needed
@@ -212,7 +218,7 @@ TEST_F(OnDemandDatasetTest, AListLeftHalfReadLetsAnotherProgramWrite) {
 class FilterEquivalenceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        db.exec("CREATE TABLE FT (ID INTEGER PRIMARY KEY, NOM TEXT COLLATE NOCASE, CODE TEXT COLLATE NOCASE, N DOUBLE, VIDE TEXT)");
+        db.exec("CREATE TABLE FT (ID INTEGER PRIMARY KEY, NOM TEXT COLLATE NOCASE, CODE TEXT COLLATE NOCASE, N DOUBLE PRECISION, VIDE TEXT)");
         const QVariantList noms = {QStringLiteral("O'Neil Élodie"), QStringLiteral("o'neil élodie"), QStringLiteral("ONeil"),
                                    QStringLiteral("Neil"), QStringLiteral("ÉLODIE"), QStringLiteral("50%"), QStringLiteral("[x]"),
                                    QString(""), QVariant()};
@@ -276,6 +282,18 @@ TEST_F(FilterEquivalenceTest, DatabaseAndScanGiveTheRowsOfTheExpression) {
     TableDataset t(&db.connection(), "T", "FT");
     t.open();
     auto* source = dynamic_cast<SqlRowSource*>(t.source());
+    if (db.connection().isServer()) {
+        // A server's rows are filtered in code over one reading of them.
+        for (const char* text : filters) {
+            const QList<qlonglong> want = expected(QString::fromUtf8(text));
+            t.setFiltered(false);
+            t.setFilter(QString::fromUtf8(text));
+            t.setFiltered(true);
+            EXPECT_EQ(shown(t), want) << "server: " << text;
+            EXPECT_EQ(t.recordCount(), want.size()) << text;
+        }
+        return;
+    }
     ASSERT_NE(source, nullptr);
     for (const char* text : filters) {
         const QString filter = QString::fromUtf8(text);
@@ -303,9 +321,11 @@ TEST_F(FilterEquivalenceTest, AColumnTheDatabaseCannotNameIsFilteredInCode) {
     q.open();
     q.setFilter("CODE = 'x'");
     q.setFiltered(true);
-    auto* source = dynamic_cast<SqlRowSource*>(q.source());
-    ASSERT_NE(source, nullptr);
-    EXPECT_FALSE(source->filterInDatabase());
+    if (!db.connection().isServer()) {
+        auto* source = dynamic_cast<SqlRowSource*>(q.source());
+        ASSERT_NE(source, nullptr);
+        EXPECT_FALSE(source->filterInDatabase());
+    }
     EXPECT_EQ(shown(q), expected("CODE = 'x'"));
 }
 

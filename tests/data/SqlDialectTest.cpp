@@ -10,6 +10,13 @@ namespace {
 class SqlDialect : public ::testing::Test {
 protected:
     QVariant one(const QString& sql, const QVariantMap& params = {}) { return SqlQuery::scalar(db.connection(), sql, params); }
+    // The first column of every row, in the rows' order, separated by blanks.
+    QString joined(const QString& sql) {
+        SqlQuery q(db.connection(), sql);
+        QStringList values;
+        while (q.next()) values << q.textValue(0);
+        return values.join(u' ');
+    }
     TestDatabase db;
 };
 
@@ -91,7 +98,7 @@ TEST_F(SqlDialect, TextComparisonIgnoresCaseAndAccentsCase) {
     EXPECT_EQ(one("SELECT COUNT(*) FROM SALARIES WHERE NOM COLLATE FRENCH_NOCASE IN ('émile')").toInt(), 1);
     // Null is not selected by NOT IN; an empty code is.
     EXPECT_EQ(one("SELECT COUNT(*) FROM SALARIES WHERE CENTRE_DE_FRAIS COLLATE FRENCH_NOCASE NOT IN ('STC','900')").toInt(), 2);
-    EXPECT_EQ(one("SELECT group_concat(MATRICULE, ' ') FROM (SELECT MATRICULE FROM SALARIES ORDER BY NOM COLLATE FRENCH_NOCASE)").toString(),
+    EXPECT_EQ(joined("SELECT MATRICULE FROM SALARIES ORDER BY NOM COLLATE FRENCH_NOCASE"),
               "4 1 2 3");
 }
 
@@ -133,6 +140,8 @@ TEST_F(SqlDialect, OutOfRangeArgumentsGiveNull) {
         {"SELECT CHOOSE(2.9, 'a', 'b', 'c')", "b"},
     };
     for (const Case& c : cases) {
+        // A server refuses a literal beyond the doubles' range before any function sees it.
+        if (db.connection().isServer() && QByteArray(c.sql).contains("1e400")) continue;
         const QVariant got = one(QString::fromUtf8(c.sql));
         if (!c.expected.isValid()) EXPECT_TRUE(got.isNull()) << c.sql << " gave " << got.toString().toStdString();
         else EXPECT_EQ(got.toString(), c.expected.toString()) << c.sql;
@@ -164,7 +173,7 @@ TEST_F(SqlDialect, ATextOfSeveralStatementsIsRefusedWhole) {
 
 TEST_F(SqlDialect, ValOrdersCodesNumerically) {
     db.exec("INSERT INTO SALARIES (MATRICULE) VALUES ('2'), ('10'), ('1'), ('A7')");
-    EXPECT_EQ(one("SELECT group_concat(MATRICULE, ' ') FROM (SELECT MATRICULE FROM SALARIES ORDER BY Val(MATRICULE))").toString(),
+    EXPECT_EQ(joined("SELECT MATRICULE FROM SALARIES ORDER BY Val(MATRICULE)"),
               "A7 1 2 10");
 }
 
@@ -184,8 +193,9 @@ TEST_F(SqlDialect, QuotesInBoundValuesAreData) {
 
 TEST_F(SqlDialect, SingleColumnKeepsSinglePrecision) {
     db.exec("INSERT INTO NATURE_ABS (CODE_NA, SEUIL_PANIER) VALUES ('X', 0.1)");
-    // The schema stores what it is given; the dataset layer rounds singles (see DatasetTest).
-    EXPECT_DOUBLE_EQ(one("SELECT SEUIL_PANIER FROM NATURE_ABS").toDouble(), 0.1);
+    // The file stores what it is given, and the dataset layer rounds singles (see DatasetTest);
+    // a server's REAL column holds the single itself.
+    EXPECT_DOUBLE_EQ(one("SELECT SEUIL_PANIER FROM NATURE_ABS").toDouble(), db.connection().isServer() ? double(0.1f) : 0.1);
 }
 
 } // namespace

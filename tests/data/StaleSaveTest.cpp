@@ -13,8 +13,7 @@ protected:
         db.exec("INSERT INTO CENTRE_DE_FRAIS (CODE_CF, LIBELLE_CF, LIBELLE_CF_A) VALUES ('ADM', 'Administration', ''), "
                 "('PROD', 'Production', '')");
         db.exec("INSERT INTO MISSION_ORDERS (N_MISSION, MATRICULE_SA, DATE_DB, LIEU_MISSION) VALUES ('M1', '1', '2026-03-02', 'Oran')");
-        other.setDatabase(db.path());
-        other.open();
+        db.openAnother(other);
     }
     QString stored(const char* sql) { return SqlQuery::scalar(db.connection(), sql).toString(); }
     TestDatabase db;

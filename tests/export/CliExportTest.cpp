@@ -23,7 +23,7 @@ protected:
         out = QDir(f.folder()).filePath("paie.xlsx");
     }
     QStringList args(const QString& months) {
-        return {"export", "--db", f.database().path(), "--year", "2026", "--months", months, "--out", out};
+        return f.database().cliArgs({"export", "--db", f.database().path(), "--year", "2026", "--months", months, "--out", out});
     }
     ExportFixture f;
     QString out;
@@ -47,7 +47,7 @@ TEST_F(CliExport, WritesTheWorkbookAndPrintsTheCompletionSummary) {
 TEST_F(CliExport, EachFailureIsOneLineAndAFailureCode) {
     const QString missing = QDir(f.folder()).filePath("absent.mdb");
     const struct { QStringList args; const char* mentions; } cases[] = {
-        {{"export", "--db", f.database().path(), "--year", "2026", "--months", "1"}, "--out"},
+        {f.database().cliArgs({"export", "--db", f.database().path(), "--year", "2026", "--months", "1"}), "--out"},
         {{"export", "--db", missing, "--year", "2026", "--months", "1", "--out", out}, "absent.mdb"},
         {args("1").replaceInStrings("2026", "99999999999"), "trop longue"},
         {args("13"), "13"},
@@ -69,11 +69,11 @@ TEST_F(CliExport, EachFailureIsOneLineAndAFailureCode) {
 TEST_F(CliExport, TheExportsOwnStopsAreOneLineEach) {
     // One change after the other: the rubrics are looked at first.
     const struct { const char* change; const char* line; } cases[] = {
-        {"UPDATE SALARIES SET BLOCK = 1", "tolve-cli export : Aucune donnee trouvee pour la periode selectionnee\n"},
+        {"UPDATE SALARIES SET BLOCK = True", "tolve-cli export : Aucune donnee trouvee pour la periode selectionnee\n"},
         {"UPDATE NATURE_ABS SET RUB_NA = ''", "tolve-cli export : Aucune rubrique trouvee dans NATURE_ABS\n"},
     };
     for (const auto& c : cases) {
-        ASSERT_EQ(cli({"query", "--db", f.database().path(), c.change}).code, 0);
+        ASSERT_EQ(cli(f.database().cliArgs({"query", "--db", f.database().path(), c.change})).code, 0);
         const CliRun r = cli(args("1"));
         EXPECT_NE(r.code, 0);
         EXPECT_TRUE(r.out.isEmpty());

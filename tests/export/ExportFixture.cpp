@@ -3,7 +3,9 @@
 
 ExportFixture::ExportFixture() {
     // Throw-away files: no need to wait for the disk after each row.
-    connection().exec("PRAGMA synchronous = OFF");
+    if (!connection().isServer()) connection().exec("PRAGMA synchronous = OFF");
+    // The statement and the export count whatever rows the database holds.
+    database().acceptRowsTheRulesRefuse();
 }
 
 void ExportFixture::run(const QString& sql, const QVariantList& values) {
@@ -21,8 +23,8 @@ void ExportFixture::nature(const QString& code, const QVariant& rubric, const QS
                            const QVariant& threshold) {
     const QVariant single = threshold.isNull() ? QVariant() : QVariant(double(float(threshold.toDouble())));
     run("INSERT INTO NATURE_ABS (CODE_NA, LIBELLE_NA, RUB_NA, UNITE, EST_VRAI_ABSENCE, RETIRE_PANIER, SEUIL_PANIER) "
-        "VALUES (?, ?, ?, ?, 1, ?, ?)",
-        {code, "Nature " + code, rubric, unit, reducesAllowance ? 1 : 0, single});
+        "VALUES (?, ?, ?, ?, ?, ?, ?)",
+        {code, "Nature " + code, rubric, unit, 1, reducesAllowance ? 1 : 0, single});
 }
 
 void ExportFixture::absence(const QVariant& matricule, const QString& date, const QVariant& code, const QVariant& amount) {

@@ -42,8 +42,11 @@ public:
         return PcPaieExport::run(f.dataset(), request, [this] { ++asked; return file; },
                                  [this](int position, const QString& text) { progress.push_back({position, text}); });
     }
-    QStringList folderEntries() const {
-        return QDir(f.folder()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    // The folder's files besides the database's own.
+    QStringList folderEntries() {
+        QStringList entries = QDir(f.folder()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+        for (const QString& own : f.database().ownFiles()) entries.removeAll(own);
+        return entries;
     }
 
     ExportFixture f;
@@ -80,7 +83,7 @@ TEST_F(Run, TheCompletionMessageCountsTheRowsWritten) {
     EXPECT_EQ(book.lastRow - 2, o.rows);
     EXPECT_EQ(book.cell("A12")->text, "10");
     EXPECT_EQ(asked, 1);
-    EXPECT_EQ(folderEntries(), (QStringList{"Export.xlsx", "TOLVE.mdb"}));
+    EXPECT_EQ(folderEntries(), QStringList{"Export.xlsx"});
 }
 
 TEST(ExportStops, EachStopHasItsMessageAndWritesNothing) {
@@ -95,7 +98,7 @@ TEST(ExportStops, EachStopHasItsMessageAndWritesNothing) {
          "Aucune rubrique trouvee dans NATURE_ABS", false},
         {"null rubrics", [](TenEmployees& t) { t.f.run("UPDATE NATURE_ABS SET RUB_NA = NULL", {}); }, Kind::NoRubric,
          "Aucune rubrique trouvee dans NATURE_ABS", false},
-        {"nobody to export", [](TenEmployees& t) { t.f.run("UPDATE SALARIES SET BLOCK = 1", {}); }, Kind::NoData,
+        {"nobody to export", [](TenEmployees& t) { t.f.run("UPDATE SALARIES SET BLOCK = True", {}); }, Kind::NoData,
          "Aucune donnee trouvee pour la periode selectionnee", false},
         {"no natures table", [](TenEmployees& t) { t.f.connection().exec("DROP TABLE NATURE_ABS"); }, Kind::QueryFailed,
          "Erreur: no such table: NATURE_ABS", false},
@@ -109,9 +112,15 @@ TEST(ExportStops, EachStopHasItsMessageAndWritesNothing) {
         c.arrange(t);
         const ExportOutcome o = t.run();
         EXPECT_EQ(o.kind, c.kind);
-        EXPECT_EQ(o.message, c.message);
+        if (c.kind == Kind::QueryFailed && t.f.connection().isServer()) {
+            // The server words the reason itself; the table is named in it.
+            EXPECT_TRUE(o.message.startsWith("Erreur: ")) << o.message.toStdString();
+            EXPECT_TRUE(o.message.contains(QString(c.message).section(": ", -1).toLower())) << o.message.toStdString();
+        } else {
+            EXPECT_EQ(o.message, c.message);
+        }
         EXPECT_EQ(t.asked, c.fileAsked ? 1 : 0);
-        EXPECT_EQ(t.folderEntries(), QStringList{"TOLVE.mdb"});
+        EXPECT_EQ(t.folderEntries(), QStringList{});
         EXPECT_LT(t.progress.back().first, 30);
     }
 }
@@ -147,7 +156,7 @@ TEST_F(Run, AFailedWriteLeavesTheEarlierFileAsItWas) {
     EXPECT_TRUE(o.message.startsWith("Erreur: Impossible d'enregistrer le classeur \"" + file + "\". ")) << o.message.toStdString();
     EXPECT_TRUE(o.message.endsWith("Le fichier est trop volumineux.")) << o.message.toStdString();
     EXPECT_EQ(contentOf(file), "the workbook of last month");
-    EXPECT_EQ(folderEntries(), (QStringList{"Export.xlsx", "TOLVE.mdb"}));
+    EXPECT_EQ(folderEntries(), QStringList{"Export.xlsx"});
 
     ASSERT_EQ(run().kind, Kind::Written);   // and the next export replaces it
     EXPECT_TRUE(WorkbookXml(file).isZip());
@@ -167,7 +176,7 @@ TEST_F(Run, AFileThatCannotBeCreatedIsReportedWithItsReason) {
         EXPECT_TRUE(o.message.endsWith(c.reason)) << o.message.toStdString();
         EXPECT_EQ(progress.back().first, ExportProgress::CreatingWorkbook.position);
     }
-    EXPECT_EQ(folderEntries(), QStringList{"TOLVE.mdb"});
+    EXPECT_EQ(folderEntries(), QStringList{});
 }
 
 TEST_F(Run, TheDatasetKeepsTheQueryItsValuesAndTheResult) {

@@ -21,7 +21,7 @@ protected:
         db.connection().close();
     }
     CliRun mission(const QString& number, const QString& file) {
-        return cli({"mission", "--db", db.path(), "--number", number, "--pdf", file});
+        return cli(db.cliArgs({"mission", "--db", db.path(), "--number", number, "--pdf", file}));
     }
     TestDatabase db;
     QTemporaryDir out;
@@ -55,11 +55,11 @@ TEST_F(CliMission, AnOrderWithNothingToPrintFailsWithTheWindowsMessage) {
 
 TEST_F(CliMission, OptionsAreChecked) {
     const QStringList bad[] = {
-        {"mission", "--db", db.path(), "--number", "2026/4/12/001"},
-        {"mission", "--db", db.path(), "--pdf", out.filePath("x.pdf")},
+        db.cliArgs({"mission", "--db", db.path(), "--number", "2026/4/12/001"}),
+        db.cliArgs({"mission", "--db", db.path(), "--pdf", out.filePath("x.pdf")}),
         {"mission", "--number", "1", "--pdf", out.filePath("x.pdf")},
         {"mission", "--db", out.filePath("absente.mdb"), "--number", "2026/4/12/001", "--pdf", out.filePath("x.pdf")},
-        {"mission", "--db", db.path(), "--number", "2026/4/12/001", "--pdf", out.filePath("x.pdf"), "en-trop"},
+        db.cliArgs({"mission", "--db", db.path(), "--number", "2026/4/12/001", "--pdf", out.filePath("x.pdf"), "en-trop"}),
     };
     for (const QStringList& args : bad) {
         const CliRun r = cli(args);

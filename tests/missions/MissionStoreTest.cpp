@@ -113,7 +113,7 @@ TEST_F(MissionStoreTest, AnOrderOutsideTheSearchIsFoundAndTheSearchStays) {
 }
 
 TEST_F(MissionStoreTest, AFailedWriteIsCancelled) {
-    db.exec("CREATE TRIGGER refuse BEFORE UPDATE ON MISSION_ORDERS BEGIN SELECT RAISE(ABORT, 'refusé'); END");
+    TestDatabase::refuseWrites(db.connection(), "refuse", "UPDATE", "MISSION_ORDERS", "refusé");
     EXPECT_THROW(store.modify("2026/4/12/001", order("2026/4/12/001", "Sétif")), AppError);
     EXPECT_EQ(missions.state(), Dataset::State::Browse);
     EXPECT_EQ(column("2026/4/12/001", "LIEU_MISSION").toString(), "Oran");

@@ -33,7 +33,7 @@ protected:
 };
 
 TEST_F(CliStatement, JsonHasOneObjectPerRowWithTheColumnsInOrder) {
-    const CliRun r = cli({"statement", "--db", db(), "--month", "1", "--year", "2026", "--format", "json"});
+    const CliRun r = cli(f.database().cliArgs({"statement", "--db", db(), "--month", "1", "--year", "2026", "--format", "json"}));
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.err.isEmpty());
     QJsonParseError error;
@@ -79,7 +79,7 @@ TEST_F(CliStatement, JsonHasOneObjectPerRowWithTheColumnsInOrder) {
 }
 
 TEST_F(CliStatement, CsvHasAHeaderEmptyNullsAndFullStopNumbers) {
-    const CliRun r = cli({"statement", "--db", db(), "--month", "1", "--year", "2026", "--allowance", "20.5"});
+    const CliRun r = cli(f.database().cliArgs({"statement", "--db", db(), "--month", "1", "--year", "2026", "--allowance", "20.5"}));
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 3);
@@ -93,36 +93,42 @@ TEST_F(CliStatement, CsvHasAHeaderEmptyNullsAndFullStopNumbers) {
 }
 
 TEST_F(CliStatement, TotalsInCsvAndJson) {
-    CliRun r = cli({"totals", "--db", db(), "--month", "1", "--year", "2026"});
+    CliRun r = cli(f.database().cliArgs({"totals", "--db", db(), "--month", "1", "--year", "2026"}));
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, "CODE_NA,LIBELLE_NA,Total_Absences,UNITE\nCP,Nature CP,2,Jours\nRET,Nature RET,2.5,Heures\n");
-    r = cli({"totals", "--db", db(), "--month", "1", "--year", "2026", "--format", "json"});
+    r = cli(f.database().cliArgs({"totals", "--db", db(), "--month", "1", "--year", "2026", "--format", "json"}));
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, "[\n{\"CODE_NA\":\"CP\",\"LIBELLE_NA\":\"Nature CP\",\"Total_Absences\":2,\"UNITE\":\"Jours\"},\n"
                      "{\"CODE_NA\":\"RET\",\"LIBELLE_NA\":\"Nature RET\",\"Total_Absences\":2.5,\"UNITE\":\"Heures\"}\n]\n");
-    r = cli({"totals", "--db", db(), "--month", "2", "--year", "2026", "--format", "json"});
+    r = cli(f.database().cliArgs({"totals", "--db", db(), "--month", "2", "--year", "2026", "--format", "json"}));
     EXPECT_EQ(r.out, "[]\n");
 }
 
 TEST_F(CliStatement, BadArgumentsGiveOneLineAndAFailureCode) {
     const QString missing = f.database().folder() + "/absent.mdb";
+    const QString present = f.database().folder() + "/present.mdb";
+    {
+        QFile file(present);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("déjà là");
+    }
     const struct { QStringList args; const char* mentions; } cases[] = {
-        {{"statement", "--db", db(), "--month", "13", "--year", "2026"}, "--month"},
-        {{"statement", "--db", db(), "--month", "0", "--year", "2026"}, "--month"},
-        {{"statement", "--db", db(), "--month", "1", "--year", "deux"}, "--year"},
+        {f.database().cliArgs({"statement", "--db", db(), "--month", "13", "--year", "2026"}), "--month"},
+        {f.database().cliArgs({"statement", "--db", db(), "--month", "0", "--year", "2026"}), "--month"},
+        {f.database().cliArgs({"statement", "--db", db(), "--month", "1", "--year", "deux"}), "--year"},
         {{"statement", "--db", missing, "--month", "1", "--year", "2026"}, "absent.mdb"},
-        {{"statement", "--db", db(), "--year", "2026"}, "--month"},
+        {f.database().cliArgs({"statement", "--db", db(), "--year", "2026"}), "--month"},
         {{"statement", "--month", "1", "--year", "2026"}, "--db"},
-        {{"statement", "--db", db(), "--month", "1", "--year", "2026", "--allowance", "beaucoup"}, "--allowance"},
-        {{"statement", "--db", db(), "--month", "1", "--year", "2026", "--allowance", "0"}, "--allowance"},
-        {{"statement", "--db", db(), "--month", "1", "--year", "2026", "--format", "xml"}, "--format"},
-        {{"statement", "--db", db(), "--month", "1", "--year", "2026", "--colour"}, "--colour"},
-        {{"statement", "--db", db(), "--month", "1", "--year", "2026", "extra"}, "extra"},
-        {{"totals", "--db", db(), "--month", "13", "--year", "2026"}, "--month"},
+        {f.database().cliArgs({"statement", "--db", db(), "--month", "1", "--year", "2026", "--allowance", "beaucoup"}), "--allowance"},
+        {f.database().cliArgs({"statement", "--db", db(), "--month", "1", "--year", "2026", "--allowance", "0"}), "--allowance"},
+        {f.database().cliArgs({"statement", "--db", db(), "--month", "1", "--year", "2026", "--format", "xml"}), "--format"},
+        {f.database().cliArgs({"statement", "--db", db(), "--month", "1", "--year", "2026", "--colour"}), "--colour"},
+        {f.database().cliArgs({"statement", "--db", db(), "--month", "1", "--year", "2026", "extra"}), "extra"},
+        {f.database().cliArgs({"totals", "--db", db(), "--month", "13", "--year", "2026"}), "--month"},
         {{"totals", "--db", missing, "--month", "1", "--year", "2026"}, "absent.mdb"},
         {{"generate", f.database().folder() + "/x.mdb"}, "--employees"},
         {{"generate", f.database().folder() + "/x.mdb", "--employees", "dix"}, "--employees"},
-        {{"generate", db(), "--employees", "10"}, "existe"},
+        {{"generate", present, "--employees", "10"}, "existe"},
     };
     for (const auto& c : cases) {
         const CliRun r = cli(c.args);

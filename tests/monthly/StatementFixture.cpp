@@ -3,7 +3,9 @@
 
 StatementFixture::StatementFixture() {
     // Throw-away files: no need to wait for the disk after each row.
-    connection().exec("PRAGMA synchronous = OFF");
+    if (!connection().isServer()) connection().exec("PRAGMA synchronous = OFF");
+    // The statement and the export count whatever rows the database holds.
+    database().acceptRowsTheRulesRefuse();
     hours(160.0);
 }
 
@@ -37,6 +39,10 @@ void StatementFixture::nature(const QString& code, const QVariant& unit, bool re
 
 void StatementFixture::absence(const QString& matricule, const QString& date, const QVariant& code, const QVariant& amount,
                                const QVariant& id) {
-    run("INSERT INTO ABSSENCES (ID, MATRICULE_SA, [DATE], CODE_NA, ABS) VALUES (?, ?, ?, ?, ?)",
-        {id, matricule, date, code, amount});
+    // Without an id of its own the row takes the counter's next one.
+    if (id.isNull())
+        run("INSERT INTO ABSSENCES (MATRICULE_SA, [DATE], CODE_NA, ABS) VALUES (?, ?, ?, ?)", {matricule, date, code, amount});
+    else
+        run("INSERT INTO ABSSENCES (ID, MATRICULE_SA, [DATE], CODE_NA, ABS) VALUES (?, ?, ?, ?, ?)",
+            {id, matricule, date, code, amount});
 }
