@@ -108,8 +108,13 @@ void ServerConnection::fail(const QString& what) const {
 
 void ServerConnection::fail(const QString& what, const PGresult* r) {
     const auto field = [r](int code) { return QString::fromUtf8(PQresultErrorField(r, code)); };
-    throw ServerError(QStringLiteral("%1 : %2").arg(what, serverMessage(PQresultErrorMessage(r))),
-                      field(PG_DIAG_SQLSTATE), field(PG_DIAG_CONSTRAINT_NAME));
+    // The reason, its detail and its hint; not the server's trace of where it was raised
+    // (the function, the statement's line), which tells a clerk nothing.
+    QStringList reason;
+    for (int code : {PG_DIAG_MESSAGE_PRIMARY, PG_DIAG_MESSAGE_DETAIL, PG_DIAG_MESSAGE_HINT})
+        if (const QString part = field(code).simplified(); !part.isEmpty()) reason << part;
+    const QString message = reason.isEmpty() ? serverMessage(PQresultErrorMessage(r)) : reason.join(u' ');
+    throw ServerError(QStringLiteral("%1 : %2").arg(what, message), field(PG_DIAG_SQLSTATE), field(PG_DIAG_CONSTRAINT_NAME));
 }
 
 void ServerConnection::throwFor(const QString& what, PGresult* failed) {

@@ -144,15 +144,11 @@ TEST_F(AbsenceFormTest, ASecondAbsenceOnTheSameDayIsRefusedNamingTheCodeAlreadyT
 
 TEST_F(AbsenceFormTest, AFailedWriteIsReportedAndKeepsTheEntry) {
     // The database refuses every new absence, with a reason of its own.
-    const bool server = DataModule1->FDConnection1.isServer();
+    const QString server = DataModule1->FDConnection1.isServer() ? "Erreur du serveur : " : "";
     TestDatabase::refuseWrites(DataModule1->FDConnection1, "refuse", "INSERT", "ABSSENCES", "disque plein");
     AbsenceFormDriver ui;
     ui.enterAbsence("1001", "20", "3", "2025", "MAL", "1");
-    if (!server) {
-        EXPECT_EQ(messages.last(), "Erreur lors de la sauvegarde: disque plein");
-    }
-    EXPECT_TRUE(messages.last().startsWith("Erreur lors de la sauvegarde: ")) << messages.last().toStdString();
-    EXPECT_TRUE(messages.last().contains("disque plein")) << messages.last().toStdString();
+    EXPECT_EQ(messages.last(), "Erreur lors de la sauvegarde: " + server + "disque plein");
     EXPECT_EQ(absenceCount(), 4);
     EXPECT_EQ(DataModule1->FDTableABSSENCE->state(), Dataset::State::Browse);
     EXPECT_EQ(DataModule1->FDTableABSSENCE->recordCount(), 4);

@@ -354,10 +354,9 @@ TEST_F(RegisterTest, AModificationOverAnotherClerksChangeIsRefusedAndKeepsTheirs
     ui.clickRow("1");
     ui.click("btnEdit");
     ui.type("edtNom", "BENALI-HAMDI");
-    // Meanwhile another clerk, on the same file, corrects the first name.
+    // Meanwhile another clerk, on the same database, corrects the first name.
     Connection other;
-    other.setDatabase(db->path());
-    other.open();
+    db->openAnother(other);
     other.exec("UPDATE SALARIES SET PRENOM = 'Karima' WHERE MATRICULE = '1'");
 
     ui.click("btnSave");

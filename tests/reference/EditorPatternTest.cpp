@@ -92,7 +92,7 @@ protected:
                                QString(label).replace("'", "''"), third);
         if (p.table == "NATURE_ABS")
             sql = QString("INSERT INTO NATURE_ABS (CODE_NA, LIBELLE_NA, RUB_NA, DUPLICATE, RETIRE_PANIER, SEUIL_PANIER, "
-                          "UNITE, EST_VRAI_ABSENCE) VALUES ('%1', '%2', '%3', 0, 0, 0, 'Jours', 1)")
+                          "UNITE, EST_VRAI_ABSENCE) VALUES ('%1', '%2', '%3', FALSE, FALSE, 0, 'Jours', TRUE)")
                       .arg(QString(code).replace("'", "''"), QString(label).replace("'", "''"), third);
         if (c) c->exec(sql);
         else db.exec(sql);
@@ -428,8 +428,7 @@ TEST_P(EditorPattern, ClosingSwitchesTheSearchOff) {
 
 TEST_P(EditorPattern, AFailedInsertKeepsTheDatabaseAndTheTypedEntry) {
     open();
-    connection().exec("CREATE TRIGGER refuse_insert BEFORE INSERT ON " + GetParam().table +
-                      " BEGIN SELECT RAISE(ABORT, 'insertion refusée'); END");
+    TestDatabase::refuseWrites(connection(), "refuse_insert", "INSERT", GetParam().table, "insertion refusée");
     typeNewRow("NEW", "Nouveau", "");
     messages.clear();
     ui->click("btnSave");
@@ -447,15 +446,15 @@ TEST_P(EditorPattern, AFailedInsertKeepsTheDatabaseAndTheTypedEntry) {
 TEST_P(EditorPattern, AFailedUpdateKeepsTheStoredAndListedRow) {
     const EditorCase& p = GetParam();
     open();
-    connection().exec("CREATE TRIGGER refuse_update BEFORE UPDATE ON " + p.table +
-                      " BEGIN SELECT RAISE(ABORT, 'modification refusée'); END");
+    TestDatabase::refuseWrites(connection(), "refuse_update", "UPDATE", p.table, "modification refusée");
     ui->clickRowWithCode(p.existingCode);
     ui->click("btnEdit");
     ui->edit("edtLibelle")->setText("Perdu");
     messages.clear();
     ui->click("btnSave");
 
-    EXPECT_EQ(messages.texts(), QStringList{p.saveErrorPrefix + "modification refusée"});
+    const QString server = connection().isServer() ? "Erreur du serveur : " : "";
+    EXPECT_EQ(messages.texts(), QStringList{p.saveErrorPrefix + server + "modification refusée"});
     EXPECT_TRUE(inEntryMode());
     EXPECT_EQ(ui->text("edtLibelle"), "Perdu");
     EXPECT_EQ(stored(p.labelField, p.existingCode).toString(), p.existingLabel);

@@ -177,8 +177,8 @@ TEST_F(NatureAbsEditor, FunctionKeysPressTheEnabledButtons) {
 
 TEST_F(NatureAbsEditor, LoadsTheRuleControlsAndSavesThemBack) {
     db.exec("INSERT INTO NATURE_ABS (CODE_NA, LIBELLE_NA, RUB_NA, DUPLICATE, RETIRE_PANIER, SEUIL_PANIER, UNITE, "
-            "EST_VRAI_ABSENCE) VALUES ('ZU', 'Sans unité', 'N099', 1, 1, 0.3, '', 0), "
-            "('ZH', 'Heures minuscules', '', 0, 0, 0, 'heures', 1)");
+            "EST_VRAI_ABSENCE) VALUES ('ZU', 'Sans unité', 'N099', TRUE, TRUE, 0.3, '', FALSE), "
+            "('ZH', 'Heures minuscules', '', FALSE, FALSE, 0, 'heures', TRUE)");
     open();
     ui->clickRowWithCode("ZU");
     EXPECT_EQ(ui->text("edtRub"), "N099");
@@ -204,7 +204,7 @@ TEST_F(NatureAbsEditor, LoadsTheRuleControlsAndSavesThemBack) {
 
 TEST_F(NatureAbsEditor, TheListShowsItsYesNoColumnsAsTheEntryListsDo) {
     db.exec("INSERT INTO NATURE_ABS (CODE_NA, LIBELLE_NA, DUPLICATE, RETIRE_PANIER, SEUIL_PANIER, UNITE, EST_VRAI_ABSENCE) "
-            "VALUES ('Z1', 'Un', 1, 0, 0, 'Jours', 0), ('Z2', 'Deux', 0, 1, 1, 'Jours', 1)");
+            "VALUES ('Z1', 'Un', TRUE, FALSE, 0, 'Jours', FALSE), ('Z2', 'Deux', FALSE, TRUE, 1, 'Jours', TRUE)");
     open();
     auto columns = [&](const QString& code) {
         const int row = ui->rowOf(code);
@@ -226,7 +226,7 @@ TEST_F(NatureAbsEditor, TheLastColumnIsInViewAtTheWindowsWidth) {
 TEST_F(NatureAbsEditor, AThresholdLeftAsShownKeepsItsStoredValue) {
     // Written by another tool: "0.##" shows it rounded.
     db.exec("INSERT INTO NATURE_ABS (CODE_NA, LIBELLE_NA, DUPLICATE, RETIRE_PANIER, SEUIL_PANIER, UNITE, EST_VRAI_ABSENCE) "
-            "VALUES ('ZT', 'Seuil fin', 0, 1, 1.125, 'Jours', 1)");
+            "VALUES ('ZT', 'Seuil fin', FALSE, TRUE, 1.125, 'Jours', TRUE)");
     open();
     ui->clickRowWithCode("ZT");
     key(Qt::Key_F10);
