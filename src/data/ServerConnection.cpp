@@ -58,9 +58,20 @@ ServerConnection::ServerConnection(const QString& conninfo) {
     if (!m_conn) throw AppError(QStringLiteral("Connexion au serveur impossible : mémoire insuffisante."));
     if (PQstatus(m_conn) != CONNECTION_OK) {
         const QString why = serverMessage(PQerrorMessage(m_conn));
+        const bool needsPassword = PQconnectionNeedsPassword(m_conn);
+        const bool usedPassword = PQconnectionUsedPassword(m_conn);
+        const QString user = QString::fromUtf8(PQuser(m_conn));
+        const QString where = describe();
         PQfinish(m_conn);
         m_conn = nullptr;
-        throw AppError(QStringLiteral("Connexion au serveur PostgreSQL impossible : %1").arg(why));
+        if (needsPassword)
+            throw ServerPasswordError(QStringLiteral("Connexion au serveur PostgreSQL impossible : la %1 demande le mot de passe "
+                                                     "de l'utilisateur « %2 » et aucun n'a été donné (fichier de mots de passe, "
+                                                     "service ou PGPASSWORD).").arg(where, user),
+                                      user, where, false);
+        const QString text = QStringLiteral("Connexion au serveur PostgreSQL impossible : %1").arg(why);
+        if (usedPassword) throw ServerPasswordError(text, user, where, true);
+        throw AppError(text);
     }
     // Dates and numbers in the forms the program reads, whatever the server's defaults.
     // The program's own LIKE (public schema) before the catalogue's.

@@ -35,6 +35,21 @@ private:
 // from libpq's password file, service file or environment, never from the program.
 // Values travel as text both ways; results come back typed as the datasets hold them:
 // whole numbers, reals, booleans as 0/1, date-times as "YYYY-MM-DD HH:MM:SS", text, null.
+// The server asked for a password: none was available (passwordGiven false), or the one
+// given did not open the connection (the text says why).
+class ServerPasswordError : public AppError {
+public:
+    ServerPasswordError(const QString& text, const QString& user, const QString& where, bool passwordGiven)
+        : AppError(text), m_user(user), m_where(where), m_given(passwordGiven) {}
+    const QString& user() const { return m_user; }
+    const QString& where() const { return m_where; }   // "base « … » sur le serveur …"
+    bool passwordGiven() const { return m_given; }
+
+private:
+    QString m_user, m_where;
+    bool m_given;
+};
+
 class ServerConnection {
 public:
     // Connects; throws AppError naming the server.

@@ -3,6 +3,7 @@
 #include "data/AppError.h"
 #include "data/Connection.h"
 #include "data/DatabaseSettings.h"
+#include "data/ServerConnection.h"
 #include "monthly/StatementDatasets.h"
 #include "monthly/StatementTemplate.h"
 #include "monthly/StatementSql.h"
@@ -89,7 +90,7 @@ void TDataModule1::DataModuleCreate() {
     if (settings.server) {
         if (FDConnection1.isOpen()) FDConnection1.close();
         try {
-            FDConnection1.openServer(settings.connection);
+            openServerAskingPassword(settings.connection);
         } catch (const AppError& e) {
             Msg::show(QStringLiteral("Erreur de connexion à la base de données : ") + e.text());
             return;
@@ -114,6 +115,27 @@ void TDataModule1::DataModuleCreate() {
         return;
     }
     ActivateAllTables();
+}
+
+// The password typed is kept only in this process's environment (PGPASSWORD), where
+// libpq finds it for every later connection and pg_dump/pg_restore inherit it: it is
+// never written anywhere.
+void TDataModule1::openServerAskingPassword(const QString& conninfo) {
+    constexpr int kAttempts = 3;
+    for (int asked = 0;; ++asked) {
+        try {
+            FDConnection1.openServer(conninfo);
+            return;
+        } catch (const ServerPasswordError& e) {
+            if (asked == kAttempts) throw;
+            // After a password that did not open the connection, the reason comes first.
+            QString prompt = e.passwordGiven() ? e.text() + QStringLiteral("\n\n") : QString();
+            prompt += QStringLiteral("Mot de passe de l'utilisateur « %1 » pour la %2 :").arg(e.user(), e.where());
+            QString password;
+            if (!MessageService::instance().inputPassword(QStringLiteral("Connexion au serveur"), prompt, password)) throw;
+            qputenv("PGPASSWORD", password.toUtf8());
+        }
+    }
 }
 
 void TDataModule1::ActivateAllTables() {

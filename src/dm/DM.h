@@ -67,6 +67,9 @@ public:
     const QString& serverConnection() const { return m_server; }
 
 private:
+    // Opens the server, asking for the password when the server wants one libpq could not
+    // find; throws AppError when it cannot be opened or the clerk gives up.
+    void openServerAskingPassword(const QString& conninfo);
     TableDataset* table(const QString& name, const QString& tableName);
     QueryDataset* query(const QString& name, const QString& sql);
     QList<Dataset*> m_components;

@@ -14,6 +14,7 @@ public:
     QString getSaveFileName(const QString&, const QString&, const QString&) override { return {}; }
     QString getExistingDirectory(const QString&, const QString&) override { return {}; }
     bool inputQuery(const QString&, const QString&, QString&) override { return false; }
+    bool inputPassword(const QString&, const QString&, QString&) override { return false; }
 };
 
 MessageService*& current() {

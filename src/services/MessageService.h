@@ -23,6 +23,8 @@ public:
     virtual QString getExistingDirectory(const QString& title, const QString& dir) = 0;
     // Text prompt with a default answer; false when cancelled.
     virtual bool inputQuery(const QString& title, const QString& prompt, QString& value) = 0;
+    // The same, what is typed hidden (a password); false when cancelled.
+    virtual bool inputPassword(const QString& title, const QString& prompt, QString& value) = 0;
 
     static MessageService& instance();
     // Installs a service (not owned); nullptr restores the default.

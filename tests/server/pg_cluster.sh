@@ -1,6 +1,7 @@
 #!/bin/sh
 # A throwaway PostgreSQL cluster for the tests: `pg_cluster.sh start DIR` makes it in DIR
-# (a user "tolve" trusted on a Unix socket in DIR, no TCP port), `stop DIR` ends it and
+# (a user "tolve" trusted on a Unix socket in DIR, no TCP port; the role "tolve_pw", which
+# a test creates, must give its password), `stop DIR` ends it and
 # removes DIR. The server refuses to run as root, so as root it runs as "nobody".
 set -eu
 command=$1
@@ -28,6 +29,8 @@ start)
     chmod 700 "$dir"
     as_server "$bin/initdb" -D "$dir/data" -U tolve --auth=trust -E UTF8 --no-locale >"$dir/initdb.log" 2>&1 ||
         { cat "$dir/initdb.log" >&2; exit 1; }
+    # One role must give its password (the tests of the password prompt); all others are trusted.
+    as_server sed -i '1i local all tolve_pw scram-sha-256' "$dir/data/pg_hba.conf"
     as_server "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w \
         -o "-c listen_addresses='' -c unix_socket_directories='$dir' -c fsync=off -c max_connections=40" start >/dev/null ||
         { cat "$dir/server.log" >&2; exit 1; }

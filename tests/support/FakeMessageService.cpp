@@ -66,3 +66,8 @@ bool FakeMessageService::inputQuery(const QString& title, const QString& prompt,
     if (ok) value = text;
     return ok;
 }
+
+bool FakeMessageService::inputPassword(const QString& title, const QString& prompt, QString& value) {
+    lastPasswordPrompt = prompt;
+    return inputQuery(title, prompt, value);
+}

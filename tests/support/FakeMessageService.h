@@ -35,6 +35,9 @@ public:
     QString getSaveFileName(const QString& title, const QString& suggestedPath, const QString& filter) override;
     QString getExistingDirectory(const QString& title, const QString& dir) override;
     bool inputQuery(const QString& title, const QString& prompt, QString& value) override;
+    // Answered from the same queue as inputQuery (inputNext); lastPasswordPrompt keeps its label.
+    bool inputPassword(const QString& title, const QString& prompt, QString& value) override;
+    QString lastPasswordPrompt;
 
     QString lastSuggestedPath;
     // The last prompt's label and the default answer it offered.

@@ -43,3 +43,10 @@ bool QtMessageService::inputQuery(const QString& title, const QString& prompt, Q
     if (ok) value = v;
     return ok;
 }
+
+bool QtMessageService::inputPassword(const QString& title, const QString& prompt, QString& value) {
+    bool ok = false;
+    QString v = QInputDialog::getText(parentWindow(), title, prompt, QLineEdit::Password, value, &ok);
+    if (ok) value = v;
+    return ok;
+}

@@ -12,4 +12,5 @@ public:
     QString getSaveFileName(const QString& title, const QString& suggestedPath, const QString& filter) override;
     QString getExistingDirectory(const QString& title, const QString& dir) override;
     bool inputQuery(const QString& title, const QString& prompt, QString& value) override;
+    bool inputPassword(const QString& title, const QString& prompt, QString& value) override;
 };
