@@ -6,6 +6,7 @@
 #include <QString>
 #include <cmath>
 #include <sqlite3.h>
+#include <cstdio>
 
 namespace SqlFunctions {
 
@@ -118,7 +119,12 @@ void fnDateField(sqlite3_context* ctx, int, sqlite3_value** argv) {
 void fnDateValue(sqlite3_context* ctx, int, sqlite3_value** argv) {
     SqlValue::DateParts dt;
     if (!argDate(argv[0], &dt)) { sqlite3_result_null(ctx); return; }
-    resultText(ctx, dt.date.toString(QStringLiteral("yyyy-MM-dd")));
+    // Written directly: the statement asks for a month's bounds once per employee and day.
+    int y = 0, m = 0, d = 0;
+    dt.date.getDate(&y, &m, &d);
+    char day[16];
+    const int n = std::snprintf(day, sizeof day, "%04d-%02d-%02d", y, m, d);
+    sqlite3_result_text(ctx, day, n, SQLITE_TRANSIENT);
 }
 
 // A whole-number argument, its fraction dropped; none beyond the 64-bit range (SQLite

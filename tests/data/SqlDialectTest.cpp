@@ -88,6 +88,22 @@ TEST_F(SqlDialect, ConcatUsesTheRegionalDecimalSeparator) {
     EXPECT_EQ(one("SELECT CONCAT(0.5)").toString(), "0,5");
 }
 
+// DATEVALUE drops the time: a day's bounds hold every absence of the day, whatever its hour.
+TEST_F(SqlDialect, DateValueBoundsADayWhateverTheTime) {
+    int matricule = 0;
+    for (const char* when : {"2026-02-28 23:59:59", "2026-03-01 00:00:00", "2026-03-01 17:30:00", "2026-03-02 00:00:00"}) {
+        SqlQuery q(db.connection(), "INSERT INTO ABSSENCES (MATRICULE_SA, CODE_NA, [DATE], Abs) VALUES (:M, 'CP', :D, 1)");
+        q.bind("M", QString::number(++matricule));
+        q.bind("D", QString::fromLatin1(when));
+        q.exec();
+    }
+    EXPECT_EQ(one("SELECT COUNT(*) FROM ABSSENCES WHERE [DATE] >= DATEVALUE(DATESERIAL(2026, 3, 1)) "
+                  "AND [DATE] < DATEVALUE(DATESERIAL(2026, 3, 2))").toInt(), 2);
+    EXPECT_EQ(one("SELECT COUNT(*) FROM ABSSENCES WHERE [DATE] >= DATEVALUE('2026-03-01 17:30:00')").toInt(), 3);
+    EXPECT_EQ(one("SELECT DAY(DATEVALUE(DATESERIAL(100, 1, 1)))").toInt(), 1);
+    EXPECT_TRUE(one("SELECT DATEVALUE(NULL)").isNull());
+}
+
 // The program's queries name the collation FRENCH_NOCASE where they compare or sort text;
 // the file itself keeps SQLite's own NOCASE (see FileCollationTest).
 TEST_F(SqlDialect, TextComparisonIgnoresCaseAndAccentsCase) {
