@@ -19,7 +19,8 @@ const QList<CliCommand>& cliCommands() {
          "tolve-cli init essai.mdb --demo"},
         {"migrate", "migrate --from SOURCE --to CIBLE [--replace]", cliMigrate,
          "Copie toutes les tables d'un fichier vers un serveur PostgreSQL, ou d'un serveur vers un fichier, "
-         "en une transaction, puis compare les lignes des deux côtés ; une cible qui a déjà des lignes est refusée.",
+         "en une transaction, puis compare les lignes des deux côtés et l'état mensuel du dernier mois d'absences ; "
+         "une cible qui a déjà des lignes est refusée.",
          {{"--from SOURCE", "le fichier ou le serveur lu (texte de connexion de libpq)"},
           {"--to CIBLE", "le serveur ou le fichier écrit ; un fichier absent est créé"},
           {"--replace", "vide la cible avant la copie, dans la même transaction"}},

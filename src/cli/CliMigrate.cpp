@@ -1,6 +1,7 @@
 #include "cli/CliCommands.h"
 #include "cli/Cli.h"
 #include "cli/NewDatabaseFile.h"
+#include "cli/StatementComparison.h"
 #include "data/AppError.h"
 #include "data/Connection.h"
 #include "data/DataTransfer.h"
@@ -44,5 +45,20 @@ int cliMigrate(const QStringList& args, QTextStream& out) {
         total += t.rows;
     }
     out << "Copie terminée et vérifiée vers " << target << " : " << total << " ligne(s).\n";
+
+    // The rows are the same; the statement shows that both engines read them alike.
+    const auto open = [](Connection& c, const QString& where) {
+        if (looksLikeServer(where)) c.openServer(where);
+        else {
+            c.setDatabase(where);
+            c.open();
+        }
+    };
+    Connection source, written;
+    open(source, from);
+    open(written, to);
+    const StatementComparison statement = StatementComparison::lastMonth(source, written);
+    if (!statement.identical()) throw AppError(statement.report());
+    out << statement.report() << "\n";
     return 0;
 }

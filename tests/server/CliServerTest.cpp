@@ -4,6 +4,7 @@
 #include "support/TestServer.h"
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -81,6 +82,10 @@ TEST(CliServer, ADemoOnTheServerComesBackAsTheSameStatementInAFile) {
     r = cli({"migrate", "--from", server.conninfo(), "--to", back});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("Copie terminée et vérifiée vers ") + back)) << r.out.toStdString();
+    // The demo's last absences are in March 2026; its statement has a line per active employee.
+    EXPECT_TRUE(QRegularExpression("\nÉtat mensuel de 03/2026 identique des deux côtés : [1-9][0-9]* ligne\\(s\\)\\.\n$")
+                    .match(r.out).hasMatch())
+        << r.out.toStdString();
     ASSERT_EQ(cli({"init", local, "--demo"}).code, 0);
 
     // A mission order printed from either engine: the same page.
