@@ -30,11 +30,6 @@ private:
     QString m_state, m_constraint;
 };
 
-// One connection to a PostgreSQL server, through libpq. The connection text is libpq's
-// own ("host=... dbname=...", "service=tolve" or a postgresql:// address): passwords come
-// from libpq's password file, service file or environment, never from the program.
-// Values travel as text both ways; results come back typed as the datasets hold them:
-// whole numbers, reals, booleans as 0/1, date-times as "YYYY-MM-DD HH:MM:SS", text, null.
 // The server asked for a password: none was available (passwordGiven false), or the one
 // given did not open the connection (the text says why).
 class ServerPasswordError : public AppError {
@@ -50,6 +45,11 @@ private:
     bool m_given;
 };
 
+// One connection to a PostgreSQL server, through libpq. The connection text is libpq's
+// own ("host=... dbname=...", "service=tolve" or a postgresql:// address): passwords come
+// from libpq's password file, service file or environment, never from the program.
+// Values travel as text both ways; results come back typed as the datasets hold them:
+// whole numbers, reals, booleans as 0/1, date-times as "YYYY-MM-DD HH:MM:SS", text, null.
 class ServerConnection {
 public:
     // Connects; throws AppError naming the server.
