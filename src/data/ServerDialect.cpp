@@ -1,9 +1,10 @@
 #include "data/ServerDialect.h"
 #include "data/Regional.h"
+#include "data/ServerConnection.h"
+#include "data/SqlValue.h"
 #include <QList>
 #include <QPair>
 #include <QRegularExpression>
-#include "data/ServerConnection.h"
 
 namespace ServerDialect {
 
@@ -222,12 +223,9 @@ std::vector<unsigned> parameterTypes(const Translation& t, const QVariantList& v
         case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
             types[size_t(i)] = ServerTypes::Int8; break;
         case QMetaType::Double: case QMetaType::Float: types[size_t(i)] = ServerTypes::Float8; break;
-        case QMetaType::QString: {
-            bool number = false;
-            v.toString().trimmed().toDouble(&number);
-            types[size_t(i)] = number ? ServerTypes::Float8 : ServerTypes::Text;
+        case QMetaType::QString:
+            types[size_t(i)] = SqlValue::isCanonicalInteger(v.toString()) ? ServerTypes::Int8 : ServerTypes::Text;
             break;
-        }
         default: break;
         }
     }

@@ -28,8 +28,8 @@ Translation translate(const QString& sql);
 QString textAfterFirstStatement(const QString& sql);
 
 // The server's type number of each parameter, 0 for the server to infer it from the text:
-// an untyped parameter holding a number (or a text that reads as one, as the embedded
-// engine's arithmetic reads it) is a number, a yes/no a boolean, anything else text.
+// an untyped parameter holding a number (or a text in a whole number's canonical form,
+// which the file stores as a number) is a number, a yes/no a boolean, anything else text.
 std::vector<unsigned> parameterTypes(const Translation& t, const QVariantList& values);
 
 } // namespace ServerDialect

@@ -44,16 +44,6 @@ SqlQuery::~SqlQuery() { sqlite3_finalize(m_stmt); }
 
 void SqlQuery::fail() const { throw AppError(QString::fromUtf8(sqlite3_errmsg(m_conn.handle()))); }
 
-// "0", "12", "-7": no sign on zero, no leading zero, at most 18 digits.
-static bool isCanonicalInteger(const QString& s) {
-    qsizetype i = s.startsWith(u'-') ? 1 : 0;
-    const qsizetype digitsCount = s.size() - i;
-    if (digitsCount < 1 || digitsCount > 18) return false;
-    if (s[i] == u'0') return s.size() == 1;
-    for (; i < s.size(); ++i)
-        if (s[i] < u'0' || s[i] > u'9') return false;
-    return true;
-}
 
 void SqlQuery::bindValue(sqlite3_stmt* stmt, int index, const QVariant& v) {
     if (v.isNull() || !v.isValid()) { sqlite3_bind_null(stmt, index); return; }
@@ -72,7 +62,7 @@ void SqlQuery::bindValue(sqlite3_stmt* stmt, int index, const QVariant& v) {
     default: break;
     }
     QString s = v.toString();
-    if (isCanonicalInteger(s)) { sqlite3_bind_int64(stmt, index, s.toLongLong()); return; }
+    if (SqlValue::isCanonicalInteger(s)) { sqlite3_bind_int64(stmt, index, s.toLongLong()); return; }
     QByteArray t = s.toUtf8();
     sqlite3_bind_text(stmt, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
 }

@@ -164,6 +164,16 @@ bool like(QStringView text, QStringView pattern) {
     return p == pattern.size();
 }
 
+bool isCanonicalInteger(const QString& s) {
+    qsizetype i = s.startsWith(u'-') ? 1 : 0;
+    const qsizetype digitsCount = s.size() - i;
+    if (digitsCount < 1 || digitsCount > 18) return false;
+    if (s[i] == u'0') return s.size() == 1;
+    for (; i < s.size(); ++i)
+        if (s[i] < u'0' || s[i] > u'9') return false;
+    return true;
+}
+
 bool isNumeric(const QVariant& v) {
     switch (v.typeId()) {
     case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:

@@ -40,4 +40,8 @@ bool like(QStringView text, QStringView pattern);
 int compareValues(const QVariant& a, const QVariant& b);
 bool isNumeric(const QVariant& v);
 
+// "0", "12", "-7": no sign on zero, no leading zero, at most 18 digits. A text bound
+// in this form is stored and written as a whole number, any other text as it stands.
+bool isCanonicalInteger(const QString& s);
+
 } // namespace SqlValue

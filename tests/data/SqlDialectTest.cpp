@@ -88,6 +88,19 @@ TEST_F(SqlDialect, ConcatUsesTheRegionalDecimalSeparator) {
     EXPECT_EQ(one("SELECT CONCAT(0.5)").toString(), "0,5");
 }
 
+// A bound value written by CONCAT as the file holds it: a whole-number text as a number,
+// any other text as it stands, a real with the regional separator.
+TEST_F(SqlDialect, ConcatWritesABoundValueAsTheFileHoldsIt) {
+    ScopedLocale locale(QLocale(QLocale::French, QLocale::France));
+    const QPair<QVariant, QString> cases[] = {
+        {22, "22"}, {22.5, "22,5"}, {QString("22"), "22"}, {QString("22.5"), "22.5"},
+        {QString("007"), "007"}, {QString(" 7"), " 7"}, {QString("1e3"), "1e3"}, {QString("l'été"), "l'été"},
+        {true, "1"}, {QVariant(), ""},
+    };
+    for (const auto& [value, expected] : cases)
+        EXPECT_EQ(one("SELECT CONCAT('[', :V, ']')", {{"V", value}}).toString().toStdString(), ("[" + expected + "]").toStdString());
+}
+
 // DATEVALUE drops the time: a day's bounds hold every absence of the day, whatever its hour.
 TEST_F(SqlDialect, DateValueBoundsADayWhateverTheTime) {
     int matricule = 0;
