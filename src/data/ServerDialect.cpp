@@ -213,9 +213,9 @@ QString textAfterFirstStatement(const QString& sql) {
     return {};
 }
 
-std::vector<unsigned> parameterTypes(const Translation& t, const QVariantList& values) {
+std::vector<unsigned> parameterTypes(const QList<int>& untypedParameters, const QVariantList& values) {
     std::vector<unsigned> types(size_t(values.size()), 0);
-    for (int i : t.untypedParameters) {
+    for (int i : untypedParameters) {
         if (i < 0 || i >= values.size() || values[i].isNull()) continue;
         const QVariant& v = values[i];
         switch (v.typeId()) {

@@ -30,6 +30,6 @@ QString textAfterFirstStatement(const QString& sql);
 // The server's type number of each parameter, 0 for the server to infer it from the text:
 // an untyped parameter holding a number (or a text in a whole number's canonical form,
 // which the file stores as a number) is a number, a yes/no a boolean, anything else text.
-std::vector<unsigned> parameterTypes(const Translation& t, const QVariantList& values);
+std::vector<unsigned> parameterTypes(const QList<int>& untypedParameters, const QVariantList& values);
 
 } // namespace ServerDialect

@@ -40,7 +40,7 @@ void ServerRowSource::stream(const std::function<bool(const Row&)>& fn) const {
     if (own) server.exec(QStringLiteral("BEGIN"));
     try {
         server.query(QStringLiteral("DECLARE tolve_scan NO SCROLL CURSOR FOR ") + t.text, params,
-                     ServerDialect::parameterTypes(t, params));
+                     ServerDialect::parameterTypes(t.untypedParameters, params));
         const size_t n = size_t(m_fields.size());
         Row row(n);
         bool more = true;

@@ -38,9 +38,7 @@ void ServerStatement::bind(int index1, const QVariant& value) {
 }
 
 std::vector<unsigned> ServerStatement::types() const {
-    ServerDialect::Translation t;
-    t.untypedParameters = m_untyped;
-    return ServerDialect::parameterTypes(t, m_params);
+    return ServerDialect::parameterTypes(m_untyped, m_params);
 }
 
 void ServerStatement::run() {
