@@ -68,6 +68,27 @@ TEST_F(MissionNumbering, FirstOfTheDayThenAfterTwoOrders) {
     EXPECT_EQ(propose(noon), "2026/4/12/003");
 }
 
+// The day's orders are those created from its first instant on, up to but leaving out
+// 23:59:59.999: each bound of the count decides one way, whatever the engine.
+TEST_F(MissionNumbering, TheDaysCountHoldsItsFirstInstantAndLeavesOutItsEndBound) {
+    const struct {
+        const char* created;
+        const char* proposed;
+    } cases[] = {
+        {"2026-04-11 23:59:59", "2026/4/12/001"},
+        {"2026-04-12 00:00:00", "2026/4/12/002"},
+        {"2026-04-12 23:59:59", "2026/4/12/002"},
+        {"2026-04-12 23:59:59.999", "2026/4/12/001"},
+        {"2026-04-13 00:00:00", "2026/4/12/001"},
+    };
+    for (const auto& c : cases) {
+        db.exec("DELETE FROM MISSION_ORDERS");
+        add("2026/4/9/001", QDateTime(kDay, QTime(9, 0)));
+        db.exec(QStringLiteral("UPDATE MISSION_ORDERS SET DATE_CREATION = '%1'").arg(QLatin1String(c.created)));
+        EXPECT_EQ(propose(noon), QString::fromLatin1(c.proposed)) << c.created;
+    }
+}
+
 TEST_F(MissionNumbering, ADeletedOrderNeverLeadsToANumberThatExists) {
     for (int i = 1; i <= 3; ++i) add(MissionNumber::format(kDay, i), QDateTime(kDay, QTime(8, i)));
     remove("2026/4/12/002");
