@@ -1,8 +1,7 @@
 #pragma once
+#include "data/Dataset.h"
 #include "report/ReportDataSource.h"
 #include <QPointer>
-
-class Dataset;
 
 // A report data link: presents one of our datasets to the report engine under a
 // name. It reads the dataset's rows in place and never opens or closes it, so the
