@@ -5,7 +5,7 @@ JOBS    ?= $(shell nproc)
 PACKAGES = cmake g++ make pkg-config qt6-base-dev libqt6sql6-sqlite libsqlite3-dev sqlite3 libpq-dev postgresql-15 \
            libgtest-dev libgmock-dev libbenchmark-dev libxlsxwriter-dev unzip \
            fonts-liberation2 fonts-noto-core fonts-dejavu-core fonts-noto-color-emoji poppler-utils \
-           qt6-translations-l10n \
+           qt6-translations-l10n locales \
            dpkg-dev desktop-file-utils appstream man-db
 # make fuzz only: clang brings libFuzzer.
 FUZZ_PACKAGES = clang libclang-rt-14-dev
@@ -13,11 +13,13 @@ SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD     ?= build-fuzz
 FUZZ_TARGETS    = filter sqlfunctions decimal profile
 FUZZ_SECONDS   ?= 60
+# make test passes the same under each of these (and C); CI runs it under two of them.
+TEST_LOCALES = fr_FR.UTF-8 en_US.UTF-8 ar_DZ.UTF-8
 EXE      = $(BUILD)/tolve
 CLI      = $(BUILD)/tolve-cli
 DB       = $(BUILD)/TOLVE.mdb
 
-.PHONY: deps fuzz-deps build run test test-sanitize fuzz bench package clean
+.PHONY: deps fuzz-deps locales build run test test-sanitize fuzz bench package clean
 
 define install_missing
 	@missing=$$(for p in $(1); do dpkg -s $$p >/dev/null 2>&1 || echo $$p; done); \
@@ -33,6 +35,16 @@ deps:
 fuzz-deps:
 	$(call install_missing,$(FUZZ_PACKAGES))
 
+# The locales the suite is tried under, generated where missing (as root, like deps).
+locales: deps
+	@missing=; for l in $(TEST_LOCALES); do \
+	  locale -a | grep -qix "$$(echo $$l | sed 's/UTF-8$$/utf8/')" && continue; \
+	  missing=1; \
+	  sed -i "s/^# *\($$l UTF-8\)$$/\1/" /etc/locale.gen; \
+	  grep -qx "$$l UTF-8" /etc/locale.gen || echo "$$l UTF-8" >> /etc/locale.gen; \
+	done; \
+	if [ -n "$$missing" ]; then locale-gen >/dev/null; fi
+
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
 
@@ -43,7 +55,7 @@ run: build
 	@[ -f $(DB) ] || $(CLI) init $(DB) --demo
 	$(EXE)
 
-test: build
+test: build locales
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 # The whole suite under AddressSanitizer (leaks included) and UndefinedBehaviorSanitizer,

@@ -13,6 +13,7 @@
 #include "data/RowReader.h"
 #include "monthly/StatementDatasets.h"
 #include "monthly/StatementSql.h"
+#include "data/CNumbers.h"
 #include <QApplication>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -176,6 +177,7 @@ int main(int argc, char** argv) {
     // The report benchmarks lay out text and the window benchmarks show windows, without a display.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    CNumbers::restore();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

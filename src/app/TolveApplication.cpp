@@ -1,5 +1,6 @@
 #include "app/TolveApplication.h"
 #include "data/AppError.h"
+#include "data/CNumbers.h"
 #include "services/MessageService.h"
 #include <QFont>
 #include <QLibraryInfo>
@@ -7,6 +8,7 @@
 #include <QTranslator>
 
 TolveApplication::TolveApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    CNumbers::restore();
     applyLookAndFeel();
     installFrench();
 }

@@ -1,4 +1,5 @@
 #include "cli/Cli.h"
+#include "data/CNumbers.h"
 #include <QGuiApplication>
 #include <cstdio>
 
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(quietHandler);
     QGuiApplication app(argc, argv);
+    CNumbers::restore();
     QTextStream out(stdout), err(stderr);
     return runCli(app.arguments().mid(1), out, err);
 }

@@ -16,10 +16,9 @@ std::optional<QLocale>& overrideSlot() {
 namespace Regional {
 
 QLocale locale() {
-    if (overrideSlot()) return *overrideSlot();
-    QLocale sys = QLocale::system();
-    if (sys.language() == QLocale::C) return QLocale(QLocale::French, QLocale::France);
-    return sys;
+    const QLocale chosen = overrideSlot() ? *overrideSlot() : QLocale::system();
+    if (chosen.language() == QLocale::C) return QLocale(QLocale::French, QLocale::France);
+    return chosen;
 }
 
 QChar decimalSeparator() {
@@ -32,10 +31,7 @@ QChar thousandSeparator() {
     return s.isEmpty() ? QChar(0x202F) : s.at(0);
 }
 
-void setLocaleOverride(const QLocale& l) {
-    if (l.language() == QLocale::C) overrideSlot().reset();
-    else overrideSlot() = l;
-}
+void setLocaleOverride(const QLocale& l) { overrideSlot() = l; }
 
 void clearLocaleOverride() { overrideSlot().reset(); }
 

@@ -14,7 +14,8 @@ QLocale locale();
 QChar decimalSeparator();
 QChar thousandSeparator();
 
-// Tests (and a user who wants it) can force a locale; the C locale restores the rule above.
+// Tests (and a user who wants it) can force a locale, whatever the machine's; a forced
+// C locale means French settings too, as on a machine whose locale is not set.
 void setLocaleOverride(const QLocale& locale);
 void clearLocaleOverride();
 std::optional<QLocale> localeOverride();

@@ -125,7 +125,6 @@ TEST_F(FileCopierTest, UnwritableFolderFailsWithTheSystemText) {
 }
 
 TEST(BackupTexts, ProgressTextsUseThePercentageAndGroupedCount) {
-    Regional::clearLocaleOverride();
     const QString sep = Regional::thousandSeparator();
     EXPECT_EQ(DatabaseBackup::backupProgressText(524288, 1048576), "Copie: 50% - 524" + sep + "288");
     EXPECT_EQ(DatabaseBackup::backupProgressText(65536, 1048576), "Copie: 6% - 65" + sep + "536");

@@ -1,16 +1,14 @@
 #include "data/Regional.h"
+#include "support/ScopedOverrides.h"
 #include <gtest/gtest.h>
 
 namespace {
 
-// Each case starts from the C locale of the tests, where French settings apply.
+// Each case starts as on a machine whose locale is not set (C), where French settings
+// apply, whatever the machine running the tests has.
 class RegionalTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (QLocale::system().language() != QLocale::C) GTEST_SKIP() << "needs the C locale of the test run";
-        Regional::clearLocaleOverride();
-    }
-    void TearDown() override { Regional::clearLocaleOverride(); }
+    ScopedLocale m_unset{QLocale::c()};
 };
 
 const QDateTime kMonday(QDate(2026, 1, 12), QTime(9, 5, 7));

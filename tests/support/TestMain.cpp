@@ -1,10 +1,6 @@
 #include "app/TolveApplication.h"
-#include "support/FakeMessageService.h"
-#include <gtest/gtest.h>
+#include "support/TestRun.h"
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    ::testing::InitGoogleTest(&argc, argv);
-    TolveApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    return runTests(argc, argv, [](int& n, char** v) { return std::make_unique<TolveApplication>(n, v); });
 }

@@ -1,0 +1,8 @@
+#include "data/CNumbers.h"
+#include <clocale>
+
+namespace CNumbers {
+
+void restore() { std::setlocale(LC_NUMERIC, "C"); }
+
+} // namespace CNumbers
