@@ -2,6 +2,7 @@
 #include "data/AppError.h"
 #include "data/CNumbers.h"
 #include "services/MessageService.h"
+#include "widgets/ComboBoxAccessible.h"
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -11,6 +12,7 @@ TolveApplication::TolveApplication(int& argc, char** argv) : QApplication(argc, 
     CNumbers::restore();
     applyLookAndFeel();
     installFrench();
+    installComboBoxAccessible();
 }
 
 void TolveApplication::applyLookAndFeel() {
