@@ -360,7 +360,7 @@ TEST_F(RegisterTest, AModificationOverAnotherClerksChangeIsRefusedAndKeepsTheirs
     other.exec("UPDATE SALARIES SET PRENOM = 'Karima' WHERE MATRICULE = '1'");
 
     ui.click("btnSave");
-    EXPECT_TRUE(messages.last().startsWith("Erreur: L'enregistrement « 1 » a été modifié par un autre poste depuis qu'il a été lu"))
+    EXPECT_TRUE(messages.last().startsWith("Erreur: Le salarié « 1 » a été modifié par un autre poste depuis qu'il a été lu"))
         << messages.last().toStdString();
     EXPECT_EQ(stored("1", "PRENOM").toString(), "Karima");
     EXPECT_EQ(stored("1", "NOM").toString(), "BENALI");

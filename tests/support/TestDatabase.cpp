@@ -85,7 +85,10 @@ TDataModule1& TestDatabase::openDataModule() {
 void TestDatabase::closeDataModule() { m_dm.reset(); }
 
 void TestDatabase::acceptRowsTheRulesRefuse() {
-    if (!m_conn.isServer()) return;
+    if (!m_conn.isServer()) {
+        m_conn.exec(Schema::dropRulesSql());
+        return;
+    }
     m_conn.server()->exec(QStringLiteral("DROP INDEX \"%1\"; DROP TRIGGER \"%2\" ON abssences")
                     .arg(QLatin1String(ServerSchema::kOneAbsenceADay), QLatin1String(ServerSchema::kNatureHeldOnce)));
 }

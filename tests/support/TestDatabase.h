@@ -39,8 +39,8 @@ public:
     TDataModule1& openDataModule();
     void closeDataModule();
     // Lets the fixture write rows the program's rules refuse (two absences a day, a nature
-    // held twice), as a database filled by an earlier program may hold them: the file
-    // holds no such rule; on the server, its index and trigger are dropped.
+    // held twice), as a database filled by an earlier program may hold them: the file's
+    // triggers, the server's index and trigger are dropped.
     void acceptRowsTheRulesRefuse();
     // Opens another connection on the same database, as another program would.
     void openAnother(Connection& other) const;
