@@ -1,6 +1,7 @@
 #include "AbsenceFixture.h"
 #include "absences/AbsenceListQuery.h"
 #include "data/QueryDataset.h"
+#include "support/TestEngines.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -37,6 +38,8 @@ protected:
     QueryDataset list;
 };
 
+TESTS_ON_BOTH_ENGINES(AbsenceListQueryTest);
+
 TEST_F(AbsenceListQueryTest, ListsEveryAbsenceNewestFirstWithItsEmployeeAndNature) {
     EXPECT_EQ(rows(""), (QStringList{"1001 2025-03-12 CP", "1002 2025-03-07 MAL", "1001 2025-03-03 MAT", "2001 2025-02-20 RET"}));
     list.first();
@@ -61,6 +64,8 @@ struct SearchCase {
 void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.rows.size() << " row(s)"; }
 
 class AbsenceSearchTest : public AbsenceListQueryTest, public ::testing::WithParamInterface<SearchCase> {};
+
+TESTS_ON_BOTH_ENGINES(AbsenceSearchTest);
 
 TEST_P(AbsenceSearchTest, KeepsRowsWhoseMatriculeNamesOrNatureBeginWithTheText) {
     const QString search = QString::fromUtf8(GetParam().search);

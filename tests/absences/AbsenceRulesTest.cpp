@@ -1,6 +1,7 @@
 #include "AbsenceFixture.h"
 #include "absences/AbsenceLookup.h"
 #include "absences/AbsenceRules.h"
+#include "support/TestEngines.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -31,6 +32,8 @@ protected:
 
     TestDatabase db;
 };
+
+TESTS_ON_BOTH_ENGINES(AbsenceRulesTest);
 
 TEST_F(AbsenceRulesTest, ANewAbsenceOnAFreeDayPasses) {
     const AbsenceRules::Verdict v = check("1001", "MAL", QDate(2025, 3, 20));

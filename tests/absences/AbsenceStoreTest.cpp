@@ -4,6 +4,7 @@
 #include "dm/DM.h"
 #include "support/FakeMessageService.h"
 #include "support/TestDatabase.h"
+#include "support/TestEngines.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -29,6 +30,8 @@ protected:
     FakeMessageService messages;
     TestDatabase db;
 };
+
+TESTS_ON_BOTH_ENGINES(AbsenceStoreTest);
 
 TEST_F(AbsenceStoreTest, AddsModifiesAndRemovesByEmployeeAndDay) {
     store().add({"1003", "CP", QDate(2026, 3, 4), 0.5});

@@ -1,6 +1,7 @@
 #include "AbsenceFixture.h"
 #include "absences/DateMemory.h"
 #include "absences/ProfileText.h"
+#include "support/TestEngines.h"
 #include <QDir>
 #include <QFileInfo>
 #include <functional>
@@ -59,6 +60,9 @@ class DateMemoryFile : public ::testing::Test {
 protected:
     TestDatabase db;   // its folder stands for the executable's
 };
+
+// The date memory is a file beside the executable, whatever the engine.
+TESTS_ON_THE_FILE_ONLY(DateMemoryFile);
 
 TEST_F(DateMemoryFile, MissingFileReadsEmpty) {
     const DateMemory::Values v = DateMemory::read();

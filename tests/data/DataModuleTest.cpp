@@ -3,6 +3,7 @@
 #include "support/FakeMessageService.h"
 #include "support/ScopedOverrides.h"
 #include "support/TestDatabase.h"
+#include "support/TestEngines.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+TESTS_ON_BOTH_ENGINES(DataModule);
 
 TEST(DataModule, OpensEveryDatasetInDeclarationOrder) {
     FakeMessageService messages;

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 #include "data/DatasetModel.h"
+#include "support/TestEngines.h"
 
 namespace {
 
@@ -24,6 +25,8 @@ protected:
     }
     TestDatabase db;
 };
+
+TESTS_ON_BOTH_ENGINES(DatasetTest);
 
 TEST_F(DatasetTest, TableReadsInKeyOrderAndNavigates) {
     TableDataset t(&db.connection(), "T", "CENTRE_DE_FRAIS");

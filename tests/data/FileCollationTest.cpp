@@ -11,6 +11,7 @@
 #include "reference/CodeTableStore.h"
 #include "support/FakeMessageService.h"
 #include "support/TestDatabase.h"
+#include "support/TestEngines.h"
 #include <QCryptographicHash>
 #include <QFile>
 #include <QProcess>
@@ -35,6 +36,10 @@ QByteArray fileHash(const QString& path) {
 
 // Codes whose French order differs from SQLite's NOCASE order: accented letters, punctuation.
 const QStringList kCodes = {"é1", "F1", "1_A", "1-A", "1", "a", "É2", "Œuvre", "O'Neil", "50%", "[x]", "z z"};
+
+TESTS_ON_BOTH_ENGINES(FileCollation);
+TESTS_ON_THE_FILE_ONLY(FileCollation.KeysWrittenByTheProgramPassTheStockIntegrityCheck);
+TESTS_ON_THE_FILE_ONLY(FileCollation.NewFilesNeedNoRepair);
 
 TEST(FileCollation, KeysWrittenByTheProgramPassTheStockIntegrityCheck) {
     FakeMessageService messages;

@@ -6,6 +6,7 @@
 #include "data/SqlRowSource.h"
 #include "data/TableDataset.h"
 #include "support/TestDatabase.h"
+#include "support/TestEngines.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
@@ -34,6 +35,8 @@ protected:
     static qlonglong id(Dataset& ds) { return ds.fieldByName("ID").asInteger(); }
     TestDatabase db;
 };
+
+TESTS_ON_BOTH_ENGINES(OnDemandDatasetTest);
 
 TEST_F(OnDemandDatasetTest, RowsAreReadOnlyWhereTheyAreNeeded) {
     TableDataset t(&db.connection(), "T", "FT");
@@ -266,6 +269,8 @@ protected:
 
     TestDatabase db;
 };
+
+TESTS_ON_BOTH_ENGINES(FilterEquivalenceTest);
 
 TEST_F(FilterEquivalenceTest, DatabaseAndScanGiveTheRowsOfTheExpression) {
     const char* filters[] = {

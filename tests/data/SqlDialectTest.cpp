@@ -3,6 +3,7 @@
 #include "data/SqlQuery.h"
 #include "support/TestDatabase.h"
 #include "support/ScopedOverrides.h"
+#include "support/TestEngines.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -24,6 +25,8 @@ struct Case {
     const char* sql;
     QVariant expected;   // invalid = SQL null
 };
+
+TESTS_ON_BOTH_ENGINES(SqlDialect);
 
 TEST_F(SqlDialect, FunctionsGiveTheAccessResults) {
     const Case cases[] = {

@@ -3,6 +3,7 @@
 #include "data/TableDataset.h"
 #include "data/TableStore.h"
 #include "support/TestDatabase.h"
+#include "support/TestEngines.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -19,6 +20,8 @@ protected:
     TestDatabase db;
     Connection other;   // another clerk's copy of the program on the same file
 };
+
+TESTS_ON_BOTH_ENGINES(StaleSaveTest);
 
 TEST_F(StaleSaveTest, ASaveOverAnotherChangeIsRefusedAndTheRowShowsAsItNowIs) {
     TableDataset cf(&db.connection(), "CF", "CENTRE_DE_FRAIS");

@@ -2,6 +2,7 @@
 #include "WorkbookXml.h"
 #include "support/CliRunner.h"
 #include "data/Clock.h"
+#include "support/TestEngines.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -28,6 +29,8 @@ protected:
     ExportFixture f;
     QString out;
 };
+
+TESTS_ON_BOTH_ENGINES(CliExport);
 
 TEST_F(CliExport, WritesTheWorkbookAndPrintsTheCompletionSummary) {
     const CliRun r = cli(args("3,1") << "--allowance" << "20,5");
@@ -81,6 +84,8 @@ TEST_F(CliExport, TheExportsOwnStopsAreOneLineEach) {
         EXPECT_FALSE(QFile::exists(out));
     }
 }
+
+TESTS_ON_BOTH_ENGINES(CliExportGenerated);
 
 TEST(CliExportGenerated, ASyntheticCompanyExportsADozenRubricsAllInUse) {
     Clock::setFixed(QDateTime(QDate(2026, 4, 15), QTime(12, 0)));

@@ -5,6 +5,7 @@
 #include "export/ExportFigures.h"
 #include "export/ExportRubrics.h"
 #include "export/ExportSql.h"
+#include "support/TestEngines.h"
 #include <QDate>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -138,6 +139,8 @@ void richCompany(ExportFixture& f, bool awkwardRubrics) {
 }
 
 const QList<QList<int>> kMonthSets = {{1}, {2}, {1, 2}, {12}, {3, 1}, {4, 5, 6}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}};
+
+TESTS_ON_BOTH_ENGINES(ExportCrossCheck);
 
 TEST(ExportCrossCheck, TheBoundQueryGivesTheRowsOfTheLiteralOne) {
     ExportFixture f;

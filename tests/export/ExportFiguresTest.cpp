@@ -2,6 +2,7 @@
 #include "export/ExportDatasets.h"
 #include "export/ExportFigures.h"
 #include "export/ExportRubrics.h"
+#include "support/TestEngines.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -47,6 +48,8 @@ protected:
     }
     ExportFixture f;
 };
+
+TESTS_ON_BOTH_ENGINES(Figures);
 
 TEST_F(Figures, ColumnsAreTheFourTextsTheRubricsInOrderAndTheTwoAllowances) {
     f.employee("1", "Durand");

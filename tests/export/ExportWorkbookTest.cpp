@@ -2,6 +2,7 @@
 #include "WorkbookXml.h"
 #include "export/ColumnWidths.h"
 #include "export/PcPaieExport.h"
+#include "support/TestEngines.h"
 #include <QDir>
 #include <gtest/gtest.h>
 
@@ -46,6 +47,8 @@ WorkbookXml* Workbook::book = nullptr;
 
 const QStringList kHeadings = {"MATRICULE", "NOM", "PRENOM", "CENTRE_DE_FRAIS", "AA(N050)", "Maladie(N060)",
                                "Panier(N510)", "TransportJour(N518)"};
+
+TESTS_ON_BOTH_ENGINES(Workbook);
 
 TEST_F(Workbook, IsAWellFormedWorkbookOfOneSheet) {
     ASSERT_EQ(outcome.kind, ExportOutcome::Kind::Written) << outcome.message.toStdString();
@@ -124,6 +127,8 @@ TEST_F(Workbook, EveryColumnIsAsWideAsItsWidestText) {
     // The longest surname widens its column beyond the heading's.
     EXPECT_GT(book->columns.at(2).width, book->columns.at(3).width);
 }
+
+TESTS_ON_BOTH_ENGINES(WorkbookName);
 
 TEST(WorkbookName, ANameEndingInXlsStillGetsAnXlsxWorkbook) {
     ExportFixture f;

@@ -2,6 +2,7 @@
 #include "WorkbookXml.h"
 #include "export/ExportProgress.h"
 #include "export/PcPaieExport.h"
+#include "support/TestEngines.h"
 #include <QDir>
 #include <QFile>
 #include <csignal>
@@ -57,6 +58,8 @@ public:
 
 class Run : public ::testing::Test, protected TenEmployees {};
 
+TESTS_ON_BOTH_ENGINES(Run);
+
 TEST_F(Run, ProgressFollowsTheStepsAndEveryRow) {
     ASSERT_EQ(run().kind, Kind::Written);
     std::vector<std::pair<int, QString>> expected = {
@@ -85,6 +88,8 @@ TEST_F(Run, TheCompletionMessageCountsTheRowsWritten) {
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(folderEntries(), QStringList{"Export.xlsx"});
 }
+
+TESTS_ON_BOTH_ENGINES(ExportStops);
 
 TEST(ExportStops, EachStopHasItsMessageAndWritesNothing) {
     const struct {
@@ -200,6 +205,8 @@ TEST_F(Run, TheDatasetKeepsTheQueryItsValuesAndTheResult) {
     EXPECT_EQ(ds.fieldByName("Maladie(N060)").asFloat(), 3.0);
     EXPECT_EQ(ds.fieldByName("TransportJour(N518)").asFloat(), 19.0);
 }
+
+TESTS_ON_BOTH_ENGINES(PcPaieExportNames);
 
 TEST(PcPaieExportNames, TheProposedFileNameCarriesTheMonthsAndTheTime) {
     EXPECT_EQ(PcPaieExport::proposedFileName(ExportMonths({2, 1}), QDateTime(QDate(2026, 1, 31), QTime(17, 45, 2))),

@@ -1,6 +1,7 @@
 #include "MissionFixture.h"
 #include "support/CliRunner.h"
 #include "support/QStringPrinter.h"
+#include "support/TestEngines.h"
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -26,6 +27,8 @@ protected:
     TestDatabase db;
     QTemporaryDir out;
 };
+
+TESTS_ON_BOTH_ENGINES(CliMission);
 
 TEST_F(CliMission, WritesTheOrderAsOnePdfPageWithItsFontsEmbedded) {
     const QString pdf = out.filePath("ordre.pdf");

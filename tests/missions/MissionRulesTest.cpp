@@ -7,6 +7,7 @@
 #include "missions/MissionSearch.h"
 #include "missions/MissionValidation.h"
 #include "support/QStringPrinter.h"
+#include "support/TestEngines.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -59,6 +60,8 @@ protected:
     TestDatabase db;
     const QDateTime noon{kDay, QTime(12, 0)};
 };
+
+TESTS_ON_BOTH_ENGINES(MissionNumbering);
 
 TEST_F(MissionNumbering, FirstOfTheDayThenAfterTwoOrders) {
     add("2026/4/11/001", QDateTime(kDay.addDays(-1), QTime(23, 59, 59)));   // the day before does not count

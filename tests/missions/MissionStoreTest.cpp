@@ -4,6 +4,7 @@
 #include "missions/MissionRecord.h"
 #include "missions/MissionStore.h"
 #include "support/QStringPrinter.h"
+#include "support/TestEngines.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -47,6 +48,8 @@ protected:
     TableDataset missions{&db.connection(), "FDTableMISSION", "MISSION_ORDERS"};
     MissionStore store{missions};
 };
+
+TESTS_ON_BOTH_ENGINES(MissionStoreTest);
 
 TEST_F(MissionStoreTest, AnOrderReadsBackAsItWasWritten) {
     MissionRecord r = order("2026/4/12/002", "Oran");

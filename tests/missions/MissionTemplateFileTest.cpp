@@ -4,6 +4,7 @@
 #include "report/ReportTemplateFile.h"
 #include "support/FakeMessageService.h"
 #include "support/QStringPrinter.h"
+#include "support/TestEngines.h"
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -28,6 +29,8 @@ protected:
     FakeMessageService messages;
     TestDatabase db;
 };
+
+TESTS_ON_BOTH_ENGINES(MissionTemplateInstalled);
 
 TEST_F(MissionTemplateInstalled, TheDataModulePrintsWithTheFileBesideTheProgram) {
     EXPECT_EQ(MissionTemplate::installedPath(), QDir(db.folder()).filePath("modeles/frxReportMISSION.json"));

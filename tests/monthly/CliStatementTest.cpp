@@ -5,6 +5,7 @@
 #include "data/SqlFunctions.h"
 #include "data/SqlQuery.h"
 #include "support/ScopedOverrides.h"
+#include "support/TestEngines.h"
 #include <QCryptographicHash>
 #include <QFile>
 #include <QJsonArray>
@@ -31,6 +32,8 @@ protected:
     StatementFixture f;
     QString db() { return f.database().path(); }
 };
+
+TESTS_ON_BOTH_ENGINES(CliStatement);
 
 TEST_F(CliStatement, JsonHasOneObjectPerRowWithTheColumnsInOrder) {
     const CliRun r = cli(f.database().cliArgs({"statement", "--db", db(), "--month", "1", "--year", "2026", "--format", "json"}));

@@ -6,6 +6,7 @@
 #include "monthly/NatureTotals.h"
 #include "monthly/StatementSql.h"
 #include "support/ScopedOverrides.h"
+#include "support/TestEngines.h"
 
 namespace {
 
@@ -92,6 +93,8 @@ void expectSameNatureTotals(Connection& c, int month, int year) {
     }
     EXPECT_EQ(i, totals.size());
 }
+
+TESTS_ON_BOTH_ENGINES(CorrelatedCrossCheck);
 
 TEST(CorrelatedCrossCheck, ComputedRowsEqualTheCorrelatedQueryOnEveryCase) {
     StatementFixture f;

@@ -1,8 +1,11 @@
 #include "StatementChecks.h"
 #include "StatementFixture.h"
 #include "monthly/NatureTotals.h"
+#include "support/TestEngines.h"
 
 namespace {
+
+TESTS_ON_BOTH_ENGINES(NatureTotals);
 
 TEST(NatureTotals, EveryAbsenceOfTheMonthWithANatureSummedPerNatureInCodeOrder) {
     StatementFixture f;

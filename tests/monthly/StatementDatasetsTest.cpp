@@ -4,6 +4,7 @@
 #include "data/AppError.h"
 #include "monthly/StatementSql.h"
 #include "support/FakeMessageService.h"
+#include "support/TestEngines.h"
 
 namespace {
 
@@ -17,6 +18,8 @@ void company(StatementFixture& f) {
     f.absence("3", "2026-08-03 00:00:00", "RET", 2);
     f.absence("1", "2026-04-06 00:00:00", "RET", 2.5);
 }
+
+TESTS_ON_BOTH_ENGINES(StatementDatasets);
 
 TEST(StatementDatasets, OpenAtStartWithTheStoredDefaults) {
     FakeMessageService messages;

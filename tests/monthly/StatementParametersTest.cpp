@@ -5,6 +5,7 @@
 #include "monthly/StatementParameters.h"
 #include "monthly/StatementSql.h"
 #include "support/QStringPrinter.h"
+#include "support/TestEngines.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -85,6 +86,8 @@ protected:
     QueryDataset statement;
     QueryDataset totals;
 };
+
+TESTS_ON_BOTH_ENGINES(StatementOpening);
 
 TEST_F(StatementOpening, BothDatasetsTakeTheMonthStatementFirst) {
     StatementDatasets::open(statement, totals, 2, 2024, 20);

@@ -2,6 +2,7 @@
 #include "StatementFixture.h"
 #include "data/Regional.h"
 #include "support/ScopedOverrides.h"
+#include "support/TestEngines.h"
 #include <functional>
 #include <map>
 
@@ -213,6 +214,8 @@ std::vector<Case> cases() {
          12},
     };
 }
+
+TESTS_ON_BOTH_ENGINES(StatementRules);
 
 TEST(StatementRules, EveryColumnFollowsItsRule) {
     ScopedLocale locale(QLocale::c());

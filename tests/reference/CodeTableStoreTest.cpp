@@ -4,6 +4,7 @@
 #include "support/FakeMessageService.h"
 #include "support/TestDatabase.h"
 #include "data/SqlQuery.h"
+#include "support/TestEngines.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -24,6 +25,8 @@ protected:
     FakeMessageService messages;
     TestDatabase db;
 };
+
+TESTS_ON_BOTH_ENGINES(CodeTableStoreTest);
 
 TEST_F(CodeTableStoreTest, FindsACodeAsTheKeyComparesItWithoutTouchingTheList) {
     list().setFilter("CODE_FO = '10'");

@@ -7,11 +7,14 @@
 #include "data/ServerConnection.h"
 #include "data/ServerSchema.h"
 #include "dm/DM.h"
+#include "support/TestEngines.h"
 #include <QFile>
+#include <gtest/gtest.h>
 
 bool TestDatabase::onServer() { return qEnvironmentVariable("TOLVE_TEST_ENGINE") == QLatin1String("server"); }
 
 TestDatabase::TestDatabase(Content content) {
+    if (const QString unsaid = TestEngines::undeclaredDatabaseUse(); !unsaid.isEmpty()) ADD_FAILURE() << unsaid.toStdString();
     if (onServer()) {
         createOnServer(content);
         return;

@@ -1,4 +1,4 @@
-#include "MissionFixture.h"
+#include "../MissionFixture.h"
 #include "MissionFormDriver.h"
 #include "dm/DM.h"
 #include "missions/MissionPrint.h"
@@ -8,7 +8,8 @@
 #include "support/FakeMessageService.h"
 #include "support/FakeWindowService.h"
 #include "support/ScopedOverrides.h"
-#include "../report/PageReading.h"
+#include "../../report/PageReading.h"
+#include "support/TestEngines.h"
 
 namespace {
 
@@ -70,6 +71,8 @@ protected:
     FakeWindowService windows;
     TestDatabase db;
 };
+
+TESTS_ON_BOTH_ENGINES(MissionPrintTest);
 
 TEST_F(MissionPrintTest, OneA4PageOfSixteenBoxesAtTheirPlacesValueBeforeLabel) {
     const auto report = print("2026/4/12/001");

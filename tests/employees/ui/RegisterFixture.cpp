@@ -2,6 +2,10 @@
 #include "data/Clock.h"
 #include "dm/DM.h"
 #include "data/SqlQuery.h"
+#include "support/TestEngines.h"
+
+// The register's window saves and reads on either engine.
+TESTS_ON_BOTH_ENGINES(RegisterTest);
 
 void RegisterTest::SetUp() {
     Clock::setFixed(QDateTime(today(), QTime(10, 0)));

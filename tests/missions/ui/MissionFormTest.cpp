@@ -1,9 +1,10 @@
-#include "MissionFixture.h"
+#include "../MissionFixture.h"
 #include "MissionFormDriver.h"
 #include "dm/DM.h"
 #include "support/FakeMessageService.h"
 #include "support/FakeWindowService.h"
 #include "support/ScopedOverrides.h"
+#include "support/TestEngines.h"
 #include <QLabel>
 
 namespace {
@@ -38,6 +39,8 @@ protected:
     FakeWindowService windows;
     TestDatabase db;
 };
+
+TESTS_ON_BOTH_ENGINES(MissionFormTest);
 
 TEST_F(MissionFormTest, OpensInConsultationOnTheListOrderedByNumberAsText) {
     MissionFormDriver ui;

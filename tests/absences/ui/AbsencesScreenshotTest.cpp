@@ -5,10 +5,13 @@
 #include "support/FakeMessageService.h"
 #include "support/TestDatabase.h"
 #include "support/ScopedOverrides.h"
+#include "support/TestEngines.h"
 #include <QDir>
 #include <QImage>
 
 namespace {
+
+TESTS_ON_THE_FILE_ONLY(AbsencesScreenshot);
 
 TEST(AbsencesScreenshot, ShowsTheWindowOverTheDemoAbsences) {
     const QString folder = qEnvironmentVariable("TOLVE_SCREENSHOT_DIR");

@@ -1,9 +1,10 @@
-#include "AbsenceFixture.h"
+#include "../AbsenceFixture.h"
 #include "AbsenceFormDriver.h"
 #include "dm/DM.h"
 #include "data/SqlQuery.h"
 #include "support/FakeMessageService.h"
 #include "support/FakeWindowService.h"
+#include "support/TestEngines.h"
 #include <QDir>
 #include <QFileInfo>
 #include <functional>
@@ -41,6 +42,8 @@ protected:
     FakeMessageService messages;
     TestDatabase db;
 };
+
+TESTS_ON_BOTH_ENGINES(AbsenceFormTest);
 
 TEST_F(AbsenceFormTest, OpensOnTheListNewestFirstWithTheRememberedMonthAndYear) {
     AbsenceFixture::writeDateMemory("[DateMemory]\nLastMois=3\nLastAnnee=2025\n");

@@ -9,6 +9,7 @@
 #include "reference/ui/UN_ABS.h"
 #include "support/FakeMessageService.h"
 #include "support/TestDatabase.h"
+#include "support/TestEngines.h"
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -134,6 +135,8 @@ protected:
     std::unique_ptr<EditorFormBase> form;
     std::unique_ptr<EditorDriver> ui;
 };
+
+TESTS_ON_BOTH_ENGINES(EditorPattern);
 
 TEST_P(EditorPattern, OpensOnTheWholeListInItsOpeningMode) {
     db.openDataModule();

@@ -7,6 +7,7 @@
 #include "support/FakeMessageService.h"
 #include "support/TestDatabase.h"
 #include "widgets/DecimalEdit.h"
+#include "support/TestEngines.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QSignalSpy>
@@ -44,6 +45,8 @@ protected:
     std::unique_ptr<TFormNATURE_ABS> form;
     std::unique_ptr<EditorDriver> ui;
 };
+
+TESTS_ON_BOTH_ENGINES(NatureAbsEditor);
 
 TEST_F(NatureAbsEditor, EveryShowingRefreshesWithItsCount) {
     db.openDataModule();

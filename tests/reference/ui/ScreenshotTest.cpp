@@ -7,6 +7,7 @@
 #include "reference/ui/UN_ABS.h"
 #include "support/FakeMessageService.h"
 #include "support/TestDatabase.h"
+#include "support/TestEngines.h"
 #include <QDir>
 #include <QImage>
 #include <QTabWidget>
@@ -14,6 +15,8 @@
 #include <memory>
 
 namespace {
+
+TESTS_ON_THE_FILE_ONLY(EditorScreenshots);
 
 TEST(EditorScreenshots, WritesOnePicturePerEditor) {
     const QString folder = qEnvironmentVariable("TOLVE_SCREENSHOT_DIR");

@@ -1,4 +1,4 @@
-#include "RowsSource.h"
+#include "../RowsSource.h"
 #include "monthly/StatementReport.h"
 #include "data/Connection.h"
 #include "report/ReportLayout.h"

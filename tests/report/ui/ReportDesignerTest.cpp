@@ -1,5 +1,5 @@
-#include "RowsSource.h"
-#include "SampleTemplate.h"
+#include "../RowsSource.h"
+#include "../SampleTemplate.h"
 #include "report/ReportTemplateFile.h"
 #include "report/ui/DesignCanvas.h"
 #include "report/ui/ReportDesigner.h"

@@ -4,12 +4,15 @@
 #include "RegisterDriver.h"
 #include "support/FakeMessageService.h"
 #include "support/TestDatabase.h"
+#include "support/TestEngines.h"
 #include <QDir>
 #include <QImage>
 #include <QScreen>
 #include <QTabWidget>
 
 namespace {
+
+TESTS_ON_THE_FILE_ONLY(RegisterScreenshots);
 
 TEST(RegisterScreenshots, FrenchAndArabicTabsOverTheDemoData) {
     const QString folder = qEnvironmentVariable("TOLVE_SCREENSHOT_DIR");

@@ -4,10 +4,13 @@
 #include "support/FakeMessageService.h"
 #include "support/ScopedOverrides.h"
 #include "support/TestDatabase.h"
+#include "support/TestEngines.h"
 #include <QDir>
 #include <QImage>
 
 namespace {
+
+TESTS_ON_THE_FILE_ONLY(MissionsScreenshot);
 
 TEST(MissionsScreenshot, ShowsTheWindowOverTheDemoOrders) {
     const QString folder = qEnvironmentVariable("TOLVE_SCREENSHOT_DIR");

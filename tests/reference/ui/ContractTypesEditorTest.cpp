@@ -5,6 +5,7 @@
 #include "reference/ui/UContrat.h"
 #include "support/FakeMessageService.h"
 #include "support/TestDatabase.h"
+#include "support/TestEngines.h"
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
@@ -26,6 +27,8 @@ protected:
     std::unique_ptr<TFormTypesContrats> form;
     std::unique_ptr<EditorDriver> ui;
 };
+
+TESTS_ON_BOTH_ENGINES(ContractTypesEditor);
 
 TEST_F(ContractTypesEditor, KeepsTheLineBreaksOfADescription) {
     ui->click("btnAdd");
