@@ -56,7 +56,7 @@ QString AbsenceListQuery::sql(const QString& search, Reading reading) {
     return text + QStringLiteral(" ORDER BY %1ABSSENCES.[DATE] DESC, ABSSENCES.ID").arg(scan ? QStringLiteral("+") : QString());
 }
 
-QString AbsenceListQuery::serverSql(const QString& search) {
+QString AbsenceListQuery::plannedSql(const QString& search) {
     QString text = QStringLiteral(
         "SELECT SALARIES.MATRICULE, SALARIES.NOM, SALARIES.PRENOM, ABSSENCES.[DATE], ABSSENCES.CODE_NA, "
         "ABSSENCES.ABS, NATURE_ABS.LIBELLE_NA "
@@ -65,6 +65,10 @@ QString AbsenceListQuery::serverSql(const QString& search) {
     if (!search.trimmed().isEmpty())
         text += QStringLiteral(" WHERE %1 OR %2").arg(employeeMatches(), natureMatches());
     return text + QStringLiteral(" ORDER BY ABSSENCES.[DATE] DESC, ABSSENCES.ID");
+}
+
+QString AbsenceListQuery::sqlFor(const Connection& c, const QString& search) {
+    return c.isOpen() && !c.has(Capability::PlanAsWritten) ? plannedSql(search.trimmed()) : sql(search.trimmed());
 }
 
 AbsenceListQuery::Reading AbsenceListQuery::readingFor(qint64 matchedEmployees, qint64 employees, qint64 absences,
@@ -77,8 +81,8 @@ AbsenceListQuery::Reading AbsenceListQuery::readingFor(qint64 matchedEmployees, 
 void AbsenceListQuery::load(QueryDataset& list, const QString& search) {
     const QString t = search.trimmed();
     list.close();
-    if (list.connection() && list.connection()->isServer()) {
-        list.setSql(serverSql(t));
+    if (list.connection() && !list.connection()->has(Capability::PlanAsWritten)) {
+        list.setSql(plannedSql(t));
         if (!t.isEmpty()) list.setParam(QStringLiteral("Search"), t);
         list.open();
         return;

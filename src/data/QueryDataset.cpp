@@ -4,8 +4,7 @@
 #include "data/DeferredRowSource.h"
 #include "data/MemoryRowSource.h"
 #include "data/SqlQuery.h"
-#include "data/ServerRowSource.h"
-#include "data/SqlRowSource.h"
+#include "data/Engine.h"
 #include <QRegularExpression>
 
 QueryDataset::QueryDataset(Connection* c, const QString& name, const QString& sql, QObject* parent)
@@ -93,7 +92,7 @@ std::unique_ptr<RowSource> QueryDataset::openSource() {
     const int n = q.columnCount();
     QList<FieldDef> fields;
     QList<FieldDef> declared = m_store ? m_store->describe() : QList<FieldDef>();
-    SqlRowSource::Options options;
+    RowSourceOptions options;
     for (int i = 0; i < n; ++i) {
         FieldDef f{q.columnName(i), fieldTypeFromDeclared(q.declaredType(i), false), false};
         for (const FieldDef& d : declared)
@@ -102,15 +101,5 @@ std::unique_ptr<RowSource> QueryDataset::openSource() {
         fields.push_back(f);
     }
     options.appendsAtEnd = m_store.has_value();
-    if (m_conn->isServer()) return std::make_unique<ServerRowSource>(*m_conn, m_sql, m_params, fields);
-    auto source = std::make_unique<SqlRowSource>(*m_conn, m_sql, m_params, fields, options);
-    if (source->readable()) return source;
-    // A text that cannot be read a run at a time (a PRAGMA, say) is read whole.
-    std::vector<Row> rows;
-    while (q.next()) {
-        Row r(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i) r[size_t(i)] = q.value(i);
-        rows.push_back(std::move(r));
-    }
-    return std::make_unique<MemoryRowSource>(fields, rows);
+    return m_conn->requireEngine().rowSource(*m_conn, m_sql, m_params, fields, options);
 }

@@ -42,7 +42,7 @@ protected:
 TEST_F(ServerDataModuleTest, EveryDatasetOpensOnTheServerWithTheFilesRows) {
     TDataModule1& dm = folder.openDataModule();
     EXPECT_EQ(messages.texts(), QStringList());
-    EXPECT_FALSE(dm.serverConnection().isEmpty());
+    EXPECT_TRUE(dm.FDConnection1.isServer());
     for (Dataset* ds : dm.components()) {
         if (ds != dm.FDQueryPCPAIE) {
             EXPECT_TRUE(ds->active()) << ds->name().toStdString();
