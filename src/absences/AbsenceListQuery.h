@@ -24,6 +24,7 @@ public:
     // The reading that answers sooner, from the number of employees the search matches
     // among all of them, the number of absences stored and whether a nature matches.
     static Reading readingFor(qint64 matchedEmployees, qint64 employees, qint64 absences, bool natureMatches);
-    // Closes the dataset, gives it the text and the search, and opens it. Throws AppError.
+    // Gives the dataset the text and the search, and reads it; a list that cannot be read
+    // again (the database unreachable) keeps the rows it shows. Throws AppError.
     static void load(QueryDataset& list, const QString& search);
 };

@@ -39,6 +39,34 @@ QStringList QueryDataset::scanParams(const QString& sql) {
 
 void QueryDataset::setSql(const QString& sql) {
     close();
+    assignSql(sql);
+}
+
+void QueryDataset::reload(const QString& sql, const QVariantMap& params) {
+    if (!active()) {
+        setSql(sql);
+        for (auto it = params.begin(); it != params.end(); ++it) setParam(it.key(), it.value());
+        open();
+        return;
+    }
+    const QString oldSql = m_sql;
+    const QStringList oldNames = m_paramNames;
+    const QVariantMap oldParams = m_params;
+    const std::optional<TableStore> oldStore = m_store;
+    try {
+        assignSql(sql);
+        for (auto it = params.begin(); it != params.end(); ++it) setParam(it.key(), it.value());
+        replaceSource(openSource());
+    } catch (...) {
+        m_sql = oldSql;
+        m_paramNames = oldNames;
+        m_params = oldParams;
+        m_store = oldStore;
+        throw;
+    }
+}
+
+void QueryDataset::assignSql(const QString& sql) {
     m_sql = sql;
     m_paramNames = scanParams(sql);
     QVariantMap kept;
@@ -97,6 +125,7 @@ std::unique_ptr<RowSource> QueryDataset::openSource() {
         FieldDef f{q.columnName(i), fieldTypeFromDeclared(q.declaredType(i), false), false};
         for (const FieldDef& d : declared)
             if (d.name.compare(f.name, Qt::CaseInsensitive) == 0) f = d;
+        if (!m_store && !m_keyField.isEmpty() && f.name.compare(m_keyField, Qt::CaseInsensitive) == 0) f.isKey = true;
         if (f.isKey) options.keyColumn = i;
         fields.push_back(f);
     }

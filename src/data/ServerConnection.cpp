@@ -3,6 +3,7 @@
 #include "data/SqlValue.h"
 #include <libpq-fe.h>
 #include <cmath>
+#include <poll.h>
 #include <limits>
 #include <memory>
 
@@ -73,10 +74,43 @@ ServerConnection::ServerConnection(const QString& conninfo) {
         if (usedPassword) throw ServerPasswordError(text, user, where, true);
         throw AppError(text);
     }
+    configureSession();
+}
+
+void ServerConnection::configureSession() {
     // Dates and numbers in the forms the program reads, whatever the server's defaults.
     // The program's own LIKE (public schema) before the catalogue's.
     exec(QStringLiteral("SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD'; SET extra_float_digits = 1; "
                         "SET client_min_messages = warning; SET search_path = \"$user\", public, pg_catalog"));
+}
+
+ServerUnreachableError ServerConnection::unreachable() const {
+    const QString why = serverMessage(PQerrorMessage(m_conn));
+    return ServerUnreachableError(QStringLiteral("Le serveur de la base de données ne répond pas (%1)%2. Ce qui est affiché et ce "
+                                                 "qui a été saisi sont conservés : réessayez quand le serveur sera de nouveau "
+                                                 "disponible.").arg(describe(), why.isEmpty() ? QString() : QStringLiteral(" : ") + why));
+}
+
+void ServerConnection::ensureOpen() {
+    // Inside a transaction a connection made again would lose its work: the statement fails instead.
+    const auto transaction = PQtransactionStatus(m_conn);
+    if (transaction != PQTRANS_IDLE && transaction != PQTRANS_UNKNOWN) return;
+    // A connection the server ended while it was idle is seen without sending anything:
+    // its last words and the end of the stream are waiting to be read.
+    for (int reads = 0; PQstatus(m_conn) == CONNECTION_OK && reads < 8; ++reads) {
+        pollfd ready{PQsocket(m_conn), POLLIN, 0};
+        if (poll(&ready, 1, 0) <= 0) return;
+        if (!PQconsumeInput(m_conn)) break;
+    }
+    if (PQstatus(m_conn) == CONNECTION_OK) return;
+    PQreset(m_conn);
+    if (PQstatus(m_conn) != CONNECTION_OK) throw unreachable();
+    ++m_generation;
+    configureSession();
+}
+
+void ServerConnection::failIfLost() const {
+    if (PQstatus(m_conn) == CONNECTION_BAD) throw unreachable();
 }
 
 ServerConnection::~ServerConnection() {
@@ -114,6 +148,7 @@ QString ServerConnection::describe() const {
 }
 
 void ServerConnection::fail(const QString& what) const {
+    failIfLost();
     throw AppError(QStringLiteral("%1 : %2").arg(what, serverMessage(PQerrorMessage(m_conn))));
 }
 
@@ -134,9 +169,11 @@ void ServerConnection::throwFor(const QString& what, PGresult* failed) {
 }
 
 void ServerConnection::exec(const QString& sql) {
+    ensureOpen();
     ResultPtr r(PQexec(m_conn, sql.toUtf8().constData()));
     const auto status = PQresultStatus(r.get());
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return;
+    failIfLost();
     if (!r || !*PQresultErrorMessage(r.get())) fail(QStringLiteral("Erreur du serveur"));   // the connection has the reason
     fail(QStringLiteral("Erreur du serveur"), r.get());
 }
@@ -170,11 +207,16 @@ struct ParamArrays {
 }
 
 PGresult* ServerConnection::execParams(const QString& sql, const QVariantList& params, const std::vector<unsigned>& types) {
+    ensureOpen();
     const ParamArrays p(params);
     const Oid* typeNumbers = types.size() == size_t(p.count()) ? types.data() : nullptr;
     PGresult* r = PQexecParams(m_conn, sql.toUtf8().constData(), p.count(), typeNumbers, p.values.data(), nullptr, nullptr, 0);
     const auto status = PQresultStatus(r);
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return r;
+    if (PQstatus(m_conn) == CONNECTION_BAD) {
+        PQclear(r);
+        throw unreachable();
+    }
     // A connection already lost gives no result, or one without a message: the connection has it.
     if (!r || !*PQresultErrorMessage(r)) {
         PQclear(r);
@@ -213,6 +255,7 @@ void ServerConnection::forEachRow(const QString& sql, const std::function<void(c
 
 void ServerConnection::forEachRow(const QString& sql, const QVariantList& params,
                                   const std::function<bool(const QVariantList&)>& fn) {
+    ensureOpen();
     const ParamArrays p(params);
     if (!PQsendQueryParams(m_conn, sql.toUtf8().constData(), p.count(), nullptr, p.values.data(), nullptr, nullptr, 0)
         || !PQsetSingleRowMode(m_conn))
@@ -241,6 +284,7 @@ void ServerConnection::forEachRow(const QString& sql, const QVariantList& params
         }
     }
     if (!failure.isEmpty()) throw AppError(failure);
+    failIfLost();
     if (serverFailure) fail(QStringLiteral("Erreur du serveur"), serverFailure.get());
 }
 
@@ -282,6 +326,7 @@ void ServerConnection::CopyIn::row(const QVariantList& values) {
 }
 
 void ServerConnection::copyIn(const QString& copySql, const std::function<void(CopyIn&)>& fill) {
+    ensureOpen();
     ResultPtr start(PQexec(m_conn, copySql.toUtf8().constData()));
     if (PQresultStatus(start.get()) != PGRES_COPY_IN) fail(QStringLiteral("Erreur du serveur"), start.get());
     CopyIn copy(*this);

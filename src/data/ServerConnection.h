@@ -31,6 +31,13 @@ private:
     QString m_state, m_constraint;
 };
 
+// The server could not be reached (stopped, restarted, the network gone): nothing the
+// statement would have done was done. The next statement connects again by itself.
+class ServerUnreachableError : public AppError {
+public:
+    using AppError::AppError;
+};
+
 // One connection to a PostgreSQL server, through libpq. The connection text is libpq's
 // own ("host=... dbname=...", "service=tolve" or a postgresql:// address): passwords come
 // from libpq's password file, service file or environment, never from the program.
@@ -79,6 +86,16 @@ public:
     };
     void copyIn(const QString& copySql, const std::function<void(CopyIn&)>& fill);
 
+    // Connects again, before a statement, when the server ended the connection while no
+    // transaction was under way (a restart): the program goes on without being restarted.
+    // Throws ServerUnreachableError when the server still cannot be reached.
+    void ensureOpen();
+    // Counts the times the connection was made again: what the server held for the
+    // connection before (cursors, prepared statements) is gone.
+    int generation() const { return m_generation; }
+    // Throws ServerUnreachableError when the connection was lost.
+    void failIfLost() const;
+
     // The database this connection serves.
     QString databaseName() const;
     // The same connection text naming another database (keywords and addresses alike).
@@ -100,8 +117,11 @@ public:
     [[noreturn]] static void throwFor(const QString& what, pg_result* failed);
 
 private:
+    void configureSession();
+    ServerUnreachableError unreachable() const;
     void sendCopyData(const QByteArray& bytes);
     pg_conn* m_conn = nullptr;
+    int m_generation = 0;
 };
 
 // Runs fn inside one transaction: committed when fn returns, rolled back when it throws.

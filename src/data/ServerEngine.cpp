@@ -57,8 +57,8 @@ std::unique_ptr<EngineStatement> ServerEngine::prepareOwn(const QString& sql) {
 }
 
 std::unique_ptr<RowSource> ServerEngine::rowSource(Connection& c, const QString& sql, const QVariantMap& params,
-                                                   const QList<FieldDef>& fields, const RowSourceOptions&) {
-    return std::make_unique<ServerRowSource>(c, sql, params, fields);
+                                                   const QList<FieldDef>& fields, const RowSourceOptions& options) {
+    return std::make_unique<ServerRowSource>(c, sql, params, fields, options);
 }
 
 QList<FieldDef> ServerEngine::describeTable(const QString& table) {

@@ -33,6 +33,7 @@ TDataModule1::TDataModule1(QObject* parent) : QObject(parent) {
     FDTableSALARIES = table("FDTableSALARIES", "SALARIES");
     FDTableABSSENCE = table("FDTableABSSENCE", "ABSSENCES");
     FDQueryAbsence = query("FDQueryAbsence", AbsenceListQuery::sql(QString()));
+    FDQueryAbsence->setKeyField(QStringLiteral("ID"));
     FDQueryPCPAIE = query("FDQueryPCPAIE", QString());
     FDQuery1 = query("FDQuery1", QStringLiteral("SELECT COUNT(*) AS NB FROM MISSION_ORDERS"));
     // Both statement datasets are computed by MonthlyStatement / NatureTotals; their
