@@ -94,4 +94,6 @@ ReportTemplate installedOrBuiltIn() {
     return build();
 }
 
+TemplateGuard guard() { return TemplateGuard({}, installedOrBuiltIn); }
+
 } // namespace MissionTemplate

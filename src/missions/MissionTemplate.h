@@ -1,5 +1,6 @@
 #pragma once
 #include "report/ReportTemplate.h"
+#include "report/TemplateGuard.h"
 #include <QString>
 
 // The printed mission order: one A4 page in Arabic, sixteen boxes at fixed places,
@@ -19,5 +20,9 @@ QString installedPath();
 // The installed file, or the built-in template when that file is missing or cannot be
 // read; the letterhead and the issuing town are changed in that file.
 ReportTemplate installedOrBuiltIn();
+
+// For the designer: the program looks none of its boxes up; its original is the one
+// installedOrBuiltIn() reads.
+TemplateGuard guard();
 
 } // namespace MissionTemplate

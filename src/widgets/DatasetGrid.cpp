@@ -3,6 +3,7 @@
 #include "data/Dataset.h"
 #include "widgets/GridDisplayModel.h"
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <algorithm>
 
@@ -70,6 +71,20 @@ void DatasetGrid::resizeEvent(QResizeEvent* event) {
 QModelIndex DatasetGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
     if (action == MoveHome || action == MoveEnd) modifiers |= Qt::ControlModifier;
     return QTableView::moveCursor(action, modifiers);
+}
+
+void DatasetGrid::keyPressEvent(QKeyEvent* event) {
+    // Enter and Space choose the current row, as a click does; they never reach the
+    // window, whose Enter belongs to the focused button.
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+        event->accept();
+        if (dataset() && currentIndex().isValid()) Q_EMIT rowChosenByKey();
+        return;
+    }
+    const int before = currentIndex().row();
+    QTableView::keyPressEvent(event);
+    if (dataset() && currentIndex().isValid() && currentIndex().row() != before) Q_EMIT rowChosenByKey();
 }
 
 void DatasetGrid::sizeColumns() {

@@ -1,13 +1,18 @@
 #include "dm/DM.h"
+#include "monthly/StatementReport.h"
 #include "monthly/StatementTemplate.h"
 #include "monthly/ui/USaisieMAP.h"
 #include "report/PageReading.h"
 #include "report/ui/ReportPreview.h"
+#include "support/DocumentPages.h"
 #include "support/FakeMessageService.h"
 #include "support/FakeWindowService.h"
 #include "support/TestDatabase.h"
 #include "support/WindowDriver.h"
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <algorithm>
 
@@ -150,9 +155,9 @@ TEST_F(StatementDialog, FebruaryOfALeapYearShowsDay29WithTheWeekendsShaded) {
     ASSERT_EQ(months->currentIndex(), 1);
     int pages = 0;
     validate([&](ReportPreview& preview) {
-        pages = int(preview.report().pages.size());
+        pages = int(allPages(preview.document()).size());
         ASSERT_GT(pages, 0);
-        const PreparedPage& page = preview.report().pages.front();
+        const PreparedPage page = allPages(preview.document()).front();
         EXPECT_EQ(stringsOf(page, StatementTemplate::dayHeadingName(29)), QStringList{"29"});
         EXPECT_TRUE(stringsOf(page, StatementTemplate::dayHeadingName(30)).isEmpty());
         EXPECT_TRUE(stringsOf(page, StatementTemplate::dayHeadingName(31)).isEmpty());
@@ -184,6 +189,28 @@ TEST_F(StatementDialog, FebruaryOfALeapYearShowsDay29WithTheWeekendsShaded) {
     EXPECT_EQ(DataModule1->FDQueryQ_Global_Absences->param("Year").toInt(), 2024);
 }
 
+TEST_F(StatementDialog, ThePreviewShowsTheFirstPageFirstAndTheCommandLinesPagesInAll) {
+    choose(2, "2026", "22");   // Mars
+    std::vector<PreparedPage> shown;
+    validate([&](ReportPreview& preview) {
+        // The first page is there before the others are laid out.
+        EXPECT_EQ(preview.document().preparedCount(), 1);
+        EXPECT_FALSE(preview.document().complete());
+        EXPECT_EQ(preview.findChild<QLabel*>("lblPageCount")->text(), QString::fromUtf8("sur 1…"));
+        EXPECT_FALSE(preview.findChild<QProgressBar*>("prgPreparation")->isHidden());
+        EXPECT_TRUE(preview.shownPage() == preview.document().page(1));
+        shown = allPages(preview.document());
+    });
+    ASSERT_GE(shown.size(), 2u);
+    Connection other;
+    db.openAnother(other);
+    StatementReport cli(other, 3, 2026, 22);
+    const std::vector<PreparedPage> written = allPages(*cli.document());
+    ASSERT_EQ(written.size(), shown.size());
+    for (size_t i = 0; i < shown.size(); ++i) EXPECT_TRUE(written[i] == shown[i]) << "page " << i + 1;
+    EXPECT_TRUE(messages.texts().isEmpty());
+}
+
 TEST_F(StatementDialog, AUserReachesThePreviewByKeyboardAlone) {
     windows.onNextModal([](QDialog&) { return int(QDialog::Rejected); });
     ui.key(Qt::Key_Down);   // Janvier
@@ -212,7 +239,7 @@ TEST_F(StatementDialog, NothingOfThePreviousMonthStaysInTheTemplate) {
     WindowDriver::activate(&form);
     choose(1, "2026", "22");
     validate([](ReportPreview& preview) {
-        const PreparedPage& page = preview.report().pages.front();
+        const PreparedPage page = allPages(preview.document()).front();
         for (int day = 29; day <= 31; ++day)
             EXPECT_TRUE(stringsOf(page, StatementTemplate::dayHeadingName(day)).isEmpty()) << day;
         // 2 February 2024 was a Friday; 2 February 2026 is a Monday.
@@ -221,6 +248,54 @@ TEST_F(StatementDialog, NothingOfThePreviousMonthStaysInTheTemplate) {
     });
     EXPECT_EQ(windows.shown(), (QStringList{"ReportPreview", "ReportPreview"}));
     EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+TEST_F(StatementDialog, TheMonthListShowsItsInvitationWhole) {
+    QLineEdit* line = ui.list("CBMois")->lineEdit();
+    ASSERT_EQ(line->text(), QString::fromUtf8("Sélectionner le mois"));
+    line->end(false);
+    // Its first letter at the box's left edge and its last at the right, the cursor at its end.
+    EXPECT_EQ(line->cursorPositionAt(QPoint(0, line->height() / 2)), 0);
+    EXPECT_EQ(line->cursorPositionAt(QPoint(line->width() - 1, line->height() / 2)), line->text().size());
+    EXPECT_LE(ui.list("CBMois")->geometry().right(), form.width());
+    EXPECT_GE(ui.list("CBMois")->width(), ui.edit("EditAnnee")->width());
+}
+
+// The designer, opened from the statement's preview, keeps the day boxes the statement
+// looks up: the next statements still print.
+TEST_F(StatementDialog, TheDesignerKeepsTheDayBoxesTheStatementNeeds) {
+    choose(1, "2024", "22");
+    validate([&](ReportPreview& preview) {
+        windows.onNextModal([&](QDialog& d) {
+            auto* objects = d.findChild<QComboBox*>("cbObject");
+            auto* canvas = d.findChild<QWidget*>("designCanvas");
+            EXPECT_TRUE(objects && canvas);
+            if (!objects || !canvas) return int(QDialog::Rejected);
+            for (const char* name : {"Memo70", "Memo6"}) {
+                const int index = objects->findText(QString::fromLatin1(name) + QString::fromUtf8(" — "), Qt::MatchStartsWith);
+                EXPECT_GE(index, 0) << name;
+                objects->setCurrentIndex(index);
+                Q_EMIT objects->activated(index);
+                canvas->setFocus();
+                QTest::keyClick(canvas, Qt::Key_Delete);
+            }
+            return int(QDialog::Accepted);
+        });
+        preview.findChild<QPushButton*>("btnDesign")->click();
+    });
+    const QString why = QString::fromUtf8(" ne peut pas être supprimée : le programme la retrouve par son nom pour la remplir "
+                                          "à chaque impression.");
+    EXPECT_EQ(messages.texts(), (QStringList{QString::fromUtf8("La zone « Memo70 » (en-tête du jour 29)") + why,
+                                             QString::fromUtf8("La zone « Memo6 » (case du jour 1 de la ligne d'un salarié)") + why}));
+    ASSERT_NE(DataModule1->frxReport_etat_monseuel.findObject("Memo70"), nullptr);
+    ASSERT_NE(DataModule1->frxReport_etat_monseuel.findObject("Memo6"), nullptr);
+
+    messages.clear();
+    WindowDriver::activate(&form);
+    choose(3, "2026", "22");
+    validate([](ReportPreview& preview) { EXPECT_GT(preview.document().preparedCount(), 0); });
+    EXPECT_TRUE(messages.texts().isEmpty()) << qPrintable(messages.texts().join('|'));
+    EXPECT_EQ(windows.shown(), (QStringList{"ReportPreview", "ReportDesigner", "ReportPreview"}));
 }
 
 TEST_F(StatementDialog, ADatabaseErrorIsSaidInTheDialogWhichStaysOpen) {
