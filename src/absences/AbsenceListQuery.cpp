@@ -66,21 +66,24 @@ QString AbsenceListQuery::sql(const QString& search, Reading reading) {
     return text + QStringLiteral(" ORDER BY %1ABSSENCES.[DATE] DESC, ABSSENCES.ID").arg(scan ? QStringLiteral("+") : QString());
 }
 
-// The employees and natures the search names are found first, among their few rows; the
-// absences are then read through their employee's and nature's indexes, so a search that
-// names few employees (or none) reads few absences, however many are stored.
+// The employees and natures the search names are found first, among their few rows and
+// through the employees' search indexes; their absences then through the indexes on the
+// employee and the nature; the list is joined from those absences' numbers. A search
+// that names few employees (or none) reads few absences, however many are stored.
 QString AbsenceListQuery::plannedSql(const QString& search) {
-    QString text = QStringLiteral(
+    const QString columns = QStringLiteral(
         "SELECT SALARIES.MATRICULE, SALARIES.NOM, SALARIES.PRENOM, ABSSENCES.[DATE], ABSSENCES.CODE_NA, "
-        "ABSSENCES.ABS, NATURE_ABS.LIBELLE_NA, ABSSENCES.ID "
-        "FROM ABSSENCES JOIN NATURE_ABS ON NATURE_ABS.CODE_NA = ABSSENCES.CODE_NA COLLATE FRENCH_NOCASE "
+        "ABSSENCES.ABS, NATURE_ABS.LIBELLE_NA, ABSSENCES.ID ");
+    const QString joins = QStringLiteral(
+        "JOIN NATURE_ABS ON NATURE_ABS.CODE_NA = ABSSENCES.CODE_NA COLLATE FRENCH_NOCASE "
         "JOIN SALARIES ON ABSSENCES.MATRICULE_SA = SALARIES.MATRICULE COLLATE FRENCH_NOCASE");
-    if (!search.trimmed().isEmpty())
-        text += QStringLiteral(" WHERE (ABSSENCES.MATRICULE_SA = ANY (ARRAY (SELECT MATRICULE FROM SALARIES WHERE %1))"
-                               " OR ABSSENCES.CODE_NA = ANY (ARRAY (SELECT CODE_NA FROM NATURE_ABS WHERE %2)))"
-                               " AND (%1 OR %2)")
-                    .arg(employeeMatches(true), natureMatches(true));
-    return text + QStringLiteral(" ORDER BY ABSSENCES.[DATE] DESC, ABSSENCES.ID");
+    const QString order = QStringLiteral(" ORDER BY ABSSENCES.[DATE] DESC, ABSSENCES.ID");
+    if (search.trimmed().isEmpty()) return columns + QStringLiteral("FROM ABSSENCES ") + joins + order;
+    const QString found = QStringLiteral(
+        "(SELECT A.ID FROM SALARIES S JOIN ABSSENCES A ON A.MATRICULE_SA = S.MATRICULE COLLATE FRENCH_NOCASE WHERE %1"
+        " UNION SELECT A.ID FROM NATURE_ABS N JOIN ABSSENCES A ON A.CODE_NA = N.CODE_NA COLLATE FRENCH_NOCASE WHERE %2) FOUND")
+        .arg(matchesAny({"S.MATRICULE", "S.NOM", "S.PRENOM"}, true), matchesAny({"N.LIBELLE_NA"}, true));
+    return columns + QStringLiteral("FROM ") + found + QStringLiteral(" JOIN ABSSENCES ON ABSSENCES.ID = FOUND.ID ") + joins + order;
 }
 
 QString AbsenceListQuery::sqlFor(const Connection& c, const QString& search) {

@@ -44,6 +44,17 @@ void requireFile(const QString& path) {
         throw AppError(QStringLiteral("Fichier de base de données introuvable : %1").arg(path));
 }
 
+// Another program holds the file's write lock beyond the time a statement waits for it
+// (sqlite3_busy_timeout): said in French, nothing written.
+constexpr int kBusyWaitMs = 2000;
+
+AppError failure(sqlite3* db, int rc) {
+    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+        return AppError(QStringLiteral("La base de données est occupée par un autre programme : rien n'a été enregistré. "
+                                       "Réessayez dans un instant, ce qui a été saisi est conservé."));
+    return AppError(QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
 AppError oneStatementOnly(const QString& rest) {
     return AppError(QStringLiteral("La requête ne peut contenir qu'une instruction ; ce texte la suit et ne serait pas exécuté : « %1 »")
                         .arg(rest));
@@ -90,7 +101,7 @@ public:
         const int rc = sqlite3_step(m_stmt);
         if (rc == SQLITE_ROW) return true;
         if (rc == SQLITE_DONE) return false;
-        fail();
+        throw failure(m_db, rc);
     }
     void reset() override { sqlite3_reset(m_stmt); }
 
@@ -163,7 +174,7 @@ void FileEngine::openWithFlags(const QByteArray& name, int flags) {
         failOpen(m_path, why);
     }
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, 2000);
+    sqlite3_busy_timeout(db, kBusyWaitMs);
     m_db = db;
     try {
         SqlFunctions::registerAll(m_db);
@@ -198,6 +209,10 @@ bool FileEngine::hasTable(const QString& name) {
 void FileEngine::exec(const QString& sql) {
     char* err = nullptr;
     const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
+        sqlite3_free(err);
+        throw failure(m_db, rc);
+    }
     if (rc != SQLITE_OK) {
         const QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errmsg(m_db));
         sqlite3_free(err);
