@@ -160,6 +160,12 @@ void ServerConnection::fail(const QString& what, const PGresult* r) {
     for (int code : {PG_DIAG_MESSAGE_PRIMARY, PG_DIAG_MESSAGE_DETAIL, PG_DIAG_MESSAGE_HINT})
         if (const QString part = field(code).simplified(); !part.isEmpty()) reason << part;
     const QString message = reason.isEmpty() ? serverMessage(PQresultErrorMessage(r)) : reason.join(u' ');
+    // The server shutting down or restarting ends the statement before the connection is seen lost.
+    const QString state = field(PG_DIAG_SQLSTATE);
+    if (state.startsWith(QLatin1String("57P0")) || state.startsWith(QLatin1String("08")))
+        throw ServerUnreachableError(QStringLiteral("Le serveur de la base de données ne répond pas : %1. Ce qui est affiché et ce qui a "
+                                                    "été saisi sont conservés : réessayez quand le serveur sera de nouveau disponible.")
+                                         .arg(message));
     throw ServerError(QStringLiteral("%1 : %2").arg(what, message), field(PG_DIAG_SQLSTATE), field(PG_DIAG_CONSTRAINT_NAME));
 }
 
