@@ -2,6 +2,7 @@
 #include "data/AppError.h"
 #include "data/FileEngine.h"
 #include "data/Schema.h"
+#include "data/SchemaLayout.h"
 #include "data/ServerBackupBackend.h"
 #include "data/ServerEngine.h"
 #include "data/SystemError.h"
@@ -33,7 +34,7 @@ void Connection::open() {
                                           "programme : ce n'est pas une base de données TOLVE.").arg(SystemError::quoted(m_path)));
         // One complete file on disk whenever the connection is closed.
         exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
-        if (!static_cast<FileEngine*>(m_engine.get())->isReadOnly()) Schema::upgrade(*this);
+        if (!static_cast<FileEngine*>(m_engine.get())->isReadOnly()) SchemaLayout::upgradeFile(*this);
     } catch (...) {
         close();
         throw;

@@ -1,6 +1,7 @@
 #include "data/FileEngine.h"
 #include "data/AppError.h"
 #include "data/Connection.h"
+#include "data/DatabaseRules.h"
 #include "data/MemoryRowSource.h"
 #include "data/Schema.h"
 #include "data/SqlFunctions.h"
@@ -48,11 +49,12 @@ void requireFile(const QString& path) {
 // (sqlite3_busy_timeout): said in French, nothing written.
 constexpr int kBusyWaitMs = 2000;
 
-AppError failure(sqlite3* db, int rc) {
+[[noreturn]] void throwFailure(sqlite3* db, int rc) {
     if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
-        return AppError(QStringLiteral("La base de données est occupée par un autre programme : rien n'a été enregistré. "
-                                       "Réessayez dans un instant, ce qui a été saisi est conservé."));
-    return AppError(QString::fromUtf8(sqlite3_errmsg(db)));
+        throw AppError(QStringLiteral("La base de données est occupée par un autre programme : rien n'a été enregistré. "
+                                      "Réessayez dans un instant, ce qui a été saisi est conservé."));
+    // A constraint is told apart so that the rule it holds is said in its own words.
+    throwFileError(db);
 }
 
 AppError oneStatementOnly(const QString& rest) {
@@ -101,7 +103,7 @@ public:
         const int rc = sqlite3_step(m_stmt);
         if (rc == SQLITE_ROW) return true;
         if (rc == SQLITE_DONE) return false;
-        throw failure(m_db, rc);
+        throwFailure(m_db, rc);
     }
     void reset() override { sqlite3_reset(m_stmt); }
 
@@ -133,7 +135,7 @@ public:
     }
 
 private:
-    [[noreturn]] void fail() const { throw AppError(QString::fromUtf8(sqlite3_errmsg(m_db))); }
+    [[noreturn]] void fail() const { throwFileError(m_db); }
     sqlite3* m_db;
     sqlite3_stmt* m_stmt = nullptr;
 };
@@ -211,11 +213,13 @@ void FileEngine::exec(const QString& sql) {
     const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
     if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
         sqlite3_free(err);
-        throw failure(m_db, rc);
+        throwFailure(m_db, rc);
     }
     if (rc != SQLITE_OK) {
         const QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errmsg(m_db));
         sqlite3_free(err);
+        const int code = sqlite3_extended_errcode(m_db);
+        if ((code & 0xff) == SQLITE_CONSTRAINT) throw FileConstraintError(msg, code);
         throw AppError(msg);
     }
 }

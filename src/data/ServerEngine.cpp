@@ -2,6 +2,7 @@
 #include "data/AppError.h"
 #include "data/Connection.h"
 #include "data/Schema.h"
+#include "data/SchemaLayout.h"
 #include "data/ServerConnection.h"
 #include "data/ServerDialect.h"
 #include "data/ServerRowSource.h"
@@ -11,6 +12,8 @@
 
 ServerEngine::ServerEngine(const QString& conninfo) : m_conninfo(conninfo) {
     auto server = std::make_unique<ServerConnection>(conninfo);
+    // An earlier layout, or a function missing, would fail at every list: said once here.
+    if (const QString problem = SchemaLayout::serverProblem(*server, conninfo); !problem.isEmpty()) throw AppError(problem);
     // As with a file: a database holding none of the tables is refused; one that lacks
     // some is opened, and each list of a missing table reports it.
     if (ServerSchema::tableCount(*server) == 0)
@@ -34,7 +37,7 @@ bool ServerEngine::has(Capability c) const {
 }
 
 bool ServerEngine::hasTable(const QString& name) {
-    return m_server->scalar(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_tables WHERE schemaname = current_schema() "
+    return m_server->scalar(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_tables WHERE schemaname = 'tolve' "
                                            "AND tablename = lower($1)"), {name}).toInt() > 0;
 }
 

@@ -88,6 +88,7 @@ void TDataModule1::DataModuleCreate() {
         Msg::show(QStringLiteral("Erreur de connexion à la base de données : ") + e.text());
         return;
     }
+    if (const QString warning = settings.passwordWarningOnce(); !warning.isEmpty()) Msg::show(warning);
     if (FDConnection1.isOpen()) FDConnection1.close();
     const QString path = AppPaths::databasePath();
     if (settings.server) {
