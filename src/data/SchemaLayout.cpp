@@ -203,6 +203,12 @@ void writeServerVersion(ServerConnection& c, int version) {
                           "INSERT INTO tolve.tolve_layout (version) VALUES (%1)").arg(version));
 }
 
+ServerUpgrade upgradeServer(const QString& conninfo) {
+    ServerConnection server(conninfo);
+    const int found = upgradeServer(server);
+    return {found, server.describe()};
+}
+
 int upgradeServer(ServerConnection& c) {
     int found = 0;
     inServerTransaction(c, [&] {

@@ -2,6 +2,7 @@
 #include "absences/AbsenceStore.h"
 #include "data/AppError.h"
 #include "data/Connection.h"
+#include "data/DatabaseRules.h"
 #include "data/ServerConnection.h"
 #include "data/SqlQuery.h"
 #include "data/TableDataset.h"
@@ -101,8 +102,7 @@ inline Result clerk(const QString& conninfo, int index, int saves, int employees
                         store.add({a.matricule, a.code, a.day, a.amount});
                         mine.kept.push_back(a);
                         done = true;
-                    } catch (const ServerError& e) {
-                        if (!e.isUniqueViolation()) throw;
+                    } catch (const RuleRefusal&) {   // the absence rules, in their own words
                         mine.refused.push_back(a.amount);
                         done = true;
                     } catch (const AppError& e) {
@@ -119,11 +119,20 @@ inline Result clerk(const QString& conninfo, int index, int saves, int employees
             } else if (kind < 8) {   // one of the clerk's absences modified
                 Absence& a = mine.kept[size_t(random.bounded(int(mine.kept.size())))];
                 const double amount = index * 100000.0 + ++sequence;
-                bool modified = false;
-                if (!untilAnswered([&] {
+                bool modified = false, done = false;
+                while (!done) {
+                    try {
                         modified = store.modify(a.matricule, QDateTime(a.day, QTime(0, 0)), {a.matricule, a.code, a.day, amount});
-                    }))
-                    throw AppError(QStringLiteral("the server never came back"));
+                        done = true;
+                    } catch (const AppError& e) {
+                        if (!isOutage(e)) throw;
+                        ++mine.unreachable;
+                        // The answer may be what was lost: a retry would then meet its own change.
+                        int found = 0;
+                        if (!untilAnswered([&] { found = stored(amount); })) throw;
+                        if (found > 0) modified = done = true;
+                    }
+                }
                 if (!modified) mine.failures << QStringLiteral("absence %1 lost").arg(a.amount);
                 a.amount = amount;
             } else if (kind < 9) {   // one deleted
