@@ -131,7 +131,11 @@ void Dataset::applyFilterToSource() {
 
 void Dataset::open() {
     if (active()) return;
-    std::unique_ptr<RowSource> source = openSource();   // throws: the dataset stays closed
+    replaceSource(openSource());   // throws: the dataset stays closed
+}
+
+void Dataset::replaceSource(std::unique_ptr<RowSource> source) {
+    if (m_state != State::Browse && m_state != State::Inactive) cancel();
     m_fields = source->fields();
     m_source = std::move(source);
     m_runs.clear();
@@ -401,10 +405,16 @@ void Dataset::deleteRecord() {
     const int count = recordCount();
     deleteRow(row);
     const int key = keyColumn();
-    if (key < 0 || !m_source->replaceAppended(key, row[size_t(key)], nullptr)) m_source->invalidate();
-    // The rows after it move up by one; those before it stay as read.
-    dropRuns(cur);
-    m_count = count - 1;
+    if (key < 0 || !m_source->replaceAppended(key, row[size_t(key)], nullptr)) {
+        // Read again, the rows are those of a new moment: other programs may have removed
+        // or added rows anywhere, so nothing read earlier (rows, their number) stands for them.
+        m_source->invalidate();
+        dropRuns();
+    } else {
+        // The rows after it move up by one; those before it stay as read.
+        dropRuns(cur);
+        m_count = count - 1;
+    }
     notifyLayout();
     setCurrent(cur);
 }
