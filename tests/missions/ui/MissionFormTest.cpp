@@ -498,6 +498,9 @@ TEST_F(MissionFormTest, FermerHidesTheWindowWithItsEntry) {
     EXPECT_TRUE(ui.enabled("btnSave"));
 }
 
+// The file taken away before the window opens: a case of the file alone.
+TESTS_ON_THE_FILE_ONLY(MissionFormWithoutDatabase);
+
 TEST(MissionFormWithoutDatabase, OpensEmptyWithoutAnError) {
     FakeMessageService messages;
     TestDatabase db;
