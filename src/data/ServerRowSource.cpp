@@ -139,22 +139,13 @@ QList<QVariantList> ServerRowSource::onReader(const QString& sql, const QVariant
 
 void ServerRowSource::startMoment() {
     if (m_started) return;
-    const QString keyName = TableStore::quoteName(m_fields[m_keyColumn].name);
-    std::vector<QVariant> keys;
     if (m_filter) {
-        // The filter needs the rows whole; the same reading gives their keys.
+        // The filter needs the rows whole; the same reading gives the keys of those passing it.
+        std::vector<QVariant> keys;
         stream(m_sql, [&](const Row& r) {
             if (passes(r)) keys.push_back(r[size_t(m_keyColumn)]);
             return true;
         });
-    } else {
-        // A short list is one statement; a longer one is read through a held transaction.
-        stream(QStringLiteral("SELECT %1 FROM (\n%2\n) AS listed LIMIT %3").arg(keyName, m_sql).arg(kKeyChunk + 1), [&](const Row& r) {
-            keys.push_back(r[0]);
-            return true;
-        });
-    }
-    if (m_filter || keys.size() <= size_t(kKeyChunk)) {
         m_total = int(keys.size());
         for (size_t i = 0; i < keys.size(); i += kKeyChunk)
             storeChunk(int(i / kKeyChunk), std::vector<QVariant>(keys.begin() + qsizetype(i),
@@ -165,8 +156,8 @@ void ServerRowSource::startMoment() {
     const std::shared_ptr<ReaderPool> pool = m_readers.lock();
     if (!pool) throw AppError(QStringLiteral("La connexion à la base de données est fermée"));
     m_reader = pool->take();
-    const ServerDialect::Translation t =
-        ServerDialect::translate(QStringLiteral("SELECT %1 FROM (\n%2\n) AS listed").arg(keyName, m_sql));
+    const ServerDialect::Translation t = ServerDialect::translate(
+        QStringLiteral("SELECT %1 FROM (\n%2\n) AS listed").arg(TableStore::quoteName(m_fields[m_keyColumn].name), m_sql));
     const QVariantList params = boundParams(t.names);
     static std::atomic<int> next{0};
     m_keyCursor = QStringLiteral("tolve_keys_%1").arg(++next);
@@ -180,10 +171,21 @@ void ServerRowSource::startMoment() {
     } catch (...) {
         std::unique_ptr<ServerConnection> reader = std::move(m_reader);
         try { reader->exec(QStringLiteral("ROLLBACK")); } catch (...) {}
-        if (pool) pool->giveBack(std::move(reader));
+        pool->giveBack(std::move(reader));
         throw;
     }
     m_started = true;
+    // A list of one chunk is whole at once: its transaction ends there.
+    loadChunk(0);
+    if (m_total >= 0 && m_total < kKeyChunk) {
+        std::unique_ptr<ServerConnection> reader = std::move(m_reader);
+        try {
+            reader->exec(QStringLiteral("ROLLBACK"));
+            pool->giveBack(std::move(reader));
+        } catch (const AppError&) {
+            // Lost with its connection: every key is read already.
+        }
+    }
 }
 
 bool ServerRowSource::loadChunk(int chunk) {
