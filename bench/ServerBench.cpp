@@ -255,6 +255,8 @@ void BM_ServerSaveThroughTable(benchmark::State& state) {
     const QString code = SqlQuery::scalar(c, QStringLiteral("SELECT MIN(CODE_NA) FROM NATURE_ABS WHERE DUPLICATE = True")).toString();
     TableDataset table(&c, QStringLiteral("FDTableABSSENCE"), QStringLiteral("ABSSENCES"));
     table.open();
+    // As a grid shows it: its count and its first row.
+    benchmark::DoNotOptimize(table.recordCount());
     benchmark::DoNotOptimize(table.visibleValue(0, 0));
     AbsenceStore store(table);
     int day = 0;

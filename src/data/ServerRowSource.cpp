@@ -9,6 +9,9 @@
 #include "data/SqlRowSource.h"
 #include "data/SqlValue.h"
 #include "data/TableStore.h"
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <algorithm>
 #include <atomic>
 
@@ -123,12 +126,12 @@ void ServerRowSource::endMoment() {
     if (const std::shared_ptr<ReaderPool> pool = m_readers.lock()) pool->giveBack(std::move(reader));
 }
 
-QList<QVariantList> ServerRowSource::onReader(const QString& sql, const QVariantList& params) {
+QList<QVariantList> ServerRowSource::onReader(const QString& sql, const QVariantList& params, const std::vector<unsigned>& types) {
     try {
         // Never made again by the statement: a new connection would hold neither the
         // transaction nor its cursor.
         m_reader->failIfLost();
-        return m_reader->query(sql, params).rows;
+        return m_reader->query(sql, params, types).rows;
     } catch (const ServerUnreachableError&) {
         // The moment went with its connection: the next look at the list reads a new one.
         m_reader.reset();
@@ -175,9 +178,19 @@ void ServerRowSource::startMoment() {
         throw;
     }
     m_started = true;
-    // A list of one chunk is whole at once: its transaction ends there.
+    // A list of one chunk is whole at once: its transaction ends there. So is one the server
+    // sorts before its first row (a search): its other keys cost only their sending.
     loadChunk(0);
-    if (m_total >= 0 && m_total < kKeyChunk) {
+    if (m_total < 0 && sortedBeforeTheFirstRow(t.text, params, ServerDialect::parameterTypes(t.untypedParameters, params))) {
+        const QList<QVariantList> rows = onReader(QStringLiteral("FETCH FORWARD ALL FROM %1").arg(m_keyCursor));
+        for (qsizetype i = 0; i < rows.size(); i += kKeyChunk) {
+            std::vector<QVariant> keys;
+            for (qsizetype k = i; k < std::min(rows.size(), i + kKeyChunk); ++k) keys.push_back(rows[k].value(0));
+            storeChunk(1 + int(i / kKeyChunk), std::move(keys));
+        }
+        m_total = kKeyChunk + int(rows.size());
+    }
+    if (m_total >= 0 && m_reader) {
         std::unique_ptr<ServerConnection> reader = std::move(m_reader);
         try {
             reader->exec(QStringLiteral("ROLLBACK"));
@@ -185,6 +198,24 @@ void ServerRowSource::startMoment() {
         } catch (const AppError&) {
             // Lost with its connection: every key is read already.
         }
+    }
+}
+
+// Whether the server's plan for the keys sorts them all before giving the first: its
+// cursor then holds them already, and counting them apart would run the text again.
+bool ServerRowSource::sortedBeforeTheFirstRow(const QString& keysText, const QVariantList& params,
+                                              const std::vector<unsigned>& types) {
+    const QList<QVariantList> plan = onReader(QStringLiteral("EXPLAIN (FORMAT JSON) ") + keysText, params, types);
+    QJsonObject node = QJsonDocument::fromJson(plan.value(0).value(0).toString().toUtf8()).array().at(0).toObject()
+                           .value(QStringLiteral("Plan")).toObject();
+    for (;;) {
+        const QString type = node.value(QStringLiteral("Node Type")).toString();
+        if (type == QLatin1String("Sort")) return true;
+        const QJsonArray below = node.value(QStringLiteral("Plans")).toArray();
+        if (below.size() != 1 || (type != QLatin1String("Subquery Scan") && type != QLatin1String("Result") &&
+                                  type != QLatin1String("Limit")))
+            return false;
+        node = below.at(0).toObject();
     }
 }
 
@@ -224,7 +255,7 @@ int ServerRowSource::momentRows() {
         const ServerDialect::Translation t =
             ServerDialect::translate(QStringLiteral("SELECT COUNT(*) FROM (\n%1\n) AS listed").arg(SqlRowSource::countingText(m_sql)));
         const QVariantList params = boundParams(t.names);
-        m_total = int(onReader(t.text, params).value(0).value(0).toLongLong());
+        m_total = int(onReader(t.text, params, ServerDialect::parameterTypes(t.untypedParameters, params)).value(0).value(0).toLongLong());
     }
     return m_total;
 }
@@ -296,16 +327,19 @@ void ServerRowSource::fetchKeys(int first, int n, RowPage& out) {
     }
 }
 
+// A moment of more than one chunk, which a save keeps rather than reading the list again.
+bool ServerRowSource::longMoment() const { return m_started && !m_filter && (m_reader || m_total > kKeyChunk); }
+
 bool ServerRowSource::appendInserted(const Row& row) {
     // A short list is read again at once, the row in its place; a long one keeps its
     // moment and shows the row after the others.
-    if (m_keyColumn < 0 || !m_reader || m_filter) return false;
+    if (m_keyColumn < 0 || !longMoment()) return false;
     m_added.push_back(row[size_t(m_keyColumn)]);
     return true;
 }
 
 bool ServerRowSource::replaceAppended(int keyColumn, const QVariant& key, const Row* row) {
-    if (row || keyColumn != m_keyColumn || !m_reader) return false;
+    if (row || keyColumn != m_keyColumn || !longMoment()) return false;
     for (size_t i = 0; i < m_added.size(); ++i) {
         if (m_added[i].toString() != key.toString()) continue;
         m_added.erase(m_added.begin() + qsizetype(i));
@@ -450,7 +484,7 @@ int ServerRowSource::positionOfKey(int keyColumn, const QVariant& key) {
                 if (it.key().compare(name, Qt::CaseInsensitive) == 0) value = it.value();
             params << value;
         }
-        const QList<QVariantList> found = onReader(t.text, params);
+        const QList<QVariantList> found = onReader(t.text, params, ServerDialect::parameterTypes(t.untypedParameters, params));
         if (found.value(0).value(1).toLongLong() == 0) return -1;
         return positionOfInternal(momentRows() - int(found.value(0).value(0).toLongLong()));
     }

@@ -52,7 +52,8 @@ private:
     void startMoment();
     void endMoment();
     // Runs a statement of the moment's transaction on the reading connection.
-    QList<QVariantList> onReader(const QString& sql, const QVariantList& params = {});
+    QList<QVariantList> onReader(const QString& sql, const QVariantList& params = {}, const std::vector<unsigned>& types = {});
+    bool sortedBeforeTheFirstRow(const QString& keysText, const QVariantList& params, const std::vector<unsigned>& types);
     bool loadChunk(int chunk);   // false when the moment has no row there
     void storeChunk(int chunk, std::vector<QVariant> keys);
     const QVariant& keyAt(int internal);
@@ -60,6 +61,7 @@ private:
     int internalOf(int position);
     int positionOfInternal(int internal) const;
     void fetchKeys(int first, int n, RowPage& out);
+    bool longMoment() const;
 
     void openHeldCursor();
     void closeHeldCursor();
