@@ -10,6 +10,7 @@
 #include "data/SqlValue.h"
 #include "data/TableStore.h"
 #include <QJsonArray>
+#include <libpq-fe.h>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
@@ -116,6 +117,8 @@ void ServerRowSource::endMoment() {
     m_total = -1;
     m_removed.clear();
     m_added.clear();
+    m_chunkRows.clear();
+    m_chunkRowsAt = -1;
     if (!m_reader) return;
     std::unique_ptr<ServerConnection> reader = std::move(m_reader);
     try {
@@ -159,8 +162,7 @@ void ServerRowSource::startMoment() {
     const std::shared_ptr<ReaderPool> pool = m_readers.lock();
     if (!pool) throw AppError(QStringLiteral("La connexion à la base de données est fermée"));
     m_reader = pool->take();
-    const ServerDialect::Translation t = ServerDialect::translate(
-        QStringLiteral("SELECT %1 FROM (\n%2\n) AS listed").arg(TableStore::quoteName(m_fields[m_keyColumn].name), m_sql));
+    const ServerDialect::Translation t = ServerDialect::translate(m_sql);
     const QVariantList params = boundParams(t.names);
     static std::atomic<int> next{0};
     m_keyCursor = QStringLiteral("tolve_keys_%1").arg(++next);
@@ -181,16 +183,9 @@ void ServerRowSource::startMoment() {
     // A list of one chunk is whole at once: its transaction ends there. So is one the server
     // sorts before its first row (a search): its other keys cost only their sending.
     loadChunk(0);
-    if (m_total < 0 && sortedBeforeTheFirstRow(t.text, params, ServerDialect::parameterTypes(t.untypedParameters, params))) {
-        const QList<QVariantList> rows = onReader(QStringLiteral("FETCH FORWARD ALL FROM %1").arg(m_keyCursor));
-        for (qsizetype i = 0; i < rows.size(); i += kKeyChunk) {
-            std::vector<QVariant> keys;
-            for (qsizetype k = i; k < std::min(rows.size(), i + kKeyChunk); ++k) keys.push_back(rows[k].value(0));
-            storeChunk(1 + int(i / kKeyChunk), std::move(keys));
-        }
-        m_total = kKeyChunk + int(rows.size());
-    }
-    if (m_total >= 0 && m_reader) {
+    if (m_total < 0 && sortedBeforeTheFirstRow(t.text, params, ServerDialect::parameterTypes(t.untypedParameters, params)))
+        m_total = kKeyChunk + int(moved(QStringLiteral("MOVE FORWARD ALL IN %1").arg(m_keyCursor)));
+    if (m_total >= 0 && m_total <= kKeyChunk && m_reader) {
         std::unique_ptr<ServerConnection> reader = std::move(m_reader);
         try {
             reader->exec(QStringLiteral("ROLLBACK"));
@@ -230,9 +225,62 @@ bool ServerRowSource::loadChunk(int chunk) {
     if (rows.isEmpty()) return false;
     std::vector<QVariant> keys;
     keys.reserve(size_t(rows.size()));
-    for (const QVariantList& r : rows) keys.push_back(r.value(0));
+    for (const QVariantList& r : rows) keys.push_back(r.value(m_keyColumn));
     storeChunk(chunk, std::move(keys));
+    // The rows themselves, for the runs asked for next (the first screen after opening).
+    m_chunkRows = rows;
+    m_chunkRowsAt = chunk;
     return true;
+}
+
+qint64 ServerRowSource::moved(const QString& sql) {
+    try {
+        m_reader->failIfLost();
+        PGresult* r = m_reader->execParams(sql, {});
+        const qint64 n = QByteArray(PQcmdTuples(r)).toLongLong();
+        PQclear(r);
+        return n;
+    } catch (const ServerUnreachableError&) {
+        m_reader.reset();
+        endMoment();
+        throw;
+    }
+}
+
+// Rows [first, first + n) of the moment as its cursor gives them, those this connection
+// removed left out; fewer at the moment's end.
+void ServerRowSource::fetchFromCursor(int first, int n, std::vector<Row>& out) {
+    int internal = internalOf(first);
+    const size_t columns = size_t(m_fields.size());
+    while (int(out.size()) < n) {
+        const int chunk = internal / kKeyChunk;
+        QList<QVariantList> rows;
+        int at = internal;
+        if (m_chunkRowsAt == chunk) {
+            rows = m_chunkRows.mid(internal % kKeyChunk);
+        } else {
+            int wanted = n - int(out.size());
+            for (int removed : m_removed)
+                if (removed >= internal) ++wanted;
+            onReader(QStringLiteral("MOVE ABSOLUTE %1 IN %2").arg(internal).arg(m_keyCursor));
+            rows = onReader(QStringLiteral("FETCH FORWARD %1 FROM %2").arg(wanted).arg(m_keyCursor));
+            if (rows.size() < wanted) m_total = internal + int(rows.size());
+        }
+        if (rows.isEmpty()) return;
+        for (const QVariantList& values : rows) {
+            if (int(out.size()) >= n) return;
+            if (!std::binary_search(m_removed.begin(), m_removed.end(), at)) {
+                m_positionOfKey.insert(values.value(m_keyColumn).toString(), at);
+                Row row(columns);
+                for (size_t i = 0; i < columns && i < size_t(values.size()); ++i) row[i] = values[qsizetype(i)];
+                out.push_back(std::move(row));
+            }
+            ++at;
+        }
+        if (m_chunkRowsAt != chunk) return;
+        internal = at;   // the cached chunk ended: read on past it
+        if (m_total >= 0 && internal >= m_total) return;
+    }
 }
 
 void ServerRowSource::storeChunk(int chunk, std::vector<QVariant> keys) {
@@ -282,6 +330,17 @@ int ServerRowSource::positionOfInternal(int internal) const {
 
 void ServerRowSource::fetchKeys(int first, int n, RowPage& out) {
     startMoment();
+    if (m_reader) {
+        // Rows of the moment as it was, its rows this connection added after them.
+        std::vector<Row> rows;
+        fetchFromCursor(first, n, rows);
+        for (const Row& r : rows) out.appendRow(r);
+        if (int(rows.size()) == n || m_added.empty()) return;
+        const int shown = momentRows() - int(m_removed.size());
+        first = std::max(first + int(rows.size()), shown);
+        n -= int(rows.size());
+        if (first - shown >= int(m_added.size())) return;
+    }
     std::vector<QVariant> keys;
     keys.reserve(size_t(n));
     for (int p = first; p < first + n; ++p) {

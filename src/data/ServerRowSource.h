@@ -61,6 +61,8 @@ private:
     int internalOf(int position);
     int positionOfInternal(int internal) const;
     void fetchKeys(int first, int n, RowPage& out);
+    void fetchFromCursor(int first, int n, std::vector<Row>& out);
+    qint64 moved(const QString& sql);   // a MOVE on the reading connection: the rows it passed
     bool longMoment() const;
 
     void openHeldCursor();
@@ -88,6 +90,8 @@ private:
     // This connection's own writes since: positions of the moment removed (ascending),
     // keys added (shown last).
     std::vector<int> m_removed;
+    QList<QVariantList> m_chunkRows;   // the rows of the chunk read last
+    int m_chunkRowsAt = -1;
     std::vector<QVariant> m_added;
 
     // Texts without a key: the held cursor and the number of rows passing the filter.

@@ -132,11 +132,13 @@ TEST_F(ServerListTest, ALongListHoldsItsMomentWhereverItIsLookedAt) {
         EXPECT_NE(row[size_t(name)].toString(), "new") << r;
     }
     EXPECT_EQ(seen.size(), 10000);
-    EXPECT_TRUE(seen.contains("F05000"));   // shown by its key until read again
+    EXPECT_TRUE(seen.contains("F05000"));   // as it was, until read again
     ASSERT_TRUE(list.locate("MATRICULE", "F07000"));
-    EXPECT_EQ(list.fieldByName("NOM").asString(), "changed");
+    EXPECT_EQ(list.fieldByName("NOM").asString(), "C7000");
     list.refresh();
     EXPECT_EQ(list.recordCount(), 10099);
+    ASSERT_TRUE(list.locate("MATRICULE", "F07000"));
+    EXPECT_EQ(list.fieldByName("NOM").asString(), "changed");
     EXPECT_EQ(list.visibleRow(0)[size_t(key)].toString(), "D0001");
 }
 
