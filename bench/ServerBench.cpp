@@ -267,7 +267,7 @@ void BM_ServerSaveThroughTable(benchmark::State& state) {
     }
     state.counters["absences"] = double(table.recordCount());
 }
-BENCHMARK(BM_ServerSaveThroughTable)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ServerSaveThroughTable)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
 void BM_ClerkLoad(benchmark::State& state) {
     constexpr int kClerks = 10, kAbsences = 200, kMissions = 20, kEmployees = 10000;
