@@ -119,6 +119,7 @@ void ServerRowSource::endMoment() {
     m_added.clear();
     m_chunkRows.clear();
     m_chunkRowsAt = -1;
+    m_edited.clear();
     if (!m_reader) return;
     std::unique_ptr<ServerConnection> reader = std::move(m_reader);
     try {
@@ -180,8 +181,8 @@ void ServerRowSource::startMoment() {
         throw;
     }
     m_started = true;
-    // A list of one chunk is whole at once: its transaction ends there. So is one the server
-    // sorts before its first row (a search): its other keys cost only their sending.
+    // A list of one chunk is whole at once: its transaction ends there. One the server sorts
+    // before its first row (a search) is counted by moving to its end: the sort is done.
     loadChunk(0);
     if (m_total < 0 && sortedBeforeTheFirstRow(t.text, params, ServerDialect::parameterTypes(t.untypedParameters, params)))
         m_total = kKeyChunk + int(moved(QStringLiteral("MOVE FORWARD ALL IN %1").arg(m_keyCursor)));
@@ -270,10 +271,15 @@ void ServerRowSource::fetchFromCursor(int first, int n, std::vector<Row>& out) {
         for (const QVariantList& values : rows) {
             if (int(out.size()) >= n) return;
             if (!std::binary_search(m_removed.begin(), m_removed.end(), at)) {
-                m_positionOfKey.insert(values.value(m_keyColumn).toString(), at);
-                Row row(columns);
-                for (size_t i = 0; i < columns && i < size_t(values.size()); ++i) row[i] = values[qsizetype(i)];
-                out.push_back(std::move(row));
+                const QString key = values.value(m_keyColumn).toString();
+                m_positionOfKey.insert(key, at);
+                if (const auto edited = m_edited.constFind(key); edited != m_edited.cend()) {
+                    out.push_back(*edited);
+                } else {
+                    Row row(columns);
+                    for (size_t i = 0; i < columns && i < size_t(values.size()); ++i) row[i] = values[qsizetype(i)];
+                    out.push_back(std::move(row));
+                }
             }
             ++at;
         }
@@ -398,7 +404,13 @@ bool ServerRowSource::appendInserted(const Row& row) {
 }
 
 bool ServerRowSource::replaceAppended(int keyColumn, const QVariant& key, const Row* row) {
-    if (row || keyColumn != m_keyColumn || !longMoment()) return false;
+    if (keyColumn != m_keyColumn) return false;
+    if (row) {
+        // Saved through the list (or found changed): shown so, not as the moment had it.
+        if (m_started) m_edited.insert(key.toString(), *row);
+        return false;
+    }
+    if (!longMoment()) return false;
     for (size_t i = 0; i < m_added.size(); ++i) {
         if (m_added[i].toString() != key.toString()) continue;
         m_added.erase(m_added.begin() + qsizetype(i));

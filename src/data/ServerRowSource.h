@@ -91,6 +91,7 @@ private:
     // keys added (shown last).
     std::vector<int> m_removed;
     QList<QVariantList> m_chunkRows;   // the rows of the chunk read last
+    QHash<QString, Row> m_edited;      // rows saved through the list since, by key
     int m_chunkRowsAt = -1;
     std::vector<QVariant> m_added;
 

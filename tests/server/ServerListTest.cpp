@@ -162,6 +162,13 @@ TEST_F(ServerListTest, SavesThroughALongListKeepItsMoment) {
     EXPECT_EQ(absences.recNo(), 10001);
     EXPECT_EQ(absences.fieldByName("ABS").asFloat(), 4);
 
+    // A row saved through the list shows as saved, even once read again from the moment.
+    absences.setRecNo(9000);
+    const QVariant savedId = absences.fieldByName("ID").value();
+    absences.edit();
+    absences.fieldByName("ABS").setValue(9.0);
+    absences.post();
+
     // A row of the moment never read yet is found where it is, and deleted as itself.
     const QVariant id = desk.scalar("SELECT id FROM abssences WHERE matricule_sa = 'E1234' AND \"date\" = '2026-02-03'");
     ASSERT_TRUE(absences.locate("ID", id));
@@ -172,6 +179,12 @@ TEST_F(ServerListTest, SavesThroughALongListKeepItsMoment) {
     EXPECT_EQ(absences.recordCount(), 10000);
     EXPECT_NE(absences.visibleRow(at - 1)[size_t(absences.fieldIndex("ID"))], id);
     EXPECT_EQ(absences.visibleRow(9999)[size_t(absences.fieldIndex("ABS"))].toDouble(), 4);
+    ASSERT_TRUE(absences.locate("ID", savedId));   // its run was read again after the delete
+    EXPECT_EQ(absences.fieldByName("ABS").asFloat(), 9);
+    absences.edit();
+    absences.fieldByName("ABS").setValue(8.0);
+    EXPECT_NO_THROW(absences.post());
+    EXPECT_EQ(desk.scalar("SELECT abs FROM abssences WHERE id = $1", {savedId}).toDouble(), 8);
 
     absences.refresh();
     EXPECT_EQ(absences.recordCount(), 10001);
