@@ -1,4 +1,5 @@
 #include "cli/StatementPdf.h"
+#include "holidays/HolidayStore.h"
 #include "monthly/StatementDatasets.h"
 #include "monthly/StatementDayColumns.h"
 #include "monthly/StatementSql.h"
@@ -22,6 +23,8 @@ StatementPdf::StatementPdf(Connection& c, int month, int year, double allowance)
     m_totals.open();
     StatementDayColumns::configureDayColumns(m_template, year, month);
     StatementDayColumns::shadeWeekendColumns(m_template, year, month);
+    const QDate first(year, month, 1);
+    StatementDayColumns::shadeHolidays(m_template, year, month, HolidayStore(c).between(first, first.addMonths(1).addDays(-1)));
 }
 
 int StatementPdf::write(const QString& path, const std::function<void(int)>& pageWritten) {

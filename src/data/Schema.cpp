@@ -47,6 +47,8 @@ const QList<Table>& tables() {
                             date("DATE_FN"), text("LIEU_MISSION"), text("OBJET_MISSION"), text("MOYENS_DISPOSTION"),
                             date("HEURE_DB"), date("HEURE_FN")}},
         {"configuration", {{"ID", Kind::Counter}, {"HeuresMensuelles", Kind::Double}, {"HeuresAnnuelles", Kind::Double}}},
+        {"JOURS_FERIES", {{"ID", Kind::Counter}, date("DATE"), text("LIBELLE"), text("LIBELLE_A"), {"RELIGIEUX", Kind::Boolean},
+                          {"CONFIRME", Kind::Boolean}, text("CODE_JF")}},
     };
     return all;
 }
@@ -77,6 +79,7 @@ QString createSql() {
         sql += QStringLiteral("CREATE TABLE [%1] (\n%2\n);\n").arg(t.name, cols.join(QStringLiteral(",\n")));
         // The monthly statement reads one month's absences through a range on [DATE].
         if (t.name == u"ABSSENCES") sql += QStringLiteral("CREATE INDEX [ABSSENCES_DATE] ON [ABSSENCES] ([DATE]);\n");
+        if (t.name == u"JOURS_FERIES") sql += QStringLiteral("CREATE UNIQUE INDEX [JOURS_FERIES_CODE] ON [JOURS_FERIES] ([CODE_JF]);\n");
     }
     return sql;
 }

@@ -38,6 +38,7 @@ QString createSql() {
         for (const Schema::Column& c : t.columns) cols << serverColumn(c);
         sql += QStringLiteral("CREATE TABLE %1 (\n%2\n);\n").arg(quoted(t.name.toLower()), cols.join(QStringLiteral(",\n")));
         if (t.name == u"ABSSENCES") sql += QStringLiteral("CREATE INDEX abssences_date ON abssences (\"date\");\n");
+        if (t.name == u"JOURS_FERIES") sql += QStringLiteral("CREATE UNIQUE INDEX jours_feries_code ON jours_feries (code_jf);\n");
     }
     return sql;
 }
