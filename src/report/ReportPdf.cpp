@@ -1,6 +1,8 @@
 #include "report/ReportPdf.h"
 #include "data/AppError.h"
 #include "data/AtomicFile.h"
+#include "report/PdfText.h"
+#include "report/PreparedDocument.h"
 #include "report/ReportLayout.h"
 #include "report/ReportPainter.h"
 #include <QFile>
@@ -38,7 +40,7 @@ public:
         } else if (!m_writer->newPage()) {
             fail(m_file.errorString());
         }
-        ReportPainter::paintPage(page, m_painter);
+        ReportPainter::paintPage(page, m_painter, &m_text);
     }
 
     void commit() {
@@ -46,6 +48,8 @@ public:
         m_writer.reset();
         m_file.close();
         if (m_file.error() != QFileDevice::NoError) fail(m_file.errorString());
+        // The text of the pages, letter for letter, for whoever searches or copies it.
+        PdfText::fix(m_atomic.temporaryPath(), m_text);
         m_atomic.commit();
     }
 
@@ -58,6 +62,7 @@ private:
     QFile m_file;
     std::unique_ptr<QPdfWriter> m_writer;
     QPainter m_painter;
+    PdfTextRecord m_text;
 };
 
 } // namespace
@@ -80,6 +85,16 @@ void write(const QString& path, const PreparedReport& report) {
     PdfSink sink(path, report.reportTemplate.name);
     for (const PreparedPage& page : report.pages) sink.add(page);
     sink.commit();
+}
+
+bool write(const QString& path, PreparedDocument& document, const std::function<bool(int)>& keepGoing) {
+    PdfSink sink(path, document.reportTemplate().name);
+    for (int n = 1; document.prepare(n); ++n) {
+        if (keepGoing && !keepGoing(n)) return false;   // the temporary file goes with the sink
+        sink.add(document.page(n));
+    }
+    sink.commit();
+    return true;
 }
 
 } // namespace ReportPdf

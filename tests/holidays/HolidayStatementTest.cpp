@@ -1,13 +1,13 @@
-#include "cli/StatementPdf.h"
 #include "data/SqlQuery.h"
 #include "dm/DM.h"
 #include "holidays/HolidayStore.h"
 #include "monthly/StatementDayColumns.h"
+#include "monthly/StatementReport.h"
 #include "monthly/StatementTemplate.h"
 #include "monthly/ui/USaisieMAP.h"
 #include "report/PageReading.h"
-#include "report/ReportLayout.h"
 #include "report/ui/ReportPreview.h"
+#include "support/DocumentPages.h"
 #include "support/FakeMessageService.h"
 #include "support/FakeWindowService.h"
 #include "support/QStringPrinter.h"
@@ -48,8 +48,8 @@ protected:
         }
     }
     std::vector<PreparedPage> printed(int month) {
-        StatementPdf pdf(db.connection(), month, 2026, 22);
-        return ReportLayout::prepare(pdf.reportTemplate(), pdf.sources()).pages;
+        StatementReport report(db.connection(), month, 2026, 22);
+        return allPages(*report.document());
     }
 
     ScopedLocale locale{QLocale(QLocale::French, QLocale::France)};
@@ -141,7 +141,7 @@ TEST_F(HolidayStatement, ThePreviewOfTheStatementDialogShadesTheHoliday) {
     windows.onNextModal([&](QDialog& d) {
         auto* preview = qobject_cast<ReportPreview*>(&d);
         EXPECT_NE(preview, nullptr);
-        if (preview) expectMarchShading(preview->report().pages);
+        if (preview) expectMarchShading(allPages(preview->document()));
         shown = true;
         return int(QDialog::Rejected);
     });

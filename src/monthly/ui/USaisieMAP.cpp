@@ -6,7 +6,7 @@
 #include "monthly/StatementDatasets.h"
 #include "monthly/StatementDayColumns.h"
 #include "monthly/StatementParameters.h"
-#include "report/ReportLayout.h"
+#include "report/PreparedDocument.h"
 #include "report/ui/ReportPreview.h"
 #include "services/MessageService.h"
 #include "services/ui/WindowService.h"
@@ -209,7 +209,8 @@ void TFormSaisieMAP::ShowMonthlyReport() {
         // shade afterwards would lay the whole document out twice for the same pages.
         ShadeWeekendColumns();
         std::vector<Holiday> holidays = ShadeHolidays();
-        ReportPreview preview(ReportLayout::prepare(DataModule1->frxReport_etat_monseuel, DataModule1->reportSources()),
+        // The first page is laid out at once, the others as the preview waits for the user.
+        ReportPreview preview(std::make_unique<PreparedDocument>(DataModule1->frxReport_etat_monseuel, DataModule1->reportSources()),
                               this);
         preview.setTemplateSource(&DataModule1->frxReport_etat_monseuel, DataModule1->reportSources(),
                                   StatementDayColumns::guard(YearValue, MonthValue, std::move(holidays)));
