@@ -1,6 +1,7 @@
 #include "data/Schema.h"
 #include "data/Connection.h"
 #include "data/AppError.h"
+#include "data/SchemaLayout.h"
 #include "data/SqlQuery.h"
 #include "data/SystemError.h"
 
@@ -47,8 +48,10 @@ const QList<Table>& tables() {
                             date("DATE_FN"), text("LIEU_MISSION"), text("OBJET_MISSION"), text("MOYENS_DISPOSTION"),
                             date("HEURE_DB"), date("HEURE_FN")}},
         {"configuration", {{"ID", Kind::Counter}, {"HeuresMensuelles", Kind::Double}, {"HeuresAnnuelles", Kind::Double}}},
+        // The public holidays: CODE_JF names the proposal a row came from, so that proposing a
+        // year again never adds it twice (null for a holiday entered by hand).
         {"JOURS_FERIES", {{"ID", Kind::Counter}, date("DATE"), text("LIBELLE"), text("LIBELLE_A"), {"RELIGIEUX", Kind::Boolean},
-                          {"CONFIRME", Kind::Boolean}, text("CODE_JF")}},
+                          {"CONFIRME", Kind::Boolean}, text("CODE_JF")}, 3},
     };
     return all;
 }
@@ -71,31 +74,73 @@ QStringList tableNames() {
     return names;
 }
 
+const Table& table(const QString& name) {
+    for (const Table& t : tables())
+        if (t.name == name) return t;
+    throw AppError(QStringLiteral("no such table: %1").arg(name));
+}
+
+QString createTableSql(const Table& t) {
+    QStringList cols;
+    for (const Column& c : t.columns) cols << sqliteColumn(c);
+    QString sql = QStringLiteral("CREATE TABLE IF NOT EXISTS [%1] (\n%2\n);\n").arg(t.name, cols.join(QStringLiteral(",\n")));
+    // The monthly statement reads one month's absences through a range on [DATE].
+    if (t.name == u"ABSSENCES") sql += QStringLiteral("CREATE INDEX IF NOT EXISTS [ABSSENCES_DATE] ON [ABSSENCES] ([DATE]);\n");
+    // A proposal stored once, even by two desks at the same moment.
+    if (t.name == u"JOURS_FERIES")
+        sql += QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS [JOURS_FERIES_CODE] ON [JOURS_FERIES] ([CODE_JF]);\n");
+    return sql;
+}
+
 QString createSql() {
     QString sql;
-    for (const Table& t : tables()) {
-        QStringList cols;
-        for (const Column& c : t.columns) cols << sqliteColumn(c);
-        sql += QStringLiteral("CREATE TABLE [%1] (\n%2\n);\n").arg(t.name, cols.join(QStringLiteral(",\n")));
-        // The monthly statement reads one month's absences through a range on [DATE].
-        if (t.name == u"ABSSENCES") sql += QStringLiteral("CREATE INDEX [ABSSENCES_DATE] ON [ABSSENCES] ([DATE]);\n");
-        if (t.name == u"JOURS_FERIES") sql += QStringLiteral("CREATE UNIQUE INDEX [JOURS_FERIES_CODE] ON [JOURS_FERIES] ([CODE_JF]);\n");
-    }
+    for (const Table& t : tables()) sql += createTableSql(t);
     return sql;
+}
+
+QString rulesSql() {
+    // Keys compare under their column's NOCASE; an absence does not count against itself.
+    // The index on the employee and day finds what they look for.
+    return QStringLiteral(R"SQL(
+CREATE INDEX IF NOT EXISTS [ABSSENCES_MATRICULE] ON [ABSSENCES] ([MATRICULE_SA], [DATE]);
+CREATE TRIGGER IF NOT EXISTS [ABSSENCES_ONE_A_DAY_INSERT] BEFORE INSERT ON [ABSSENCES]
+WHEN EXISTS (SELECT 1 FROM [ABSSENCES] a WHERE a.[MATRICULE_SA] = NEW.[MATRICULE_SA] AND a.[DATE] = NEW.[DATE])
+BEGIN SELECT RAISE(ABORT, 'ABSSENCES_ONE_A_DAY'); END;
+CREATE TRIGGER IF NOT EXISTS [ABSSENCES_ONE_A_DAY_UPDATE] BEFORE UPDATE OF [MATRICULE_SA], [DATE] ON [ABSSENCES]
+WHEN EXISTS (SELECT 1 FROM [ABSSENCES] a WHERE a.[MATRICULE_SA] = NEW.[MATRICULE_SA] AND a.[DATE] = NEW.[DATE]
+             AND a.[ID] <> OLD.[ID])
+BEGIN SELECT RAISE(ABORT, 'ABSSENCES_ONE_A_DAY'); END;
+CREATE TRIGGER IF NOT EXISTS [ABSSENCES_NATURE_HELD_ONCE_INSERT] BEFORE INSERT ON [ABSSENCES]
+WHEN EXISTS (SELECT 1 FROM [NATURE_ABS] n WHERE n.[CODE_NA] = NEW.[CODE_NA] AND n.[DUPLICATE] = 0)
+ AND EXISTS (SELECT 1 FROM [ABSSENCES] a WHERE a.[MATRICULE_SA] = NEW.[MATRICULE_SA] AND a.[CODE_NA] = NEW.[CODE_NA])
+BEGIN SELECT RAISE(ABORT, 'ABSSENCES_NATURE_HELD_ONCE'); END;
+CREATE TRIGGER IF NOT EXISTS [ABSSENCES_NATURE_HELD_ONCE_UPDATE] BEFORE UPDATE OF [MATRICULE_SA], [CODE_NA] ON [ABSSENCES]
+WHEN NOT (NEW.[MATRICULE_SA] IS OLD.[MATRICULE_SA] AND NEW.[CODE_NA] IS OLD.[CODE_NA])
+ AND EXISTS (SELECT 1 FROM [NATURE_ABS] n WHERE n.[CODE_NA] = NEW.[CODE_NA] AND n.[DUPLICATE] = 0)
+ AND EXISTS (SELECT 1 FROM [ABSSENCES] a WHERE a.[MATRICULE_SA] = NEW.[MATRICULE_SA] AND a.[CODE_NA] = NEW.[CODE_NA]
+             AND a.[ID] <> OLD.[ID])
+BEGIN SELECT RAISE(ABORT, 'ABSSENCES_NATURE_HELD_ONCE'); END;
+)SQL");
+}
+
+QString dropRulesSql() {
+    return QStringLiteral("DROP TRIGGER IF EXISTS [ABSSENCES_ONE_A_DAY_INSERT]; DROP TRIGGER IF EXISTS [ABSSENCES_ONE_A_DAY_UPDATE]; "
+                          "DROP TRIGGER IF EXISTS [ABSSENCES_NATURE_HELD_ONCE_INSERT]; "
+                          "DROP TRIGGER IF EXISTS [ABSSENCES_NATURE_HELD_ONCE_UPDATE];");
 }
 
 void create(Connection& c) {
     inTransaction(c, [&] {
         c.exec(createSql());
-        c.exec(QStringLiteral("PRAGMA user_version = %1").arg(kFormatVersion));
+        c.exec(rulesSql());
+        c.exec(QStringLiteral("PRAGMA user_version = %1").arg(SchemaLayout::kVersion));
     });
 }
 
 namespace {
-qint64 tableCount(Connection& c) {
+qint64 tableCount(Connection& c, const QStringList& tables = tableNames()) {
     QStringList marks;
     QVariantMap names;
-    const QStringList tables = tableNames();
     for (int i = 0; i < tables.size(); ++i) {
         marks << QStringLiteral(":t%1").arg(i);
         names.insert(QStringLiteral("t%1").arg(i), tables[i]);
@@ -107,20 +152,12 @@ qint64 tableCount(Connection& c) {
 
 bool hasAnyTable(Connection& c) { return tableCount(c) > 0; }
 
-void upgrade(Connection& c) {
-    if (SqlQuery::scalar(c, QStringLiteral("PRAGMA user_version")).toInt() >= kFormatVersion) return;
-    try {
-        inTransaction(c, [&] {
-            c.exec(QStringLiteral("REINDEX"));
-            c.exec(QStringLiteral("PRAGMA user_version = %1").arg(kFormatVersion));
-        });
-    } catch (const AppError& e) {
-        // Two keys equal to SQLite but told apart by the earlier order: only a person can choose.
-        throw AppError(QStringLiteral("Les index de la base de données %1 n'ont pas pu être reconstruits, elle n'a pas été modifiée. %2")
-                           .arg(SystemError::quoted(c.database()), e.text()));
-    }
+bool hasAllTables(Connection& c) {
+    const int layout = SqlQuery::scalar(c, QStringLiteral("PRAGMA user_version")).toInt();
+    QStringList expected;
+    for (const Table& t : tables())
+        if (t.since <= layout) expected << t.name;
+    return tableCount(c, expected) == expected.size();
 }
-
-bool hasAllTables(Connection& c) { return tableCount(c) == tableNames().size(); }
 
 } // namespace Schema

@@ -38,6 +38,8 @@ QString quotedLabel(const Holiday& h) { return QStringLiteral("« %1 » du %2").
 } // namespace
 
 std::vector<Holiday> HolidayStore::between(const QDate& first, const QDate& last) const {
+    // A file opened read-only keeps the layout of the build that wrote it: no holiday then.
+    if (!m_conn.hasTable(QLatin1String(kTable))) return {};
     SqlQuery q(m_conn, QStringLiteral("SELECT %1 FROM JOURS_FERIES WHERE [DATE] >= :First AND [DATE] < :After ORDER BY [DATE], ID")
                            .arg(kColumns));
     q.bind(QStringLiteral("First"), midnight(first));
