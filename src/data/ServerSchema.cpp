@@ -43,7 +43,7 @@ QString createTableSql(const Schema::Table& t) {
 
 QString createSql() {
     QString sql;
-    for (const Schema::Table& t : Schema::tables()) sql += createTableSql(t);
+    for (const Schema::Table& t : Schema::tables()) sql += ServerSchema::createTableSql(t);
     return sql;
 }
 
