@@ -107,7 +107,8 @@ void ensureSchema(ServerConnection& c) {
 }
 
 void createTables(ServerConnection& c) {
-    if (tableCount(c) > 0)
+    // Tables an earlier build made elsewhere count too: they are upgraded, never doubled.
+    if (SchemaLayout::serverVersion(c) > 0)
         throw AppError(QStringLiteral("La %1 contient déjà des tables du programme : elle n'a pas été modifiée.")
                            .arg(c.describe()));
     ensureSchema(c);

@@ -88,6 +88,9 @@ TEST_F(ServerLayoutTest, ADatabaseOfAnEarlierBuildIsUpgradedOnceAndAgainChangesN
         EXPECT_EQ(SchemaLayout::serverVersion(pg), 1);
     }
     const QList<quint64> before = digests("public");
+    const CliRun init = cli({"init", "--server", server.conninfo()});
+    EXPECT_EQ(init.code, 1);
+    EXPECT_TRUE(init.err.contains("contient déjà des tables du programme")) << init.err.toStdString();
     const QStringList shown = startMessages();
     ASSERT_EQ(shown.size(), 1) << shown.join("\n").toStdString();
     EXPECT_TRUE(shown[0].contains("a été faite par une version antérieure de TOLVE (format 1, ce programme attend le format "
