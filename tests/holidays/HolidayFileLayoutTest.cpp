@@ -24,14 +24,14 @@ QString earlierLayout(TestDatabase& db, const QString& name) {
     Connection c;
     c.setDatabase(path);
     c.open();
-    c.exec("DROP TABLE JOURS_FERIES; PRAGMA user_version = 2");
+    c.exec(QString("DROP TABLE JOURS_FERIES; PRAGMA user_version = %1").arg(Schema::table("JOURS_FERIES").since - 1));
     return path;
 }
 
 QList<quint64> digestsOfTheEarlierTables(Connection& c) {
     QList<quint64> all;
     for (const Schema::Table& t : Schema::tables())
-        if (t.since < 3) all << DataTransfer::fileDigest(c, t.name);
+        if (t.since < Schema::table("JOURS_FERIES").since) all << DataTransfer::fileDigest(c, t.name);
     return all;
 }
 

@@ -4,6 +4,7 @@
 #include "data/AppError.h"
 #include "data/Connection.h"
 #include "data/DataTransfer.h"
+#include "data/Schema.h"
 #include "data/SchemaLayout.h"
 #include "data/ServerConnection.h"
 #include "holidays/HolidayStore.h"
@@ -75,10 +76,12 @@ TEST_F(HolidayServer, ABackupRestoredBringsTheHolidaysBack) {
 }
 
 TEST_F(HolidayServer, ADatabaseOfTheLayoutBeforeGetsTheTableByUpgradeOnly) {
+    const int before = Schema::table("JOURS_FERIES").since - 1;
     {
         ServerConnection pg(server.conninfo());
-        pg.exec("DROP TABLE jours_feries; DELETE FROM tolve.tolve_layout WHERE version > 2");
-        ASSERT_EQ(SchemaLayout::serverVersion(pg), 2);
+        pg.exec("DROP TABLE jours_feries");
+        SchemaLayout::writeServerVersion(pg, before);
+        ASSERT_EQ(SchemaLayout::serverVersion(pg), before);
     }
     // A desk that finds it behind opens nothing and names the command.
     Connection desk;
@@ -90,7 +93,7 @@ TEST_F(HolidayServer, ADatabaseOfTheLayoutBeforeGetsTheTableByUpgradeOnly) {
     }
     CliRun r = cli({"upgrade", "--server", server.conninfo()});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.out.contains("(elle était au format 2)")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QString("(elle était au format %1)").arg(before))) << r.out.toStdString();
     EXPECT_TRUE(onServer().empty());
     r = cli({"holidays", "--server", server.conninfo(), "--year", "2026", "--propose"});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
