@@ -51,7 +51,7 @@ const QList<Table>& tables() {
         // The public holidays: CODE_JF names the proposal a row came from, so that proposing a
         // year again never adds it twice (null for a holiday entered by hand).
         {"JOURS_FERIES", {{"ID", Kind::Counter}, date("DATE"), text("LIBELLE"), text("LIBELLE_A"), {"RELIGIEUX", Kind::Boolean},
-                          {"CONFIRME", Kind::Boolean}, text("CODE_JF")}, 3},
+                          {"CONFIRME", Kind::Boolean}, text("CODE_JF")}, 4},
     };
     return all;
 }

@@ -44,7 +44,15 @@ QString createTableSql(const Schema::Table& t) {
 QString createSql() {
     QString sql;
     for (const Schema::Table& t : Schema::tables()) sql += ServerSchema::createTableSql(t);
-    return sql;
+    return sql + searchIndexesSql();
+}
+
+QString searchIndexesSql() {
+    return QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS salaries_matricule_search ON salaries ((lower(matricule) COLLATE ucs_basic));\n"
+        "CREATE INDEX IF NOT EXISTS salaries_nom_search ON salaries ((lower(nom) COLLATE ucs_basic));\n"
+        "CREATE INDEX IF NOT EXISTS salaries_prenom_search ON salaries ((lower(prenom) COLLATE ucs_basic));\n"
+        "CREATE INDEX IF NOT EXISTS abssences_code_na ON abssences (code_na);\n");
 }
 
 QString rulesSql() {
