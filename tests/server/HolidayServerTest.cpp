@@ -1,6 +1,6 @@
 // The holidays' table on a server: carried by migrate both ways and by a backup and
 // restore, and added to a database of the layout before it by tolve-cli upgrade.
-#include "core/ServerBackup.h"
+#include "data/ServerBackup.h"
 #include "data/AppError.h"
 #include "data/Connection.h"
 #include "data/DataTransfer.h"
