@@ -132,7 +132,9 @@ TEST_F(HolidayWindow, EachYearItsOwnList) {
 TEST_F(HolidayWindow, AHolidayAddedCheckedAndDeletedByHand) {
     key(Qt::Key_F11);
     EXPECT_EQ(ui->focusName(), "dtpDate");
-    ui->child<QDateEdit>("dtpDate")->setDate(QDate(2026, 4, 2));
+    // Digits typed straight away replace the day, then the month and the year.
+    WindowDriver::typeKeys(ui->focused(), "02042026");
+    EXPECT_EQ(ui->child<QDateEdit>("dtpDate")->date(), QDate(2026, 4, 2));
     messages.clear();
     key(Qt::Key_F12);
     EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8("Le libellé est obligatoire")});
