@@ -83,6 +83,7 @@ TEST_F(HolidayWindow, AYearProposedAndAHolidayMovedByKeyboard) {
     EXPECT_EQ(ui->text("edtLibelle"), "Mawlid Ennabaoui") << "the row moved to by key is loaded";
     key(Qt::Key_F10);
     EXPECT_EQ(ui->focusName(), "dtpDate");
+    EXPECT_FALSE(ui->enabled("btnProposer")) << "no proposal while a holiday is being typed";
     auto* date = ui->child<QDateEdit>("dtpDate");
     EXPECT_EQ(date->date(), QDate(2026, 8, 25));
     key(Qt::Key_Up);   // the day, the date's first part
@@ -98,6 +99,7 @@ TEST_F(HolidayWindow, AYearProposedAndAHolidayMovedByKeyboard) {
     messages.clear();
     key(Qt::Key_Return);
     EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8("Jour férié sauvegardé avec succès")});
+    EXPECT_TRUE(ui->enabled("btnProposer"));
     const auto mawlid = stored("MAWLID/1448");
     ASSERT_TRUE(mawlid);
     EXPECT_EQ(mawlid->date, QDate(2026, 8, 26));
