@@ -32,3 +32,5 @@ int cliExport(const QStringList& args, QTextStream& out);
 int cliMission(const QStringList& args, QTextStream& out);
 int cliMigrate(const QStringList& args, QTextStream& out);
 int cliUpgrade(const QStringList& args, QTextStream& out);
+int cliImport(const QStringList& args, QTextStream& out);
+int cliTemplate(const QStringList& args, QTextStream& out);

@@ -135,7 +135,9 @@ TEST(CliHelp, EveryExampleRunsAsWritten) {
         EXPECT_FALSE(r.out.isEmpty()) << c.example.toStdString();
     }
     const QStringList files = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
-    EXPECT_EQ(files, (QStringList{"TOLVE.mdb", "essai.mdb", "etat.pdf", "mesure.mdb", "ordre.pdf", "paie.xlsx"}));
+    EXPECT_EQ(files, (QStringList{"TOLVE.mdb", "essai.mdb", "etat.pdf", "mesure.mdb", "modele_absences.xlsx", "modele_centres.xlsx",
+                                  "modele_contrats.xlsx", "modele_fonctions.xlsx", "modele_natures.xlsx", "modele_salaries.xlsx",
+                                  "ordre.pdf", "paie.xlsx"}));
     QFile pdf(dir.filePath("ordre.pdf"));
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_EQ(pdf.read(5), "%PDF-");
