@@ -79,6 +79,14 @@ const QList<CliCommand>& cliCommands() {
                              "nomme et que la base n'a pas"},
           {"--dry-run", "vérifie chaque ligne sans rien écrire"}},
          "tolve-cli import --db TOLVE.mdb --table centres modele_centres.xlsx --dry-run"},
+        {"import-access", "import-access FROM.mdb TO.mdb", cliImportAccess,
+         "Convertit la base Access du programme précédent en une base de ce programme : chaque table que le programme "
+         "connaît est lue, ses lignes vérifiées et écrites comme par l'import, comptées et comparées ; une table absente "
+         "est nommée, les lignes refusées vont dans TO_refus.xlsx. Rien n'est écrit tant que la conversion n'a pas "
+         "entièrement réussi ; convertie sur elle-même, la base Access est gardée sous le nom FROM.mdb.access.",
+         {{"FROM.mdb", "la base Access (.mdb ou .accdb)"},
+          {"TO.mdb", "la base à créer ; un fichier existant n'est jamais remplacé, sauf la base Access elle-même"}},
+         "tolve-cli import-access ANCIEN.mdb TOLVE-converti.mdb"},
         {"generate", "generate PATH --employees N [--months M] [--seed S]", cliGenerate,
          "Crée une base de données de mesure : une grande entreprise fictive, les mêmes options donnant les mêmes lignes.",
          {{"PATH", "le fichier à créer ; un fichier existant n'est jamais remplacé"},

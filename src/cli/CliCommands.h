@@ -34,3 +34,4 @@ int cliMigrate(const QStringList& args, QTextStream& out);
 int cliUpgrade(const QStringList& args, QTextStream& out);
 int cliImport(const QStringList& args, QTextStream& out);
 int cliTemplate(const QStringList& args, QTextStream& out);
+int cliImportAccess(const QStringList& args, QTextStream& out);

@@ -5,6 +5,7 @@
 #include "data/BackupBackend.h"
 #include "data/Connection.h"
 #include "import/SpreadsheetFile.h"
+#include "import/AccessConversion.h"
 #include "import/ImportTemplate.h"
 #include "import/SpreadsheetImport.h"
 #include <stdexcept>
@@ -40,5 +41,13 @@ int cliTemplate(const QStringList& args, QTextStream& out) {
     const auto o = CliSupport::parse(args, {}, {});
     if (o.positional.size() != 1) throw std::invalid_argument("attendu : template DOSSIER");
     for (const QString& path : ImportTemplate::writeAll(o.positional.first())) out << path << '\n';
+    return 0;
+}
+
+int cliImportAccess(const QStringList& args, QTextStream& out) {
+    const auto o = CliSupport::parse(args, {}, {});
+    if (o.positional.size() != 2) throw std::invalid_argument("attendu : import-access FROM.mdb TO.mdb");
+    const QString from = o.positional[0], to = o.positional[1];
+    out << AccessConversion::summary(AccessConversion::convert(from, to), to) << '\n';
     return 0;
 }

@@ -131,6 +131,13 @@ TEST(CliHelp, EveryExampleRunsAsWritten) {
         EXPECT_EQ(words[0], "tolve-cli");
         EXPECT_EQ(words[1], c.name);
         const CliRun r = cli(words.mid(1));
+        if (c.name == "import-access") {
+            // No program on this platform writes an Access file: the example's is absent, and said so in one line.
+            EXPECT_EQ(r.code, 1);
+            EXPECT_EQ(r.err.count('\n'), 1);
+            EXPECT_TRUE(r.err.contains("ANCIEN.mdb n'est pas une base de données Access")) << r.err.toStdString();
+            continue;
+        }
         EXPECT_EQ(r.code, 0) << c.example.toStdString() << ": " << r.err.toStdString();
         EXPECT_FALSE(r.out.isEmpty()) << c.example.toStdString();
     }
