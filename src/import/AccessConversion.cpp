@@ -3,7 +3,7 @@
 #include "data/Connection.h"
 #include "data/NewDatabaseFile.h"
 #include "data/SqlQuery.h"
-#include "data/TableDataset.h"
+#include "import/ImportTableDataset.h"
 #include "data/TableStore.h"
 #include "export/SheetWorkbook.h"
 #include "import/AccessFile.h"
@@ -24,7 +24,7 @@ const ImportTable* importTableNamed(const QString& table) {
 
 // A table no import checks: its rows written as they are, through the table's writer.
 int copyRows(Connection& c, const QString& table, const AccessFile::Table& source) {
-    TableDataset ds(&c, QStringLiteral("Conversion") + table, table);
+    ImportTableDataset ds(&c, QStringLiteral("Conversion") + table, table);
     ds.open();
     QList<int> fields;
     for (const AccessFile::Column& col : source.columns) fields << ds.fieldIndex(col.name);

@@ -1,7 +1,7 @@
 #include "import/ImportRun.h"
 #include "data/AppError.h"
 #include "data/Connection.h"
-#include "data/TableDataset.h"
+#include "import/ImportTableDataset.h"
 #include "import/ImportCancelled.h"
 #include "reference/CodeTableStore.h"
 
@@ -26,7 +26,7 @@ TableDataset& ImportRun::dataset(ImportTableId id) {
     auto& ds = m_datasets[id];
     if (!ds) {
         const QString table = ImportTables::of(id).table;
-        ds = std::make_unique<TableDataset>(&m_conn, QStringLiteral("Import") + table, table);
+        ds = std::make_unique<ImportTableDataset>(&m_conn, QStringLiteral("Import") + table, table);
         ds->open();
     }
     return *ds;

@@ -84,10 +84,10 @@ TFormImport::TFormImport(QWidget* parent) : QDialog(parent) {
 
     QWidget* strip = DialogChrome::panel(this, QStringLiteral("Panel_Buttons"), DialogChrome::stripGreen());
     auto* buttons = new QHBoxLayout(strip);
-    btnModele = DialogChrome::button(strip, QStringLiteral("btnModele"), QStringLiteral("Modèle d'import…"));
-    btnPrecedent = DialogChrome::button(strip, QStringLiteral("btnPrecedent"), QStringLiteral("< Précédent"));
-    btnSuivant = DialogChrome::button(strip, QStringLiteral("btnSuivant"), QStringLiteral("Suivant >"));
-    btnImporter = DialogChrome::button(strip, QStringLiteral("btnImporter"), QStringLiteral("Importer"));
+    btnModele = DialogChrome::button(strip, QStringLiteral("btnModele"), QStringLiteral("&Modèle d'import…"));
+    btnPrecedent = DialogChrome::button(strip, QStringLiteral("btnPrecedent"), QStringLiteral("< &Précédent"));
+    btnSuivant = DialogChrome::button(strip, QStringLiteral("btnSuivant"), QStringLiteral("&Suivant >"));
+    btnImporter = DialogChrome::button(strip, QStringLiteral("btnImporter"), QStringLiteral("&Importer"));
     btnAnnuler = DialogChrome::button(strip, QStringLiteral("btnAnnuler"), QStringLiteral("Annuler"));
     buttons->addWidget(btnModele);
     buttons->addStretch(1);
@@ -172,6 +172,9 @@ QWidget* TFormImport::buildPreviewPage() {
     gridApercu->setEditTriggers(QAbstractItemView::NoEditTriggers);
     gridApercu->setSelectionBehavior(QAbstractItemView::SelectRows);
     gridApercu->setTabKeyNavigation(false);
+    gridApercu->setWordWrap(false);
+    gridApercu->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    gridApercu->verticalHeader()->setDefaultSectionSize(gridApercu->fontMetrics().height() + 6);
     lblApercu->setBuddy(gridApercu);
     layout->addWidget(gridApercu, 1);
     return page;
@@ -298,14 +301,14 @@ void TFormImport::fillPreview() {
     } catch (const AppError& e) {
         Msg::error(e.text());
     }
-    QStringList headings;
+    // The verdict first, where it is seen without scrolling.
+    QStringList headings{QStringLiteral("Verdict")};
     QList<int> shown;
     for (int c = 0; c < t.columns.size(); ++c)
         if (mapping[c] >= 0) {
             headings << t.columns[c].header;
             shown << mapping[c];
         }
-    headings << QStringLiteral("Verdict");
     const int rows = int(std::min<qsizetype>(m_sheet.rows.size() - 1, kPreviewRows));
     gridApercu->clear();
     gridApercu->setColumnCount(int(headings.size()));
@@ -316,14 +319,16 @@ void TFormImport::fillPreview() {
         const SheetRow& row = m_sheet.rows[r + 1];
         gridApercu->setVerticalHeaderItem(r, new QTableWidgetItem(QString::number(row.line)));
         for (int c = 0; c < shown.size(); ++c)
-            gridApercu->setItem(r, c, new QTableWidgetItem(CellValue::shown(row.cells.value(shown[c]))));
+            gridApercu->setItem(r, c + 1, new QTableWidgetItem(CellValue::shown(row.cells.value(shown[c]))));
         const QString verdict = verdicts.value(r);
         auto* item = new QTableWidgetItem(verdict.isEmpty() ? QStringLiteral("OK") : QString(verdict).replace(u'\n', u' '));
         item->setForeground(verdict.isEmpty() ? QColor(0, 128, 0) : QColor(192, 0, 0));
+        item->setToolTip(verdict);
         if (!verdict.isEmpty()) ++refused;
-        gridApercu->setItem(r, int(shown.size()), item);
+        gridApercu->setItem(r, 0, item);
     }
     gridApercu->resizeColumnsToContents();
+    gridApercu->setColumnWidth(0, std::min(gridApercu->columnWidth(0), 360));
     lblApercu->setText(QStringLiteral("&Aperçu des %1 premières lignes sur %2 : %3 acceptée(s), %4 refusée(s). « Importer » vérifie "
                                       "et écrit toutes les lignes, après la sauvegarde automatique.")
                            .arg(rows).arg(m_sheet.rows.size() - 1).arg(rows - refused).arg(refused));
