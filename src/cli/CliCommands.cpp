@@ -28,7 +28,8 @@ const QList<CliCommand>& cliCommands() {
         {"upgrade", "upgrade (--db PATH | --server CONN)", cliUpgrade,
          "Met une base faite par une version antérieure au format de ce programme et recrée les fonctions, opérateurs et "
          "règles du programme sur le serveur, en une transaction, sans toucher aux données ; la relancer ne change rien. "
-         "Sur un serveur, à lancer par le propriétaire de la base.",
+         "Sur un serveur, à lancer par le propriétaire de la base ; une table qu'elle ajoute (les jours fériés) reçoit, "
+         "pour chaque rôle, les droits qu'il a sur les absences.",
          {db, server}, "tolve-cli upgrade --server service=tolve"},
         {"query", "query (--db PATH | --server CONN) [--] \"SQL\"", cliQuery,
          "Exécute une instruction SQL, avec les fonctions et la collation FRENCH_NOCASE du programme, "
@@ -57,6 +58,14 @@ const QList<CliCommand>& cliCommands() {
          "modeles/frxReportMISSION.json du dossier du programme.",
          {db, server, {"--number N", "le numéro de l'ordre, par exemple 2026/4/12/001"}, {"--pdf FILE", "le PDF à écrire"}},
          "tolve-cli mission --db TOLVE.mdb --number 2026/4/12/001 --pdf ordre.pdf"},
+        {"holidays", "holidays (--db PATH | --server CONN) --year Y [--propose] [--format csv|json]", cliHolidays,
+         "Écrit les jours fériés d'une année : la date (AAAA-MM-JJ), le libellé, le libellé arabe, le type (fixe "
+         "ou religieux) et s'il est confirmé.",
+         {db, server, {"--year Y", "l'année, de 1900 à 2100"},
+          {"--propose", "enregistre d'abord les jours fériés du pays pour l'année, les fêtes religieuses à confirmer, "
+                        "comme le bouton \"Proposer l'année\" ; ce que l'année contient déjà est gardé tel quel"},
+          format},
+         "tolve-cli holidays --db TOLVE.mdb --year 2026 --propose --format json"},
         {"template", "template DOSSIER", cliTemplate,
          "Écrit les modèles d'import, un classeur par table (modele_salaries.xlsx, modele_absences.xlsx...), avec les en-têtes "
          "que l'import reconnaît et deux lignes d'exemple qu'il importe telles quelles.",

@@ -31,6 +31,7 @@ int cliGenerate(const QStringList& args, QTextStream& out);
 int cliExport(const QStringList& args, QTextStream& out);
 int cliMission(const QStringList& args, QTextStream& out);
 int cliMigrate(const QStringList& args, QTextStream& out);
+int cliHolidays(const QStringList& args, QTextStream& out);
 int cliUpgrade(const QStringList& args, QTextStream& out);
 int cliImport(const QStringList& args, QTextStream& out);
 int cliTemplate(const QStringList& args, QTextStream& out);
