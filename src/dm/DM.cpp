@@ -3,6 +3,7 @@
 #include "data/AppError.h"
 #include "data/Connection.h"
 #include "data/DatabaseSettings.h"
+#include "data/NetworkFolder.h"
 #include "import/AccessConversion.h"
 #include "import/AccessFile.h"
 #include "data/PasswordError.h"
@@ -118,6 +119,7 @@ void TDataModule1::DataModuleCreate() {
                       QStringLiteral("Veuillez placer le fichier TOLVE.mdb dans le même dossier que l'application."));
             return;
         }
+        if (const QString warning = NetworkFolder::warningOnce(path); !warning.isEmpty()) Msg::show(warning);
         // The earlier desktop program kept its data in an Access file of the same name.
         if (AccessFile::hasAccessSignature(path)) offerAccessConversion(path);
     }
