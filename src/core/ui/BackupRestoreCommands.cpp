@@ -68,7 +68,7 @@ void restoreServer(const QString& conninfo, const std::function<void()>& afterRe
                                                  QLatin1Char('\n') + QStringLiteral("Voulez-vous continuer?")))
         return;
     const QDateTime at = Clock::now();
-    const QString autoBackup = AppPaths::fileBesideExecutable(ServerBackup::autoBackupName(at));
+    const QString autoBackup = AppPaths::dataFile(ServerBackup::autoBackupName(at));
     auto progress = showProgress(QStringLiteral("Restauration en cours..."), QString());
     // The program's own connection would keep the database from being replaced.
     DataModule1->closeAllData();
