@@ -2,6 +2,7 @@
 #include "data/Clock.h"
 #include "data/Connection.h"
 #include "data/AppError.h"
+#include "data/SqliteError.h"
 #include "data/SqlFunctions.h"
 #include "data/SqlValue.h"
 #include <QByteArray>
@@ -42,7 +43,7 @@ public:
     }
 
 private:
-    [[noreturn]] void fail() { throw AppError(QString::fromUtf8(sqlite3_errmsg(m_db))); }
+    [[noreturn]] void fail() { throw AppError(SqliteError::message(m_db)); }
     sqlite3* m_db;
     sqlite3_stmt* m_stmt = nullptr;
 };

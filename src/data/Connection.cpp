@@ -6,6 +6,7 @@
 #include "data/ServerSchema.h"
 #include "data/SqlFunctions.h"
 #include "data/SqlQuery.h"
+#include "data/SqliteError.h"
 #include "data/SystemError.h"
 #include <QFileInfo>
 #include <QUrl>
@@ -144,9 +145,8 @@ void Connection::exec(const QString& sql) {
     char* err = nullptr;
     int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {
-        QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errmsg(m_db));
         sqlite3_free(err);
-        throw AppError(msg);
+        throw AppError(SqliteError::message(m_db));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "data/RowReader.h"
 #include "data/AppError.h"
+#include "data/SqliteError.h"
 #include "data/Connection.h"
 #include "data/ServerStatement.h"
 
@@ -10,7 +11,7 @@ RowReader::RowReader(Connection& c, const char* sql) : m_conn(c) {
         return;
     }
     if (sqlite3_prepare_v2(c.handle(), sql, -1, &m_stmt, nullptr) != SQLITE_OK)
-        throw AppError(QString::fromUtf8(sqlite3_errmsg(c.handle())));
+        throw AppError(SqliteError::message(c.handle()));
 }
 
 RowReader::~RowReader() { sqlite3_finalize(m_stmt); }
@@ -25,7 +26,7 @@ bool RowReader::next() {
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
-    throw AppError(QString::fromUtf8(sqlite3_errmsg(m_conn.handle())));
+    throw AppError(SqliteError::message(m_conn.handle()));
 }
 
 bool RowReader::serverIsNull(int i) const { return m_server->isNull(i); }

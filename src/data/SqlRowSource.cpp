@@ -1,5 +1,6 @@
 #include "data/SqlRowSource.h"
 #include "data/AppError.h"
+#include "data/SqliteError.h"
 #include "data/Connection.h"
 #include "data/FilterExpression.h"
 #include "data/SqlQuery.h"
@@ -121,7 +122,7 @@ sqlite3_stmt* SqlRowSource::prepare(const QString& sql, bool withFilter) const {
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(m_conn.handle(), text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK) {
-        const QString why = QString::fromUtf8(sqlite3_errmsg(m_conn.handle()));
+        const QString why = SqliteError::message(m_conn.handle());
         sqlite3_finalize(stmt);
         throw AppError(why);
     }
@@ -185,7 +186,7 @@ bool stepInto(Cursor& c, RowPage& out, sqlite3* db) {
         ++c.next;
         return true;
     }
-    const QString why = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(db));
+    const QString why = rc == SQLITE_DONE ? QString() : SqliteError::message(db);
     sqlite3_finalize(c.stmt);
     c = Cursor();
     if (!why.isEmpty()) throw AppError(why);
@@ -208,7 +209,7 @@ void SqlRowSource::scanFallback() {
         if (passesFilter(row)) matches.push_back(position);
         ++position;
     }
-    const QString why = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(m_conn.handle()));
+    const QString why = rc == SQLITE_DONE ? QString() : SqliteError::message(m_conn.handle());
     sqlite3_finalize(stmt);
     if (!why.isEmpty()) throw AppError(why);
     m_matches = std::move(matches);
@@ -224,7 +225,7 @@ int SqlRowSource::sourceCount() {
     sqlite3_stmt* stmt = prepare(QStringLiteral("SELECT COUNT(*) FROM (\n%1\n)%2").arg(withoutFinalOrderBy(m_sql), conditions(true)), true);
     const int rc = sqlite3_step(stmt);
     const qint64 n = rc == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : -1;
-    const QString why = QString::fromUtf8(sqlite3_errmsg(m_conn.handle()));
+    const QString why = SqliteError::message(m_conn.handle());
     sqlite3_finalize(stmt);
     if (rc != SQLITE_ROW) throw AppError(why);
     m_sourceCount = int(n);
@@ -289,7 +290,7 @@ int SqlRowSource::positionOfKey(int keyColumn, const QVariant& key) {
         bindExact(stmt, sqlite3_bind_parameter_index(stmt, ":__k"), key);
         const int rc = sqlite3_step(stmt);
         const int position = rc == SQLITE_ROW ? int(sqlite3_column_int64(stmt, 0)) : -1;
-        const QString why = QString::fromUtf8(sqlite3_errmsg(m_conn.handle()));
+        const QString why = SqliteError::message(m_conn.handle());
         sqlite3_finalize(stmt);
         if (rc != SQLITE_ROW) throw AppError(why);
         // Keys equal in the program's order (letter case aside) sort together.
@@ -312,7 +313,7 @@ int SqlRowSource::positionOfKey(int keyColumn, const QVariant& key) {
         if (SqlValue::compareValues(one.value(0, 0), key) == 0) { found = position; break; }
         ++position;
     }
-    const QString why = rc == SQLITE_ROW || rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(m_conn.handle()));
+    const QString why = rc == SQLITE_ROW || rc == SQLITE_DONE ? QString() : SqliteError::message(m_conn.handle());
     sqlite3_finalize(stmt);
     if (!why.isEmpty()) throw AppError(why);
     if (found >= 0) return found;
