@@ -1,6 +1,7 @@
 #include "app/TolveApplication.h"
 #include "data/AppError.h"
 #include "services/MessageService.h"
+#include "widgets/ComboBoxAccessible.h"
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -9,6 +10,7 @@
 TolveApplication::TolveApplication(int& argc, char** argv) : QApplication(argc, argv) {
     applyLookAndFeel();
     installFrench();
+    installComboBoxAccessible();
 }
 
 void TolveApplication::applyLookAndFeel() {

@@ -98,4 +98,6 @@ Loaded load() {
 
 ReportTemplate installedOrBuiltIn() { return load().reportTemplate; }
 
+TemplateGuard guard() { return TemplateGuard({}, installedOrBuiltIn); }
+
 } // namespace MissionTemplate

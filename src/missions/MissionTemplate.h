@@ -1,5 +1,6 @@
 #pragma once
 #include "report/ReportTemplate.h"
+#include "report/TemplateGuard.h"
 #include <QString>
 
 // The printed mission order: one A4 page in Arabic, sixteen boxes at fixed places,
@@ -28,5 +29,9 @@ struct Loaded {
 // changed in that file.
 Loaded load();
 ReportTemplate installedOrBuiltIn();
+
+// For the designer: the program looks none of its boxes up; its original is the one
+// installedOrBuiltIn() reads.
+TemplateGuard guard();
 
 } // namespace MissionTemplate

@@ -26,6 +26,20 @@ void StatementDayColumns::configureDayColumns(ReportTemplate& statement, int yea
     }
 }
 
+TemplateGuard StatementDayColumns::guard(int year, int month) {
+    std::vector<TemplateGuard::Filled> filled;
+    for (int d = 1; d <= 31; ++d)
+        filled.push_back({StatementTemplate::dayCellName(d), QStringLiteral("case du jour %1 de la ligne d'un salarié").arg(d)});
+    for (int d = 29; d <= 31; ++d)
+        filled.push_back({StatementTemplate::dayHeadingName(d), QStringLiteral("en-tête du jour %1").arg(d)});
+    return TemplateGuard(std::move(filled), [year, month] {
+        ReportTemplate statement = StatementTemplate::build();
+        configureDayColumns(statement, year, month);
+        shadeWeekendColumns(statement, year, month);
+        return statement;
+    });
+}
+
 void StatementDayColumns::shadeWeekendColumns(ReportTemplate& statement, int year, int month) {
     const int n = daysInMonth(year, month);
     for (int d = 1; d <= 31; ++d) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "report/TemplateGuard.h"
 #include <QColor>
 
 class ReportTemplate;
@@ -18,4 +19,8 @@ public:
     static void shadeWeekendColumns(ReportTemplate& statement, int year, int month);
 
     static QColor weekendFill() { return QColor(216, 216, 216); }
+
+    // For the designer: the boxes both adjustments look up (they may be neither deleted
+    // nor renamed), and the statement as the program makes it, adjusted for the month.
+    static TemplateGuard guard(int year, int month);
 };

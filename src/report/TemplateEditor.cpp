@@ -165,6 +165,7 @@ TemplateEditor::Ref TemplateEditor::addText(int band, QPointF at) {
 
 void TemplateEditor::removeSelected() {
     if (!current()) return;
+    if (const QString refusal = m_guard.deleteRefusal(current()->name); !refusal.isEmpty()) throw AppError(refusal);
     endRun();
     record(Change::Structure);
     auto& objects = m_template.pages.front().bands[size_t(m_selection.band)].objects;
@@ -189,4 +190,27 @@ bool TemplateEditor::undo() {
 
 QString TemplateEditor::fieldText(const QString& source, const QString& field) {
     return QStringLiteral("[%1.\"%2\"]").arg(source, field);
+}
+
+void TemplateEditor::rename(const QString& name) {
+    ReportText* o = current();
+    if (!o || name == o->name) return;
+    if (const QString refusal = m_guard.renameRefusal(o->name); !refusal.isEmpty()) throw AppError(refusal);
+    if (name.trimmed().isEmpty()) throw AppError(QStringLiteral("Le nom de la zone est obligatoire"));
+    if (name.trimmed() != name) throw AppError(QStringLiteral("Le nom d'une zone ne commence ni ne finit par une espace"));
+    const ReportText* other = m_template.findObject(name);
+    if (other && other != o) throw AppError(QStringLiteral("Le nom « %1 » est déjà celui d'une autre zone").arg(other->name));
+    change(Change::Structure, [&](ReportText& t) { t.name = name; });
+    endRun();
+}
+
+void TemplateEditor::restoreOriginal() {
+    if (!m_guard.hasOriginal()) return;
+    ReportTemplate original = m_guard.original();
+    if (original == m_template) return;
+    endRun();
+    record(Change::Structure);
+    m_template = std::move(original);
+    m_selection = Ref();
+    endRun();
 }

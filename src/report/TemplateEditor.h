@@ -1,6 +1,7 @@
 #pragma once
 #include "report/DesignSheet.h"
 #include "report/ReportTemplate.h"
+#include "report/TemplateGuard.h"
 #include <deque>
 
 // What the designer does to a template, without a window: select a box, move and
@@ -21,6 +22,10 @@ public:
     static constexpr int kUndoDepth = 100;
 
     explicit TemplateEditor(ReportTemplate reportTemplate = {});
+
+    // The boxes the program looks up by name and the template it makes (none by default).
+    void setGuard(TemplateGuard guard) { m_guard = std::move(guard); }
+    const TemplateGuard& guard() const { return m_guard; }
 
     const ReportTemplate& reportTemplate() const { return m_template; }
     DesignSheet sheet() const { return DesignSheet(m_template); }
@@ -56,7 +61,13 @@ public:
     // A template without a page or a band gets the default page and a report title
     // band filling it, the band any text can print in.
     Ref addText(int band, QPointF at = QPointF());
+    // Throws AppError, changing nothing, for a box the program looks up.
     void removeSelected();
+    // Throws AppError, changing nothing, for an empty name, a name another box holds
+    // (letter case ignored, as the program looks boxes up) or a box the program looks up.
+    void rename(const QString& name);
+    // The template the guard makes, as one step of undo; nothing selected.
+    void restoreOriginal();
 
     void endRun();
     bool canUndo() const { return !m_undo.empty(); }
@@ -80,6 +91,7 @@ private:
 
     ReportTemplate m_template;
     ReportTemplate m_saved;
+    TemplateGuard m_guard;
     Ref m_selection;
     std::deque<Step> m_undo;
     Change m_run = Change::None;

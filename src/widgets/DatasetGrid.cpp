@@ -3,6 +3,7 @@
 #include "data/Dataset.h"
 #include "widgets/GridDisplayModel.h"
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <algorithm>
 
@@ -63,6 +64,20 @@ void DatasetGrid::setFitColumnsToWidth(bool on) {
 void DatasetGrid::resizeEvent(QResizeEvent* event) {
     QTableView::resizeEvent(event);
     if (m_fitColumns) sizeColumns();
+}
+
+void DatasetGrid::keyPressEvent(QKeyEvent* event) {
+    // Enter and Space choose the current row, as a click does; they never reach the
+    // window, whose Enter belongs to the focused button.
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+        event->accept();
+        if (dataset() && currentIndex().isValid()) Q_EMIT rowChosenByKey();
+        return;
+    }
+    const int before = currentIndex().row();
+    QTableView::keyPressEvent(event);
+    if (dataset() && currentIndex().isValid() && currentIndex().row() != before) Q_EMIT rowChosenByKey();
 }
 
 void DatasetGrid::sizeColumns() {

@@ -7,7 +7,8 @@ class GridDisplayModel;
 
 // A read-only grid bound to a dataset: whole-row selection kept in step with the
 // dataset's current row in both directions. The grid is one stop of the window's Tab
-// order: arrows move within it, Tab leaves it.
+// order: arrows move within it, Tab leaves it. A row is chosen by a click, by moving to
+// it with the keyboard, or by Enter or Space on it.
 class DatasetGrid : public QTableView {
     Q_OBJECT
 public:
@@ -27,9 +28,13 @@ public:
 Q_SIGNALS:
     // A click on a row, after the dataset moved to it.
     void cellClicked(int row, int column);
+    // The current row moved by a key (arrows, pages, Home, End, typed letters), or Enter
+    // or Space pressed on it, after the dataset moved to it.
+    void rowChosenByKey();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void selectCurrent();

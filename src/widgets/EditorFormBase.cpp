@@ -90,7 +90,9 @@ void EditorFormBase::buildLayout(QWidget* entryPanel, const QList<QWidget*>& bes
     for (const EditorFrame::YesNoColumn& c : m_frame.yesNoColumns) DBGrid1->setYesNoTexts(c.field, c.yes, c.no);
     DBGrid1->setFitColumnsToWidth(m_frame.fitColumnsToList);
     DBGrid1->setAccessibleName(m_frame.listName);
+    // The keyboard chooses a row as the mouse does: the window loads it the same way.
     connect(DBGrid1, &DatasetGrid::cellClicked, this, &EditorFormBase::DBGrid1CellClick);
+    connect(DBGrid1, &DatasetGrid::rowChosenByKey, this, &EditorFormBase::DBGrid1CellClick);
     connect(edtSearch, &QLineEdit::textChanged, this, &EditorFormBase::edtSearchChange);
     connectButtons(this);
     resize(m_frame.clientSize);

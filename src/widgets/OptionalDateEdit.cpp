@@ -1,6 +1,7 @@
 #include "widgets/OptionalDateEdit.h"
 #include "data/Clock.h"
 #include "data/Regional.h"
+#include "widgets/SectionClick.h"
 #include <QKeyEvent>
 
 OptionalDateEdit::OptionalDateEdit(QWidget* parent) : QDateEdit(parent) {
@@ -13,6 +14,7 @@ OptionalDateEdit::OptionalDateEdit(QWidget* parent) : QDateEdit(parent) {
     for (QChar& c : dashes)
         if (c.isLetter()) c = u'-';
     setSpecialValueText(dashes);
+    selectSectionOnClick(this);
 }
 
 void OptionalDateEdit::setValue(const std::optional<QDate>& date) {

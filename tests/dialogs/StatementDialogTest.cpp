@@ -7,7 +7,9 @@
 #include "support/FakeWindowService.h"
 #include "support/TestDatabase.h"
 #include "support/WindowDriver.h"
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <algorithm>
 
@@ -221,6 +223,54 @@ TEST_F(StatementDialog, NothingOfThePreviousMonthStaysInTheTemplate) {
     });
     EXPECT_EQ(windows.shown(), (QStringList{"ReportPreview", "ReportPreview"}));
     EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+TEST_F(StatementDialog, TheMonthListShowsItsInvitationWhole) {
+    QLineEdit* line = ui.list("CBMois")->lineEdit();
+    ASSERT_EQ(line->text(), QString::fromUtf8("Sélectionner le mois"));
+    line->end(false);
+    // Its first letter at the box's left edge and its last at the right, the cursor at its end.
+    EXPECT_EQ(line->cursorPositionAt(QPoint(0, line->height() / 2)), 0);
+    EXPECT_EQ(line->cursorPositionAt(QPoint(line->width() - 1, line->height() / 2)), line->text().size());
+    EXPECT_LE(ui.list("CBMois")->geometry().right(), form.width());
+    EXPECT_GE(ui.list("CBMois")->width(), ui.edit("EditAnnee")->width());
+}
+
+// The designer, opened from the statement's preview, keeps the day boxes the statement
+// looks up: the next statements still print.
+TEST_F(StatementDialog, TheDesignerKeepsTheDayBoxesTheStatementNeeds) {
+    choose(1, "2024", "22");
+    validate([&](ReportPreview& preview) {
+        windows.onNextModal([&](QDialog& d) {
+            auto* objects = d.findChild<QComboBox*>("cbObject");
+            auto* canvas = d.findChild<QWidget*>("designCanvas");
+            EXPECT_TRUE(objects && canvas);
+            if (!objects || !canvas) return int(QDialog::Rejected);
+            for (const char* name : {"Memo70", "Memo6"}) {
+                const int index = objects->findText(QString::fromLatin1(name) + QString::fromUtf8(" — "), Qt::MatchStartsWith);
+                EXPECT_GE(index, 0) << name;
+                objects->setCurrentIndex(index);
+                Q_EMIT objects->activated(index);
+                canvas->setFocus();
+                QTest::keyClick(canvas, Qt::Key_Delete);
+            }
+            return int(QDialog::Accepted);
+        });
+        preview.findChild<QPushButton*>("btnDesign")->click();
+    });
+    const QString why = QString::fromUtf8(" ne peut pas être supprimée : le programme la retrouve par son nom pour la remplir "
+                                          "à chaque impression.");
+    EXPECT_EQ(messages.texts(), (QStringList{QString::fromUtf8("La zone « Memo70 » (en-tête du jour 29)") + why,
+                                             QString::fromUtf8("La zone « Memo6 » (case du jour 1 de la ligne d'un salarié)") + why}));
+    ASSERT_NE(DataModule1->frxReport_etat_monseuel.findObject("Memo70"), nullptr);
+    ASSERT_NE(DataModule1->frxReport_etat_monseuel.findObject("Memo6"), nullptr);
+
+    messages.clear();
+    WindowDriver::activate(&form);
+    choose(3, "2026", "22");
+    validate([](ReportPreview& preview) { EXPECT_FALSE(preview.report().pages.empty()); });
+    EXPECT_TRUE(messages.texts().isEmpty()) << qPrintable(messages.texts().join('|'));
+    EXPECT_EQ(windows.shown(), (QStringList{"ReportPreview", "ReportDesigner", "ReportPreview"}));
 }
 
 TEST_F(StatementDialog, ADatabaseErrorIsSaidInTheDialogWhichStaysOpen) {

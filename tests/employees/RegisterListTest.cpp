@@ -214,10 +214,12 @@ TEST_F(RegisterTest, ThePositionPanelFollowsTheList) {
     ui.child<QRadioButton>("rbInactifs")->click();
     EXPECT_EQ(form.statusPanelText(1), "Position: 1 / 2");
 
-    // A search that hides everyone leaves no position behind; the next row found shows one again.
-    ui.type("edtSearch", "personne");
+    // A search that shows nobody keeps the position last written; the next row found writes one again.
+    ui.edit("edtSearch")->setText("personne");
     EXPECT_EQ(form.statusPanelText(0), "Total: 0 salariés");
-    EXPECT_EQ(form.statusPanelText(1), "");
+    EXPECT_EQ(form.statusPanelText(1), "Position: 1 / 2");
+    ui.click("btnRefresh");
+    EXPECT_EQ(form.statusPanelText(1), "Position: 1 / 2");
     ui.type("edtSearch", "HADDAD");
     EXPECT_EQ(form.statusPanelText(1), "Position: 1 / 1");
 }

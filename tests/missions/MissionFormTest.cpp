@@ -168,6 +168,52 @@ TEST_F(MissionFormTest, LoadsTheClickedOrderIntoTheFields) {
     EXPECT_TRUE(messages.texts().isEmpty()) << qPrintable(messages.texts().join('|'));
 }
 
+TEST_F(MissionFormTest, TheKeyboardLoadsAnOrderFromTheListForModifier) {
+    MissionFormDriver ui;
+    ui.grid()->setFocus();
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Space, Qt::Key_Return}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        ui.key(key);
+        EXPECT_EQ(ui.form->currentMissionNum(), "2026/4/12/001");
+        EXPECT_EQ(ui.text("edtLieu"), "Oran");
+    }
+    ui.key(Qt::Key_F10);
+    EXPECT_TRUE(messages.texts().isEmpty()) << qPrintable(messages.texts().join('|'));
+    EXPECT_EQ(ui.status(2), "Mode: Edition");
+    EXPECT_EQ(ui.text("edtNumMission"), "2026/4/12/001");
+}
+
+TEST_F(MissionFormTest, DigitsTypedAfterAClickReplaceThePartUnderThePointer) {
+    MissionFormDriver ui;
+    ui.key(Qt::Key_F11);
+    ui.endDate()->setChecked(true);
+    ui.endTime()->setChecked(true);
+    using S = QDateTimeEdit::Section;
+    const struct {
+        QDateTimeEdit* box;
+        S section;
+        const char* digits;
+    } cases[] = {{ui.startDate(), S::DaySection, "15"},          {ui.startDate(), S::MonthSection, "06"},
+                 {ui.startDate(), S::YearSection, "2027"},       {ui.endDate()->editor(), S::DaySection, "20"},
+                 {ui.startTime(), S::HourSection, "09"},         {ui.startTime(), S::MinuteSection, "30"},
+                 {ui.endTime()->editor(), S::MinuteSection, "45"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box->objectName().toStdString() + " " + c.digits);
+        // A click between the part's first two characters, as a hand puts it.
+        auto* line = c.box->findChild<QLineEdit*>();
+        c.box->setSelectedSection(c.section);
+        const int second = line->selectionStart() + 1;
+        line->deselect();
+        QPoint inside(0, line->height() / 2);
+        while (inside.x() < line->width() && line->cursorPositionAt(inside) < second) inside.rx()++;
+        ASSERT_EQ(line->cursorPositionAt(inside), second);
+        QTest::mouseClick(line, Qt::LeftButton, {}, inside);
+        ASSERT_EQ(QApplication::focusWidget(), c.box);
+        QTest::keyClicks(c.box, c.digits);
+        EXPECT_EQ(c.box->sectionText(c.section).toInt(), QString::fromLatin1(c.digits).toInt());
+    }
+}
+
 TEST_F(MissionFormTest, ValidationStopsAtTheFirstFailureWithItsControlFocused) {
     MissionFormDriver ui;
     ui.key(Qt::Key_F11);

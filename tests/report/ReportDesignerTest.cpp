@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -50,18 +51,20 @@ TEST_F(ReportDesignerTest, OpensInFrenchWithEveryInputNamedByItsCaption) {
     for (QLabel* l : designer.findChildren<QLabel*>())
         if (l->buddy()) buddies[l->text()] = l->buddy()->objectName();
     const QHash<QString, QString> expected{
-        {"Zoo&m :", "cbZoom"},           {"&Zone :", "cbObject"},       {"Te&xte :", "mmoText"},
+        {"Zoo&m :", "cbZoom"},           {"&Zone :", "cbObject"},       {"Nom :", "edtName"},  {"Te&xte :", "mmoText"},
         {"Source de &données :", "cbSource"}, {"&Champ :", "cbField"},   {"&Police :", "cbFont"},
         {"&Taille :", "spnSize"},        {"Alignement ho&rizontal :", "cbHAlign"}, {"Alignement &vertical :", "cbVAlign"},
         {"Co&uleur de fond :", "cbFill"}, {"Gauc&he :", "spnLeft"},      {"Haut :", "spnTop"},
         {"Largeur :", "spnWidth"},       {"Hauteur :", "spnHeight"}};
     EXPECT_EQ(buddies, expected);
     QStringList captions;
-    for (const char* name : {"btnAddText", "btnDeleteText", "btnUndo", "btnSave", "btnClose", "btnInsertField"})
+    for (const char* name : {"btnAddText", "btnDeleteText", "btnUndo", "btnSave", "btnRestore", "btnClose", "btnInsertField"})
         captions << child<QPushButton>(name)->text();
-    EXPECT_EQ(captions, (QStringList{"&Ajouter une zone", "&Supprimer la zone", "Annu&ler", "&Enregistrer", "&Fermer", "&Insérer le champ"}));
+    EXPECT_EQ(captions, (QStringList{"&Ajouter une zone", "&Supprimer la zone", "Annu&ler", "&Enregistrer", "Modèle d'origine",
+                                     "&Fermer", "&Insérer le champ"}));
     // Nothing chosen yet: the box's controls wait, the sheet has the focus.
     EXPECT_FALSE(child("mmoText")->isEnabled());
+    EXPECT_FALSE(child("edtName")->isEnabled());
     EXPECT_FALSE(child("btnDeleteText")->isEnabled());
     EXPECT_EQ(QApplication::focusWidget(), canvas());
     EXPECT_EQ(child<QComboBox>("cbSource")->currentText(), "R");
@@ -106,6 +109,67 @@ TEST_F(ReportDesignerTest, TheKeyboardChoosesMovesResizesDeletesAndUndoes) {
     key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(geometry("Memo2"), QRectF(10.9, 13, 60, 8));
     EXPECT_EQ(designer.reportTemplate().findObject("Memo6"), nullptr);
+}
+
+TEST_F(ReportDesignerTest, KeepsTheBoxesTheProgramLooksUpAndGoesBackToTheOriginal) {
+    EXPECT_TRUE(child("btnRestore")->isHidden()) << "a template of no program: nothing to go back to";
+    designer.setGuard(TemplateGuard({{"Memo2", "case encadrée"}}, [] { return SampleTemplate::build(); }));
+    EXPECT_FALSE(child("btnRestore")->isHidden());
+    auto* objects = child<QComboBox>("cbObject");
+    auto choose = [&](int index) {
+        objects->setCurrentIndex(index);
+        Q_EMIT objects->activated(index);
+    };
+    const QString why = QString::fromUtf8(" (case encadrée) ne peut pas être %1 : le programme la retrouve par son nom "
+                                          "pour la remplir à chaque impression.");
+    const QString noDelete = QString::fromUtf8("La zone « Memo2 »") + why.arg(QString::fromUtf8("supprimée"));
+    const QString noRename = QString::fromUtf8("La zone « Memo2 »") + why.arg(QString::fromUtf8("renommée"));
+
+    // Delete from the sheet, the button, and a new name: each refused with its reason.
+    choose(1);
+    canvas()->setFocus();
+    key(Qt::Key_Delete);
+    child<QPushButton>("btnDeleteText")->click();
+    auto* name = child<QLineEdit>("edtName");
+    EXPECT_EQ(name->text(), "Memo2");
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, "Cadre");
+    key(Qt::Key_Return);
+    EXPECT_EQ(messages.texts(), (QStringList{noDelete, noDelete, noRename}));
+    EXPECT_EQ(name->text(), "Memo2");
+    EXPECT_EQ(designer.reportTemplate(), SampleTemplate::build());
+
+    // Any other box is renamed and deleted.
+    messages.clear();
+    choose(2);
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, "Arabe");
+    key(Qt::Key_Return);
+    EXPECT_TRUE(objects->itemText(2).startsWith("Arabe"));
+    ASSERT_NE(designer.reportTemplate().findObject("Arabe"), nullptr);
+    choose(0);
+    child<QPushButton>("btnDeleteText")->click();
+    EXPECT_EQ(designer.reportTemplate().findObject("Memo1"), nullptr);
+    EXPECT_TRUE(messages.texts().isEmpty()) << qPrintable(messages.texts().join('|'));
+
+    // "Modèle d'origine" asks, then brings the template back; No keeps the changes.
+    const QString question = QString::fromUtf8("Revenir au modèle d'origine ? Les modifications faites à ce modèle depuis "
+                                               "le démarrage du programme seront abandonnées.");
+    const ReportTemplate edited = designer.reportTemplate();
+    messages.answerNext(false);
+    child<QPushButton>("btnRestore")->click();
+    EXPECT_EQ(designer.reportTemplate(), edited);
+    messages.answerNext(true);
+    child<QPushButton>("btnRestore")->click();
+    EXPECT_EQ(messages.texts(), (QStringList{question, question}));
+    EXPECT_EQ(designer.reportTemplate(), SampleTemplate::build());
+    EXPECT_EQ(objects->count(), 5);
+    EXPECT_EQ(designer.windowTitle(), "Concepteur de rapport - Exemple");
+    canvas()->setFocus();
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(designer.reportTemplate(), edited);
 }
 
 TEST_F(ReportDesignerTest, TheMouseSelectsDragsAndResizes) {

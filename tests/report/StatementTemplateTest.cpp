@@ -179,4 +179,46 @@ TEST(StatementDayColumns, ATemplateWithoutTheDayBoxesIsRefused) {
     EXPECT_THROW(StatementDayColumns::shadeWeekendColumns(t, 2026, 1), AppError);
 }
 
+// The guard names exactly the boxes the adjustments look up: without any one of them a
+// statement fails, without any other it prints.
+TEST(StatementDayColumns, TheGuardKeepsEveryBoxTheAdjustmentsLookUpAndNoOther) {
+    const TemplateGuard guard = StatementDayColumns::guard(2024, 2);
+    const ReportTemplate built = StatementTemplate::build();
+    int guarded = 0;
+    for (const ReportBand& band : built.pages.front().bands)
+        for (const ReportText& box : band.objects) {
+            ReportTemplate without = built;
+            for (ReportBand& b : without.pages.front().bands)
+                std::erase_if(b.objects, [&](const ReportText& o) { return o.name == box.name; });
+            bool fails = false;
+            try {
+                StatementDayColumns::configureDayColumns(without, 2024, 2);
+                StatementDayColumns::shadeWeekendColumns(without, 2024, 2);
+            } catch (const AppError&) {
+                fails = true;
+            }
+            EXPECT_EQ(guard.find(box.name) != nullptr, fails) << qPrintable(box.name);
+            if (fails) {
+                ++guarded;
+                EXPECT_FALSE(guard.deleteRefusal(box.name).isEmpty());
+            }
+        }
+    EXPECT_EQ(guarded, int(guard.filled().size()));
+    EXPECT_EQ(guard.deleteRefusal("Memo70"), QString::fromUtf8("La zone « Memo70 » (en-tête du jour 29) ne peut pas être supprimée : "
+                                                              "le programme la retrouve par son nom pour la remplir à chaque impression."));
+    EXPECT_EQ(guard.renameRefusal("memo6"), QString::fromUtf8("La zone « Memo6 » (case du jour 1 de la ligne d'un salarié) ne peut pas être "
+                                                              "renommée : le programme la retrouve par son nom pour la remplir à chaque impression."));
+}
+
+// The way back is the statement as the program makes it, adjusted for the month shown.
+TEST(StatementDayColumns, TheGuardsOriginalIsTheStatementAdjustedForItsMonth) {
+    ReportTemplate expected = StatementTemplate::build();
+    StatementDayColumns::configureDayColumns(expected, 2023, 9);
+    StatementDayColumns::shadeWeekendColumns(expected, 2023, 9);
+    const TemplateGuard guard = StatementDayColumns::guard(2023, 9);
+    ASSERT_TRUE(guard.hasOriginal());
+    EXPECT_EQ(guard.original(), expected);
+    EXPECT_NE(guard.original(), StatementTemplate::build());
+}
+
 } // namespace

@@ -143,6 +143,78 @@ TEST(TemplateEditor, AddsBoxesUnderFreeNamesAndDeletesThem) {
     EXPECT_EQ(e.objects().size(), 6u);
 }
 
+// Memo2 is looked up by the program; the guard's way back is the sample as built.
+TemplateGuard sampleGuard() {
+    return TemplateGuard({{"Memo2", "case encadrée"}}, [] { return SampleTemplate::build(); });
+}
+
+TEST(TemplateEditor, ABoxTheProgramLooksUpIsNeitherDeletedNorRenamed) {
+    TemplateEditor e(SampleTemplate::build());
+    e.setGuard(sampleGuard());
+    e.select({0, 1});
+    try {
+        e.removeSelected();
+        ADD_FAILURE() << "deleted";
+    } catch (const AppError& error) {
+        EXPECT_EQ(error.text(), QString::fromUtf8("La zone « Memo2 » (case encadrée) ne peut pas être supprimée : le programme "
+                                                  "la retrouve par son nom pour la remplir à chaque impression."));
+    }
+    EXPECT_THROW(e.rename("Cadre"), AppError);
+    EXPECT_EQ(e.reportTemplate(), SampleTemplate::build());
+    EXPECT_FALSE(e.canUndo());
+    EXPECT_EQ(e.selection(), (Ref{0, 1}));
+}
+
+TEST(TemplateEditor, RenamesABoxToAFreeName) {
+    TemplateEditor e(SampleTemplate::build());
+    e.setGuard(sampleGuard());
+    e.select({0, 2});
+    const struct {
+        QString name;
+        const char* refusal;   // nullptr: renamed
+    } cases[] = {{"", "Le nom de la zone est obligatoire"},
+                 {"  ", "Le nom de la zone est obligatoire"},
+                 {" Arabe", "Le nom d'une zone ne commence ni ne finit par une espace"},
+                 {"memo4", "Le nom « Memo4 » est déjà celui d'une autre zone"},
+                 {"MEMO2", "Le nom « Memo2 » est déjà celui d'une autre zone"},
+                 {"memo3", nullptr},
+                 {"Arabe", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const ReportTemplate before = e.reportTemplate();
+        try {
+            e.rename(c.name);
+            EXPECT_EQ(c.refusal, nullptr);
+            EXPECT_EQ(e.selected()->name, c.name);
+        } catch (const AppError& error) {
+            ASSERT_NE(c.refusal, nullptr);
+            EXPECT_EQ(error.text(), QString::fromUtf8(c.refusal));
+            EXPECT_EQ(e.reportTemplate(), before);
+        }
+    }
+    EXPECT_EQ(e.reportTemplate().findObject("Memo3"), nullptr);
+    EXPECT_TRUE(e.undo());
+    EXPECT_EQ(e.selected()->name, "memo3");
+}
+
+TEST(TemplateEditor, GoesBackToTheOriginalInOneStepOfUndo) {
+    TemplateEditor e(SampleTemplate::build());
+    e.restoreOriginal();   // no guard: nothing to go back to
+    EXPECT_FALSE(e.canUndo());
+    e.setGuard(sampleGuard());
+    e.select({0, 0});
+    e.removeSelected();
+    e.select({0, 1});
+    e.moveBy(5, 5);
+    const ReportTemplate edited = e.reportTemplate();
+    e.restoreOriginal();
+    EXPECT_EQ(e.reportTemplate(), SampleTemplate::build());
+    EXPECT_FALSE(e.selected());
+    EXPECT_FALSE(e.isModified());
+    EXPECT_TRUE(e.undo());
+    EXPECT_EQ(e.reportTemplate(), edited);
+}
+
 TEST(TemplateEditor, AnEmptyTemplateGetsAPageAndABandForItsFirstBox) {
     TemplateEditor e{ReportTemplate()};
     EXPECT_EQ(e.sheet().size(), QSizeF(210, 297));   // shown on the default page

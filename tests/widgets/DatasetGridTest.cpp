@@ -74,6 +74,37 @@ TEST_F(DatasetGridTest, TabEntersAndLeavesTheListWithoutMovingItsRow) {
     EXPECT_EQ(natures().recNo(), 2);
 }
 
+TEST_F(DatasetGridTest, KeysThatMoveTheRowOrPressItChooseIt) {
+    Window w(natures(), kColumns);
+    int pressed = 0;
+    QObject::connect(w.after, &QPushButton::clicked, [&] { ++pressed; });
+    w.dialog.show();
+    w.dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.dialog));
+    w.grid->setFocus();
+    int chosen = 0;
+    QObject::connect(w.grid, &DatasetGrid::rowChosenByKey, [&] { ++chosen; });
+    const auto ctrl = Qt::ControlModifier;
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int recNo;      // the dataset's row after the key
+        bool chooses;
+    } keys[] = {{Qt::Key_Down, {}, 2, true},    {Qt::Key_End, ctrl, 3, true},  {Qt::Key_Down, {}, 3, false},
+                {Qt::Key_Home, ctrl, 1, true},  {Qt::Key_Return, {}, 1, true}, {Qt::Key_Enter, {}, 1, true},
+                {Qt::Key_Space, {}, 1, true},   {Qt::Key_C, {}, 3, true},      {Qt::Key_Right, {}, 3, false},
+                {Qt::Key_End, {}, 3, false},    {Qt::Key_PageUp, {}, 1, true}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(QKeySequence(k.key | k.modifiers).toString().toStdString());
+        chosen = 0;
+        QTest::keyClick(w.grid, k.key, k.modifiers);
+        EXPECT_EQ(natures().recNo(), k.recNo);
+        EXPECT_EQ(chosen, k.chooses ? 1 : 0);
+    }
+    EXPECT_EQ(pressed, 0) << "Enter in the list never presses the window's default button";
+    EXPECT_EQ(QApplication::focusWidget(), w.grid);
+}
+
 TEST_F(DatasetGridTest, YesNoColumnsReadWithTheWordsGiven) {
     Window w(natures(), kColumns);
     w.grid->setYesNoTexts("DUPLICATE", "OUI", "NON");

@@ -1,5 +1,6 @@
 #include "employees/ui/CheckedDateEdit.h"
 #include "data/Regional.h"
+#include "widgets/SectionClick.h"
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -12,6 +13,7 @@ QDateEdit* makeDatePicker(QWidget* parent, const char* name) {
     QString format = Regional::locale().dateFormat(QLocale::ShortFormat);
     if (!format.contains(QLatin1String("yyyy"))) format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
     d->setDisplayFormat(format);
+    selectSectionOnClick(d);
     return d;
 }
 

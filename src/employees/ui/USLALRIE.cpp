@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QTabWidget>
 
@@ -58,7 +59,7 @@ TFormSLARIE::TFormSLARIE(QWidget* parent) : EditorFormBase(frame(), parent) {
         // The position panel follows the list's cursor, clicks included.
         connect(ds, &Dataset::currentRowChanged, this, [this](int) {
             Dataset* d = salaries();
-            if (d && d->active() && !d->isEmpty())
+            if (!m_filtering && d && d->active() && !d->isEmpty())
                 setStatusPanelText(1, QStringLiteral("Position: %1 / %2").arg(d->recNo()).arg(d->recordCount()));
         });
     }
@@ -97,9 +98,8 @@ void TFormSLARIE::writeStatus() {
     const bool open = ds && ds->active();
     const int count = open ? ds->recordCount() : 0;
     setStatusPanelText(0, QStringLiteral("Total: %1 salariés").arg(count));
-    // A position in a list that holds no row would name a row that is not there.
+    // A list that shows nobody leaves the last position written.
     if (open && count > 0) setStatusPanelText(1, QStringLiteral("Position: %1 / %2").arg(ds->recNo()).arg(count));
-    else if (open) setStatusPanelText(1, QString());
     writeModePanel();
 }
 
@@ -143,6 +143,7 @@ EmployeeFilter::Status TFormSLARIE::selectedStatus() const {
 
 void TFormSLARIE::applyFilter() {
     if (Dataset* ds = salaries()) {
+        const QScopedValueRollback filtering(m_filtering, true);
         ds->setFiltered(false);
         const QString filter = EmployeeFilter::build(edtSearch->text(), selectedStatus());
         if (!filter.isEmpty()) {

@@ -124,4 +124,5 @@ private:
 
     QString FCurrentMatricule;
     bool m_entryMode = false;   // entry controls enabled (a new employee or a modification)
+    bool m_filtering = false;   // the filter is being rebuilt: the list passes through rows it will not show
 };

@@ -1,4 +1,5 @@
 #include "missions/ui/TickedDateTimeEdit.h"
+#include "widgets/SectionClick.h"
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QHBoxLayout>
@@ -13,6 +14,7 @@ TickedDateTimeEdit::TickedDateTimeEdit(Kind kind, const QString& name, QWidget* 
     m_edit = kind == Kind::Date ? static_cast<QDateTimeEdit*>(new QDateEdit(this)) : new QTimeEdit(this);
     m_edit->setObjectName(name + QStringLiteral("Edit"));
     if (kind == Kind::Date) m_edit->setCalendarPopup(true);
+    selectSectionOnClick(m_edit);
     row->addWidget(m_check);
     row->addWidget(m_edit, 1);
     // No focus of its own: Tab goes to the box, then to the picker, wherever the window puts them.

@@ -11,6 +11,7 @@
 #include "missions/MissionRecord.h"
 #include "missions/MissionSearch.h"
 #include "missions/MissionStore.h"
+#include "missions/MissionTemplate.h"
 #include "report/ui/ReportPreview.h"
 #include "services/MessageService.h"
 #include "services/ui/WindowService.h"
@@ -299,7 +300,7 @@ void TFormMISSION::btnPrintClick() {
         }
         ReportPreview preview(*prepared, this);
         // The designer, opened from the preview, changes the run's template.
-        preview.setTemplateSource(&dm.frxReportMISSION, dm.reportSources());
+        preview.setTemplateSource(&dm.frxReportMISSION, dm.reportSources(), MissionTemplate::guard());
         WindowService::instance().showModal(preview);
     } catch (const AppError& e) {
         Msg::show(QStringLiteral("Erreur lors de l'impression: ") + e.text());

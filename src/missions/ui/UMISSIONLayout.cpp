@@ -4,6 +4,7 @@
 #include "data/Regional.h"
 #include "dm/DM.h"
 #include "widgets/DatasetGrid.h"
+#include "widgets/SectionClick.h"
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QDateEdit>
@@ -43,6 +44,7 @@ Picker* picker(QWidget* parent, const char* name, const QString& format) {
     auto* p = new Picker(parent);
     p->setObjectName(QLatin1String(name));
     p->setDisplayFormat(format);
+    selectSectionOnClick(p);
     return p;
 }
 
@@ -105,6 +107,7 @@ QWidget* TFormMISSION::buildEntryPanel() {
     dtpDateFin = new TickedDateTimeEdit(TickedDateTimeEdit::Kind::Date, QStringLiteral("dtpDateFin"), g);
     dtpDateFin->editor()->setDisplayFormat(dateFormat());
     dtpDateFin->checkBox()->setAccessibleName(QStringLiteral("Date de fin renseignée"));
+    dtpDateFin->editor()->setAccessibleName(QStringLiteral("DATE_FIN"));
     edtLieu = makeEdit(g, "edtLieu", QStringLiteral("Ex: Alger, Oran, Constantine..."));
     mmoObjet = memo(g, "mmoObjet", 45);
     mmoMoyens = memo(g, "mmoMoyens", 55);
@@ -112,6 +115,7 @@ QWidget* TFormMISSION::buildEntryPanel() {
     dtpHeureFin = new TickedDateTimeEdit(TickedDateTimeEdit::Kind::Time, QStringLiteral("dtpHeureFin"), g);
     dtpHeureFin->editor()->setDisplayFormat(QStringLiteral("HH:mm"));
     dtpHeureFin->checkBox()->setAccessibleName(QStringLiteral("Heure de fin"));
+    dtpHeureFin->editor()->setAccessibleName(QStringLiteral("HEURE_FN"));
     dtpHeureFin->setChecked(true);
 
     auto* matriculeRow = new QHBoxLayout;

@@ -16,6 +16,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <algorithm>
 
 namespace {
 
@@ -49,6 +52,18 @@ QLineEdit* digitsBox(QWidget* parent, const QString& name, int top) {
     return e;
 }
 
+// The width a drop-down list needs to show each of these texts whole, its arrow beside.
+int listWidthFor(const QComboBox* list, const QStringList& texts) {
+    int widest = 0;
+    for (const QString& t : texts) widest = std::max(widest, list->fontMetrics().horizontalAdvance(t));
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    option.editable = list->isEditable();
+    // The text line's own margins and its cursor.
+    const QSize content(widest + 8, list->fontMetrics().height());
+    return list->style()->sizeFromContents(QStyle::CT_ComboBox, &option, content, list).width();
+}
+
 } // namespace
 
 TFormSaisieMAP::TFormSaisieMAP(QWidget* parent)
@@ -73,11 +88,15 @@ void TFormSaisieMAP::buildLayout() {
     CBMois = new QComboBox(this);
     CBMois->setObjectName(QStringLiteral("CBMois"));
     CBMois->setFont(pointFont(font(), 12, false));
-    CBMois->setGeometry(200, 85, 150, 30);
     CBMois->setEditable(true);
     // Typing never adds an entry: only the twelve months can be chosen.
     CBMois->setInsertPolicy(QComboBox::NoInsert);
     for (int m = 1; m <= 12; ++m) CBMois->addItem(MonthlyStatement::monthName(m).toString());
+    // As wide as the other boxes, or as "Sélectionner le mois" needs to show whole (up to
+    // the window's edge): a narrower box would show its end only.
+    QStringList texts{kNoMonth};
+    for (int i = 0; i < CBMois->count(); ++i) texts << CBMois->itemText(i);
+    CBMois->setGeometry(200, 85, std::clamp(listWidthFor(CBMois, texts), 150, 210), 30);
     caption(this, QStringLiteral("LabelMois"), QStringLiteral("Mois :"), CBMois, 86);
 
     EditAnnee = digitsBox(this, QStringLiteral("EditAnnee"), 126);
@@ -183,7 +202,8 @@ void TFormSaisieMAP::ShowMonthlyReport() {
         ShadeWeekendColumns();
         ReportPreview preview(ReportLayout::prepare(DataModule1->frxReport_etat_monseuel, DataModule1->reportSources()),
                               this);
-        preview.setTemplateSource(&DataModule1->frxReport_etat_monseuel, DataModule1->reportSources());
+        preview.setTemplateSource(&DataModule1->frxReport_etat_monseuel, DataModule1->reportSources(),
+                                  StatementDayColumns::guard(YearValue, MonthValue));
         WindowService::instance().showModal(preview);
     } catch (const std::exception& e) {
         const auto* appError = dynamic_cast<const AppError*>(&e);

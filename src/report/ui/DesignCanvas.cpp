@@ -193,10 +193,7 @@ void DesignCanvas::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Down: dy = step; break;
     case Qt::Key_Delete:
         if (!m_editor.selected()) return QWidget::keyPressEvent(event);
-        m_editor.removeSelected();
-        refresh();
-        Q_EMIT selectionChanged();
-        Q_EMIT templateChanged();
+        Q_EMIT deleteRequested();
         return;
     default:
         return QWidget::keyPressEvent(event);

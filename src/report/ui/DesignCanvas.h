@@ -9,7 +9,7 @@
 // or drags its right edge, bottom edge or corner to resize it; a click where there is
 // no box chooses the band (and the place) for the next new box. Keys: arrows move the
 // selected box by 1 mm (Ctrl: 0.1 mm), Shift with the arrows resizes it, Delete
-// removes it; Tab leaves.
+// asks to remove it (deleteRequested); Tab leaves.
 class DesignCanvas : public QWidget {
     Q_OBJECT
 public:
@@ -38,6 +38,8 @@ public:
 Q_SIGNALS:
     void selectionChanged();
     void templateChanged();
+    // Delete on a selected box: the designer removes it, or says why it may not.
+    void deleteRequested();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -8,6 +8,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -57,6 +58,9 @@ void ReportDesigner::buildLayout() {
     btnDeleteText = reportToolButton(QStringLiteral("&Supprimer la zone"), QStringLiteral("btnDeleteText"), QStringLiteral("Supprimer la zone choisie (Suppr)"), this);
     btnUndo = reportToolButton(QStringLiteral("Annu&ler"), QStringLiteral("btnUndo"), QStringLiteral("Annuler la dernière modification (Ctrl+Z)"), this);
     btnSave = reportToolButton(QStringLiteral("&Enregistrer"), QStringLiteral("btnSave"), QStringLiteral("Enregistrer le modèle (Ctrl+S)"), this);
+    btnRestore = reportToolButton(QStringLiteral("Modèle d'origine"), QStringLiteral("btnRestore"),
+                                  QStringLiteral("Revenir au modèle tel que le programme le crée"), this);
+    btnRestore->setVisible(false);   // only for a template the program keeps in memory
     btnClose = reportToolButton(QStringLiteral("&Fermer"), QStringLiteral("btnClose"), QStringLiteral("Fermer le concepteur"), this);
     auto* lblZoom = new QLabel(QStringLiteral("Zoo&m :"), this);
     cbZoom = named(new QComboBox(this), "cbZoom");
@@ -73,7 +77,7 @@ void ReportDesigner::buildLayout() {
     lblStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto* bar = new QHBoxLayout;
-    for (QWidget* w : {btnAddText, btnDeleteText, btnUndo, btnSave}) bar->addWidget(w);
+    for (QWidget* w : {btnAddText, btnDeleteText, btnUndo, btnSave, btnRestore}) bar->addWidget(w);
     bar->addSpacing(16);
     bar->addWidget(lblZoom);
     bar->addWidget(cbZoom);
@@ -87,7 +91,7 @@ void ReportDesigner::buildLayout() {
     layout->addLayout(body, 1);
     layout->addWidget(lblStatus);
 
-    QWidget* const order[] = {btnAddText, btnDeleteText, btnUndo, btnSave, cbZoom, btnClose, canvas, cbObject, mmoText,
+    QWidget* const order[] = {btnAddText, btnDeleteText, btnUndo, btnSave, btnRestore, cbZoom, btnClose, canvas, cbObject, edtName, mmoText,
                               cbSource, cbField, btnInsertField, cbFont, spnSize, chkBold, cbHAlign, cbVAlign,
                               chkRightToLeft, chkFrame, cbFill, spnLeft, spnTop, spnWidth, spnHeight};
     for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
@@ -96,6 +100,7 @@ void ReportDesigner::buildLayout() {
     connect(btnDeleteText, &QPushButton::clicked, this, &ReportDesigner::deleteText);
     connect(btnUndo, &QPushButton::clicked, this, &ReportDesigner::undo);
     connect(btnSave, &QPushButton::clicked, this, &ReportDesigner::save);
+    connect(btnRestore, &QPushButton::clicked, this, &ReportDesigner::restoreOriginal);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
     connect(cbZoom, &QComboBox::currentIndexChanged, this, [this](int i) { canvas->setZoom(kPercents[i] / 100.0); });
     auto shortcut = [this](QKeySequence keys, void (ReportDesigner::*slot)()) {
@@ -106,6 +111,7 @@ void ReportDesigner::buildLayout() {
     shortcut(QKeySequence(Qt::Key_Insert), &ReportDesigner::addText);
     connect(canvas, &DesignCanvas::selectionChanged, this, &ReportDesigner::selectionMoved);
     connect(canvas, &DesignCanvas::templateChanged, this, &ReportDesigner::templateChanged);
+    connect(canvas, &DesignCanvas::deleteRequested, this, &ReportDesigner::deleteText);
 }
 
 QWidget* ReportDesigner::buildPanel() {
@@ -120,6 +126,8 @@ QWidget* ReportDesigner::buildPanel() {
     };
     cbObject = named(new QComboBox(panel), "cbObject");
     row(QStringLiteral("&Zone :"), cbObject);
+    edtName = named(new QLineEdit(panel), "edtName");
+    row(QStringLiteral("Nom :"), edtName);
     mmoText = named(new QPlainTextEdit(panel), "mmoText");
     mmoText->setTabChangesFocus(true);   // Tab leaves the box, as everywhere else
     mmoText->setFixedHeight(90);

@@ -8,6 +8,7 @@ class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
@@ -18,7 +19,9 @@ class QScrollArea;
 // direction, frame and fill set in the panel on the right; the last changes can be
 // undone. The designer works on its own copy: whoever opened it takes reportTemplate()
 // when it closes, however it was closed. "Enregistrer" writes the template to its file
-// (asking where when it has none).
+// (asking where when it has none). On a template the program keeps in memory, the
+// boxes the program looks up are neither deleted nor renamed, and "Modèle d'origine"
+// goes back to the template as the program makes it.
 // Keys: Ctrl+Z undo, Ctrl+S save, Insert adds a box, and the sheet's own keys
 // (DesignCanvas).
 class ReportDesigner : public QDialog {
@@ -31,6 +34,8 @@ public:
     TemplateEditor& editor() { return m_editor; }
 
     void setFilePath(const QString& path);
+    // The boxes the program needs and the way back to its template; shows "Modèle d'origine".
+    void setGuard(const TemplateGuard& guard);
     const QString& filePath() const { return m_filePath; }
 
     void addText();
@@ -38,6 +43,7 @@ public:
     void undo();
     void save();
     void insertField();
+    void restoreOriginal();
 
 private:
     void buildLayout();
@@ -50,6 +56,7 @@ private:
     void templateChanged();
     void selectionMoved();
     void applyText();
+    void applyName();
     void applyGeometry();
     void fillFields();
     void showStatus();
@@ -64,11 +71,13 @@ private:
     QPushButton* btnDeleteText;
     QPushButton* btnUndo;
     QPushButton* btnSave;
+    QPushButton* btnRestore;
     QPushButton* btnClose;
     QComboBox* cbZoom;
     QScrollArea* scrollArea;
     DesignCanvas* canvas;
     QComboBox* cbObject;
+    QLineEdit* edtName;
     QPlainTextEdit* mmoText;
     QComboBox* cbSource;
     QComboBox* cbField;

@@ -32,6 +32,7 @@ void ReportDesigner::connectPanel() {
         canvas->update();
         selectionMoved();
     });
+    connect(edtName, &QLineEdit::editingFinished, this, &ReportDesigner::applyName);
     connect(mmoText, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_refreshing) applyText();
     });
@@ -56,6 +57,11 @@ void ReportDesigner::connectPanel() {
 void ReportDesigner::setFilePath(const QString& path) {
     m_filePath = path;
     updateTitle();
+}
+
+void ReportDesigner::setGuard(const TemplateGuard& guard) {
+    m_editor.setGuard(guard);
+    btnRestore->setVisible(guard.hasOriginal());
 }
 
 void ReportDesigner::selectionMoved() {
@@ -93,6 +99,21 @@ void ReportDesigner::applyText() {
     showStatus();
 }
 
+void ReportDesigner::applyName() {
+    const ReportText* t = m_editor.selected();
+    if (m_refreshing || !t || edtName->text() == t->name) return;
+    try {
+        m_editor.rename(edtName->text());
+    } catch (const AppError& e) {
+        // The box keeps its name; put back first, so the message taking the focus finds nothing to apply.
+        edtName->setText(t->name);
+        Msg::show(e.text());
+        return;
+    }
+    refreshObjects();
+    templateChanged();
+}
+
 void ReportDesigner::applyGeometry() {
     m_editor.setGeometry(QRectF(spnLeft->value(), spnTop->value(), spnWidth->value(), spnHeight->value()));
 }
@@ -120,12 +141,13 @@ void ReportDesigner::refreshPanel() {
     if (cbObject->count() != int(all.size())) refreshObjects();
     const auto at = std::find(all.begin(), all.end(), m_editor.selection());
     cbObject->setCurrentIndex(at == all.end() ? -1 : int(at - all.begin()));
-    for (QWidget* w : std::initializer_list<QWidget*>{mmoText, cbFont, spnSize, chkBold, cbHAlign, cbVAlign, chkRightToLeft,
+    for (QWidget* w : std::initializer_list<QWidget*>{edtName, mmoText, cbFont, spnSize, chkBold, cbHAlign, cbVAlign, chkRightToLeft,
                                                       chkFrame, cbFill, spnLeft, spnTop, spnWidth, spnHeight, btnDeleteText})
         w->setEnabled(t != nullptr);
     btnInsertField->setEnabled(t && cbField->count() > 0);
     btnUndo->setEnabled(m_editor.canUndo());
     if (t) {
+        if (edtName->text() != t->name) edtName->setText(t->name);
         // Rewriting the box would move the cursor under the user's fingers.
         if (mmoText->toPlainText() != t->text && m_textProblem.isEmpty()) mmoText->setPlainText(t->text);
         cbFont->setCurrentText(t->font.family);
@@ -146,6 +168,7 @@ void ReportDesigner::refreshPanel() {
         spnWidth->setValue(t->width);
         spnHeight->setValue(t->height);
     } else {
+        edtName->clear();
         mmoText->clear();
     }
     m_refreshing = false;
@@ -185,10 +208,26 @@ void ReportDesigner::addText() {
 }
 
 void ReportDesigner::deleteText() {
+    try {
+        m_editor.removeSelected();
+    } catch (const AppError& e) {
+        Msg::show(e.text());
+        return;
+    }
     m_textProblem.clear();
-    m_editor.removeSelected();
     refreshObjects();
     templateChanged();
+}
+
+void ReportDesigner::restoreOriginal() {
+    if (!Msg::confirm(QStringLiteral("Revenir au modèle d'origine ? Les modifications faites à ce modèle depuis le "
+                                     "démarrage du programme seront abandonnées.")))
+        return;
+    m_textProblem.clear();
+    m_editor.restoreOriginal();
+    refreshObjects();
+    templateChanged();
+    lblStatus->setText(QStringLiteral("Modèle d'origine rétabli."));
 }
 
 void ReportDesigner::undo() {

@@ -2,6 +2,7 @@
 #include "report/PreparedPage.h"
 #include "report/PreparedSearch.h"
 #include "report/ReportSources.h"
+#include "report/TemplateGuard.h"
 #include <QDialog>
 #include <memory>
 
@@ -32,8 +33,9 @@ public:
 
     // The template the pages came from and the sources it reads: offers the designer,
     // whose changes go to that template (it is the caller's, kept for the rest of the
-    // run) and are prepared again at once. Not owned.
-    void setTemplateSource(ReportTemplate* reportTemplate, const ReportSources& sources);
+    // run) and are prepared again at once; the guard keeps the boxes the program looks
+    // up. Not owned.
+    void setTemplateSource(ReportTemplate* reportTemplate, const ReportSources& sources, TemplateGuard guard = {});
 
     const PreparedReport& report() const { return m_report; }
     int currentPage() const { return m_page; }   // from 1
@@ -86,6 +88,7 @@ private:
     std::optional<PreparedSearch::Hit> m_found;
     ReportTemplate* m_template = nullptr;
     ReportSources m_sources;
+    TemplateGuard m_guard;
 
     QPushButton* btnPrint;
     QPushButton* btnPageSetup;

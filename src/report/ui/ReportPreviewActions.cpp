@@ -39,9 +39,10 @@ QString withSuffix(QString path, const QString& suffix) {
 
 } // namespace
 
-void ReportPreview::setTemplateSource(ReportTemplate* reportTemplate, const ReportSources& sources) {
+void ReportPreview::setTemplateSource(ReportTemplate* reportTemplate, const ReportSources& sources, TemplateGuard guard) {
     m_template = reportTemplate;
     m_sources = sources;
+    m_guard = std::move(guard);
     updateControls();
 }
 
@@ -126,6 +127,7 @@ void ReportPreview::openPrepared() {
     // Pages from a file no longer come from the template in memory: nothing to design.
     m_template = nullptr;
     m_sources = ReportSources();
+    m_guard = TemplateGuard();
     m_page = 1;
     setReport(std::move(opened));
 }
@@ -171,6 +173,7 @@ void ReportPreview::showFound(const PreparedSearch::Hit& hit) {
 void ReportPreview::designTemplate() {
     if (!m_template) return;
     ReportDesigner designer(*m_template, m_sources, this);
+    designer.setGuard(m_guard);
     WindowService::instance().showModal(designer);
     // The designer's changes stay with the template for the rest of the run.
     if (designer.reportTemplate() == *m_template) return;
