@@ -5,7 +5,7 @@
 //                         hand-written loop over the same rows: no template, no primitives
 // Both read the statement dataset already open, as the statement dialog finds it.
 #include "BenchDatabases.h"
-#include "cli/StatementPdf.h"
+#include "monthly/StatementReport.h"
 #include "data/Connection.h"
 #include "data/Regional.h"
 #include "data/SqlValue.h"
@@ -37,10 +37,10 @@ struct OpenStatement {
     explicit OpenStatement(int employees) {
         c.setDatabase(BenchDatabases::path(employees));
         c.open();
-        statement = std::make_unique<StatementPdf>(c, benchMonth(), benchYear(), 22.0);
+        statement = std::make_unique<StatementReport>(c, benchMonth(), benchYear(), 22.0);
     }
     Connection c;
-    std::unique_ptr<StatementPdf> statement;
+    std::unique_ptr<StatementReport> statement;
 };
 
 void memoryCounters(benchmark::State& state, size_t before, size_t peak, const QString& file) {

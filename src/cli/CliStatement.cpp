@@ -1,7 +1,7 @@
 #include "cli/Cli.h"
 #include "cli/CliCommands.h"
 #include "cli/CsvWriter.h"
-#include "cli/StatementPdf.h"
+#include "monthly/StatementReport.h"
 #include "data/Connection.h"
 #include "data/AppError.h"
 #include "data/SqlValue.h"
@@ -105,7 +105,7 @@ int cliStatement(const QStringList& args, QTextStream& out) {
     CliSupport::openDatabase(o, c, QString::fromUtf8(synopsis));
     if (o.has("pdf")) {
         // The printed statement, the same pages as the preview's.
-        StatementPdf pdf(c, month, year, allowance);
+        StatementReport pdf(c, month, year, allowance);
         const int pages = pdf.write(o.value("pdf"));
         out << "État mensuel écrit : " << o.value("pdf") << " (" << pages << (pages > 1 ? " pages" : " page") << ")\n";
         return 0;

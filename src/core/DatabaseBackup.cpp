@@ -90,7 +90,7 @@ void DatabaseBackup::backup(const QString& databasePath, const QString& destinat
         show(QStringLiteral("Copie du fichier..."));
         processEvents();
         FileCopier::copy(databasePath, destination, [this](qint64 copied, qint64 total) {
-            if (total > 0) show(backupProgressText(copied, total));
+            if (m_progress && total > 0) m_progress->setCopyText(backupProgressText(copied, total));
             processEvents();
         });
     } catch (...) {
@@ -114,7 +114,7 @@ DatabaseBackup::RestoreResult DatabaseBackup::restore(const QString& databasePat
         show(QStringLiteral("Restauration des données..."));
         processEvents();
         const auto onChunk = [this](qint64 copied, qint64 total) {
-            if (total > 0) show(restoreProgressText(copied, total));
+            if (m_progress && total > 0) m_progress->setCopyText(restoreProgressText(copied, total));
             processEvents();
         };
         // The copy replaces the database only once it is whole and readable.

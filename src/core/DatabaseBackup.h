@@ -10,6 +10,9 @@ class BackupProgress {
 public:
     virtual ~BackupProgress() = default;
     virtual void setText(const QString& text) = 0;   // also repaints
+    // The text that follows a copy chunk after chunk: a window may paint only the latest
+    // one now and then, as long as it holds each.
+    virtual void setCopyText(const QString& text) { setText(text); }
     virtual void processEvents() = 0;                // lets pending window messages run
 };
 

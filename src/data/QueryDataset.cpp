@@ -73,13 +73,20 @@ QVariant QueryDataset::param(const QString& name) const {
     return QVariant();
 }
 
+void QueryDataset::setDeferredLoader(Loader loader, QList<FieldDef> fields, ParamsCheck check) {
+    SourceLoader held;
+    if (loader)
+        held = [loader = std::move(loader)](Connection& c, const QVariantMap& params) -> std::unique_ptr<RowSource> {
+            ResultSet r = loader(c, params);
+            return std::make_unique<MemoryRowSource>(std::move(r.fields), r.rows);
+        };
+    setDeferredSourceLoader(std::move(held), std::move(fields), std::move(check));
+}
+
 std::unique_ptr<RowSource> QueryDataset::openSource() {
     if (!m_conn) throw AppError(QStringLiteral("%1 : aucune connexion").arg(name()));
     if (m_loader) {
-        auto compute = [loader = m_loader, conn = m_conn, params = m_params]() -> std::unique_ptr<RowSource> {
-            ResultSet r = loader(*conn, params);
-            return std::make_unique<MemoryRowSource>(std::move(r.fields), r.rows);
-        };
+        auto compute = [loader = m_loader, conn = m_conn, params = m_params]() { return loader(*conn, params); };
         if (!m_loaderFields.isEmpty()) {
             if (m_paramsCheck) m_paramsCheck(m_params);
             return std::make_unique<DeferredRowSource>(m_loaderFields, compute);

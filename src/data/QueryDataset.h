@@ -28,7 +28,11 @@ public:
     // The loader runs only when a row or the count is first asked for, not on opening;
     // opening checks the parameters (throwing AppError) and gives these fields.
     using ParamsCheck = std::function<void(const QVariantMap& params)>;
-    void setDeferredLoader(Loader loader, QList<FieldDef> fields, ParamsCheck check) {
+    void setDeferredLoader(Loader loader, QList<FieldDef> fields, ParamsCheck check);
+    // The same with a loader that gives its rows as a source of its own, read a run at a
+    // time like any other (a result too large to be held as rows).
+    using SourceLoader = std::function<std::unique_ptr<RowSource>(Connection&, const QVariantMap& params)>;
+    void setDeferredSourceLoader(SourceLoader loader, QList<FieldDef> fields, ParamsCheck check) {
         m_loader = std::move(loader);
         m_loaderFields = std::move(fields);
         m_paramsCheck = std::move(check);
@@ -53,7 +57,7 @@ private:
     QString m_sql;
     QStringList m_paramNames;
     QVariantMap m_params;   // keyed by the name as written in the SQL text
-    Loader m_loader;
+    SourceLoader m_loader;
     QList<FieldDef> m_loaderFields;
     ParamsCheck m_paramsCheck;
     std::optional<TableStore> m_store;

@@ -2,6 +2,7 @@
 #include "data/AppError.h"
 #include "monthly/MonthlyStatement.h"
 #include "monthly/NatureTotals.h"
+#include "monthly/StatementRowSource.h"
 #include <cmath>
 
 namespace StatementDatasets {
@@ -64,6 +65,14 @@ QueryDataset::Loader statementLoader() {
     };
 }
 
+QueryDataset::SourceLoader statementSourceLoader() {
+    return [](Connection& c, const QVariantMap& params) -> std::unique_ptr<RowSource> {
+        const int month = intParam(params, QStringLiteral("Month"));
+        const int year = intParam(params, QStringLiteral("Year"));
+        return std::make_unique<StatementRowSource>(MonthlyStatement::compute(c, month, year, realParam(params, QStringLiteral("P_T"))));
+    };
+}
+
 QueryDataset::Loader natureTotalsLoader() {
     return [](Connection& c, const QVariantMap& params) {
         ResultSet r;
@@ -76,7 +85,7 @@ QueryDataset::Loader natureTotalsLoader() {
 }
 
 void setDeferredLoaders(QueryDataset& statement, QueryDataset& totals) {
-    statement.setDeferredLoader(statementLoader(), MonthlyStatement::fields(), [](const QVariantMap& params) {
+    statement.setDeferredSourceLoader(statementSourceLoader(), MonthlyStatement::fields(), [](const QVariantMap& params) {
         intParam(params, QStringLiteral("Month"));
         intParam(params, QStringLiteral("Year"));
         realParam(params, QStringLiteral("P_T"));

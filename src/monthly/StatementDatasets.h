@@ -8,7 +8,10 @@ class MonthlyStatement;
 // FDQuery_ETAT_MONSIEUL (Month, Year, P_T) and FDQueryQ_Global_Absences (Month, Year).
 namespace StatementDatasets {
 
+// The statement's rows written out whole (a kilobyte and more a row), and as the data
+// module reads them: a source that writes a run of rows out only when it is read.
 QueryDataset::Loader statementLoader();
+QueryDataset::SourceLoader statementSourceLoader();
 QueryDataset::Loader natureTotalsLoader();
 // Both computed only when read; opening checks the parameters the loaders will read.
 void setDeferredLoaders(QueryDataset& statement, QueryDataset& totals);

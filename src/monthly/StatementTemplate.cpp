@@ -44,6 +44,15 @@ ReportText bold(ReportText t, bool italic = false, bool underline = false) {
     return t;
 }
 
+// A cell of a data line whose text may be longer than the cell (a long name, a day's
+// code and amount): printed smaller rather than cut; an amount, at the end of its text,
+// keeps its lines before anything else does.
+ReportText shrinking(ReportText t, bool amount) {
+    t.shrinkTo = StatementTemplate::kSmallestPoints;
+    t.keepLastLines = amount;
+    return t;
+}
+
 ReportBand band(Kind kind, const QString& name, double height) {
     ReportBand b;
     b.kind = kind;
@@ -121,7 +130,8 @@ ReportTemplate StatementTemplate::build() {
 
     ReportBand line = band(Kind::MasterData, QStringLiteral("MasterData1"), 7);
     line.dataSource = QString::fromLatin1(kStatementSource);
-    for (const Column& c : columns) line.objects.push_back(cell(c.cellMemo, c.left, 0, c.width, 7, c.content, c.cellPoints, c.align));
+    for (const Column& c : columns)
+        line.objects.push_back(shrinking(cell(c.cellMemo, c.left, 0, c.width, 7, c.content, c.cellPoints, c.align), c.cellMemo > 5));
 
     ReportBand footer = band(Kind::GroupFooter, QStringLiteral("GroupFooter1"), 9);
     footer.objects.push_back(bold(box(41, 0, 0, full, 9, centreSummary(), 10, HAlign::Right)));
@@ -138,10 +148,10 @@ ReportTemplate StatementTemplate::build() {
 
     ReportBand natures = band(Kind::MasterData, QStringLiteral("MasterData2"), 5);
     natures.dataSource = QString::fromLatin1(kNatureSource);
-    natures.objects = {cell(83, 167, 0, 20, 5, natureField("CODE_NA"), 10),
-                       cell(84, 187, 0, 60, 5, natureField("LIBELLE_NA"), 10, HAlign::Left),
-                       bold(cell(85, 247, 0, 20, 5, natureField("Total_Absences"), 10)),
-                       bold(cell(86, 267, 0, 20, 5, natureField("UNITE"), 10))};
+    natures.objects = {shrinking(cell(83, 167, 0, 20, 5, natureField("CODE_NA"), 10), false),
+                       shrinking(cell(84, 187, 0, 60, 5, natureField("LIBELLE_NA"), 10, HAlign::Left), false),
+                       shrinking(bold(cell(85, 247, 0, 20, 5, natureField("Total_Absences"), 10)), true),
+                       shrinking(bold(cell(86, 267, 0, 20, 5, natureField("UNITE"), 10)), false)};
 
     ReportBand summary = band(Kind::ReportSummary, QStringLiteral("ReportSummary1"), 12);
     summary.objects.push_back(bold(box(87, 237, 5, 50, 5, QStringLiteral("S/Directeur M.G.X"), 10, HAlign::Center), true, true));

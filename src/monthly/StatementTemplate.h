@@ -25,5 +25,7 @@ public:
     static double dayLeft(int day);           // x of day d's column from the left margin, mm
 
     static constexpr double kDayWidth = 6.8;
+    // The size a cell's text may be made as small as, when it is too long for the cell.
+    static constexpr double kSmallestPoints = 4.0;
     static constexpr double kFirstDayLeft = 55.58;
 };

@@ -23,3 +23,5 @@ QStringList DatasetReportSource::fieldNames() const {
         for (const FieldDef& f : m_dataset->fieldDefs()) names << f.name;
     return names;
 }
+
+qint64 DatasetReportSource::rowCount() const { return isOpen() ? m_dataset->recordCount() : 0; }

@@ -21,6 +21,7 @@ public:
     int fieldIndex(const QString& field) const override;
     QVariant value(int field) const override;
     QStringList fieldNames() const override;
+    qint64 rowCount() const override;
 
 private:
     QString m_name;

@@ -66,7 +66,7 @@ PreparedPage DesignSheet::drawing() const {
             if (t.fill.isValid() && t.fill.alpha() > 0) page.fills.push_back({r, t.fill.rgba(), index});
             if (t.frame) lines.addRect(r, float(t.frameWidth));
             styles->styles.push_back({t.font, t.hAlign, t.vAlign, t.color.isValid() ? t.color.rgba() : 0xff000000u,
-                                      t.wordWrap, t.rightToLeft});
+                                      t.wordWrap, t.rightToLeft, t.shrinkTo, t.keepLastLines});
             const auto style = quint16(styles->styles.size() - 1);
             if (!t.text.isEmpty()) page.texts.push_back({r, t.text, style, index});
         }

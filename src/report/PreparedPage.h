@@ -14,6 +14,8 @@ struct TextStyle {
     QRgb color = 0xff000000;
     bool wordWrap = false;
     bool rightToLeft = false;
+    double shrinkTo = 0;         // see ReportText
+    bool keepLastLines = false;
     bool operator==(const TextStyle&) const = default;
 };
 
@@ -21,6 +23,7 @@ struct TextStyle {
 struct PreparedStyles {
     std::vector<TextStyle> styles;
     std::vector<QString> objectNames;
+    bool operator==(const PreparedStyles&) const = default;
 };
 
 // One laid-out page: positioned primitives in millimetres from the page's top-left
@@ -31,15 +34,18 @@ struct PreparedPage {
         QString text;
         quint16 style;
         quint16 object;   // index into PreparedStyles::objectNames
+        bool operator==(const Text&) const = default;
     };
     struct Fill {
         QRectF rect;
         QRgb color;
         quint16 object;
+        bool operator==(const Fill&) const = default;
     };
     struct Line {
         QLineF line;
         float width;   // mm
+        bool operator==(const Line&) const = default;
     };
 
     int number = 0;                  // from 1
@@ -48,6 +54,12 @@ struct PreparedPage {
     std::vector<Line> lines;         // frames, merged into long lines
     std::vector<Text> texts;         // painted last
     std::shared_ptr<const PreparedStyles> styles;
+
+    // The same primitives, styled alike (wherever each page keeps its styles).
+    bool operator==(const PreparedPage& o) const {
+        return number == o.number && size == o.size && fills == o.fills && lines == o.lines && texts == o.texts &&
+               (styles == o.styles || (styles && o.styles && *styles == *o.styles));
+    }
 };
 
 // A prepared document: its template (page settings) and its pages.

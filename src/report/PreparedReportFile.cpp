@@ -3,6 +3,7 @@
 #include "data/AppError.h"
 #include "data/AtomicFile.h"
 #include "report/BoundedFileRead.h"
+#include "report/PreparedDocument.h"
 #include "report/ReportTemplateFile.h"
 #include <QHash>
 #include <QJsonArray>
@@ -37,7 +38,7 @@ QJsonObject styleJson(const TextStyle& s) {
     return {{"family", s.font.family}, {"size", s.font.pointSize}, {"bold", s.font.bold}, {"italic", s.font.italic},
             {"underline", s.font.underline}, {"hAlign", QLatin1String(kHAligns[int(s.hAlign)])},
             {"vAlign", QLatin1String(kVAligns[int(s.vAlign)])}, {"color", rgbaText(s.color)},
-            {"wordWrap", s.wordWrap}, {"rightToLeft", s.rightToLeft}};
+            {"wordWrap", s.wordWrap}, {"rightToLeft", s.rightToLeft}, {"shrinkTo", s.shrinkTo}, {"keepLastLines", s.keepLastLines}};
 }
 
 QJsonObject tableJson(const PreparedStyles& t) {
@@ -122,6 +123,10 @@ TextStyle readStyle(const Reader& r, const QJsonObject& o, const QString& where)
     s.color = r.color(o.value(QLatin1String("color")), where + QStringLiteral(".color"));
     s.wordWrap = r.flag(o, "wordWrap", where);
     s.rightToLeft = r.flag(o, "rightToLeft", where);
+    // Files written before texts could be made smaller hold neither.
+    const QJsonValue shrink = o.value(QLatin1String("shrinkTo"));
+    s.shrinkTo = shrink.isUndefined() ? 0 : r.number(shrink, 0, 500, where + QStringLiteral(".shrinkTo"));
+    s.keepLastLines = r.flag(o, "keepLastLines", where);
     return s;
 }
 
@@ -238,6 +243,44 @@ PreparedReport fromJson(const QByteArray& json, const QString& source) {
 }
 
 void save(const QString& path, const PreparedReport& report) { AtomicFile::writeAll(path, toJson(report)); }
+
+void save(const QString& path, PreparedDocument& document) {
+    AtomicFile out(path);
+    qint64 written = 0;
+    auto write = [&](const QByteArray& bytes) {
+        written += bytes.size();
+        if (written > kMaxBytes)
+            throw AppError(QStringLiteral("Le document préparé « %1 » dépasserait %2 Mo : il ne pourrait pas être rouvert")
+                               .arg(path).arg(kMaxBytes / (1024 * 1024)));
+        out.write(bytes);
+    };
+    auto compact = [](const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); };
+    // The root object written piece by piece, the pages one at a time; the style tables
+    // they share come last, once every page has named its own.
+    QByteArray head = compact({{"format", QLatin1String(kFormat)}, {"version", kVersion},
+                               {"template", ReportTemplateFile::toJsonObject(document.reportTemplate())}});
+    head.chop(1);   // the closing brace
+    write(head + ",\"pages\":[");
+    QHash<const PreparedStyles*, int> tableIndex;
+    QJsonArray tables;
+    int n = 1;
+    for (; document.prepare(n); ++n) {
+        if (n > kMaxPages)
+            throw AppError(QStringLiteral("Le document compte plus de %1 pages : il ne peut pas être enregistré").arg(kMaxPages));
+        const PreparedPage p = document.page(n);
+        int table = -1;
+        if (const PreparedStyles* s = p.styles.get()) {
+            if (!tableIndex.contains(s)) {
+                tableIndex.insert(s, int(tables.size()));
+                tables.append(tableJson(*s));
+            }
+            table = tableIndex.value(s);
+        }
+        write((n > 1 ? QByteArray(",") : QByteArray()) + compact(pageJson(p, table)));
+    }
+    write("],\"styleTables\":" + QJsonDocument(tables).toJson(QJsonDocument::Compact) + "}");
+    out.commit();
+}
 
 PreparedReport load(const QString& path) {
     return fromJson(BoundedFileRead::read(path, kMaxBytes, QStringLiteral("le document préparé")), path);

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+class PreparedDocument;
+
 // Prepared pages kept in a file (".fp3"), to be shown and printed again without the
 // data: JSON of the pages' primitives, with the template they came from and the
 // styles of their texts ({"format": "tolve-prepared", "version": 1, ...}). Saving is
@@ -15,6 +17,10 @@ constexpr int kVersion = 1;
 constexpr qint64 kMaxBytes = 64 * 1024 * 1024;
 
 void save(const QString& path, const PreparedReport& report);
+// Every page of a document, written one after the other (the whole document is laid
+// out). A document the loading would refuse (too many pages, too large) is refused
+// with an AppError before anything takes the path.
+void save(const QString& path, PreparedDocument& document);
 PreparedReport load(const QString& path);
 
 QByteArray toJson(const PreparedReport& report);

@@ -1,6 +1,9 @@
 #pragma once
 #include "report/PreparedPage.h"
+#include <functional>
 #include <optional>
+
+class PreparedDocument;
 
 // Finding a text in prepared pages: box after box in reading order (top to bottom,
 // then left to right), page after page, going round past the last page to the first.
@@ -17,6 +20,13 @@ public:
     // The first box after `from` holding `needle`; `from` itself comes last, so a lone
     // match is found again. Nothing for an empty needle or when no box holds it.
     static std::optional<Hit> next(const PreparedReport& report, const QString& needle, Hit from);
+
+    // The same through a document still being laid out: pages past the ones prepared
+    // are laid out as the search reaches them, each after `keepGoing` agreed (it shows
+    // progress); when it declines, the search ends with nothing and `cancelled` set.
+    // Throws AppError when the document cannot be read or laid out.
+    static std::optional<Hit> next(PreparedDocument& document, const QString& needle, Hit from,
+                                   const std::function<bool()>& keepGoing, bool* cancelled = nullptr);
 
     // The indexes of a page's texts in reading order.
     static std::vector<int> readingOrder(const PreparedPage& page);

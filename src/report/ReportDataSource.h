@@ -18,4 +18,6 @@ public:
     virtual QVariant value(int field) const = 0;              // of the current row
     // The fields a template may name, in the source's order (the designer offers them).
     virtual QStringList fieldNames() const { return {}; }
+    // How many rows the source has, for showing progress; -1 when it cannot tell cheaply.
+    virtual qint64 rowCount() const { return -1; }
 };

@@ -6,6 +6,7 @@
 #include "report/ReportValue.h"
 #include <QHash>
 #include <array>
+#include <deque>
 #include <optional>
 
 namespace {
@@ -87,12 +88,22 @@ struct ReportLayout::Impl : ReportEvalContext {
     std::optional<CompiledBand> pageHeader, pageFooter, title, summary;
     std::vector<Section> sections;
 
-    // Run state.
+    // Run state: the run goes a step at a time (a band, a row), so pages can be asked
+    // for one by one; finished pages wait in `ready`.
+    enum class Step { Start, Title, Sections, Summary, Finish, Done };
+    enum class SectionStep { Begin, Rows, End };
+    Step step = Step::Start;
+    size_t sectionIndex = 0;
+    SectionStep sectionStep = SectionStep::Begin;
+    bool firstRow = true;
+    QVariant groupKey;
+    qint64 rowsDone = 0;        // data rows laid out, every section
+    qint64 rowsTotal = -2;      // -2: not asked yet, -1: unknown
     int pageNumber = 0;
     PageSpace space;
     PreparedPage current;
     LineMerger lines;
-    const std::function<void(PreparedPage&&)>* pageDone = nullptr;
+    std::deque<PreparedPage> ready;
 
     // ReportEvalContext
     QVariant field(int slot) const override {
@@ -133,7 +144,8 @@ struct ReportLayout::Impl : ReportEvalContext {
     }
 
     quint16 styleOf(const ReportText& o) {
-        const TextStyle style{o.font, o.hAlign, o.vAlign, o.color.isValid() ? o.color.rgba() : 0xff000000u, o.wordWrap, o.rightToLeft};
+        const TextStyle style{o.font, o.hAlign, o.vAlign, o.color.isValid() ? o.color.rgba() : 0xff000000u,
+                              o.wordWrap, o.rightToLeft, o.shrinkTo, o.keepLastLines};
         for (size_t i = 0; i < styles->styles.size(); ++i)
             if (styles->styles[i] == style) return quint16(i);
         styles->styles.push_back(style);
@@ -281,7 +293,7 @@ struct ReportLayout::Impl : ReportEvalContext {
     void finishPage() {
         if (pageFooter) emitTexts(*pageFooter, pageDef->height - pageDef->bottomMargin - pageFooter->height());
         current.lines = lines.take();
-        (*pageDone)(std::move(current));
+        ready.push_back(std::move(current));
     }
 
     void emitBand(const CompiledBand& band) {
@@ -319,57 +331,122 @@ struct ReportLayout::Impl : ReportEvalContext {
         st.current = 1 - st.current;
     }
 
-    void runSection(const Section& s) {
-        SourceState& st = sources[size_t(s.source)];
-        st.source->first();
-        if (st.source->eof()) return;
-        resetAccumulators(s, false);
-        if (s.header) {
-            st.read();
-            emitBand(*s.header);
-        }
-        bool firstRow = true;
-        QVariant key;
-        while (!st.source->eof()) {
-            st.read();
-            if (s.groupHeader) {
-                const QVariant k = s.condition->evaluate(*this);
-                if (firstRow || !sameKey(k, key)) {
-                    if (!firstRow && s.groupFooter) emitWithPreviousRow(st, *s.groupFooter);
-                    resetAccumulators(s, true);
-                    if (s.groupHeader->band->startNewPage && !space.atTop()) {
-                        finishPage();
-                        startPage();
-                    }
-                    emitBand(*s.groupHeader);
-                    key = k;
-                }
-            }
-            accumulate(s);
-            emitBand(*s.data);
-            firstRow = false;
-            st.source->next();
-        }
-        // The last row stays current for the footers and whatever prints after.
-        if (s.groupHeader && s.groupFooter) emitBand(*s.groupFooter);
-        if (s.footer) emitBand(*s.footer);
+    void nextSection() {
+        ++sectionIndex;
+        sectionStep = SectionStep::Begin;
     }
 
-    int run(const std::function<void(PreparedPage&&)>& done) {
-        pageDone = &done;
-        pageNumber = 0;
-        // Texts outside the data bands read their source's first row.
-        for (SourceState& st : sources) {
-            st.source->first();
-            st.read();
+    // One row of a data band, with the group it may start.
+    void layRow(const Section& s, SourceState& st) {
+        st.read();
+        if (s.groupHeader) {
+            const QVariant k = s.condition->evaluate(*this);
+            if (firstRow || !sameKey(k, groupKey)) {
+                if (!firstRow && s.groupFooter) emitWithPreviousRow(st, *s.groupFooter);
+                resetAccumulators(s, true);
+                if (s.groupHeader->band->startNewPage && !space.atTop()) {
+                    finishPage();
+                    startPage();
+                }
+                emitBand(*s.groupHeader);
+                groupKey = k;
+            }
         }
-        startPage();
-        if (title) emitBand(*title);
-        for (const Section& s : sections) runSection(s);
-        if (summary) emitBand(*summary);
-        finishPage();
-        pageDone = nullptr;
-        return pageNumber;
+        accumulate(s);
+        emitBand(*s.data);
+        firstRow = false;
+        ++rowsDone;
+        st.source->next();
+    }
+
+    void stepSection() {
+        if (sectionIndex >= sections.size()) {
+            step = Step::Summary;
+            return;
+        }
+        const Section& s = sections[sectionIndex];
+        SourceState& st = sources[size_t(s.source)];
+        switch (sectionStep) {
+        case SectionStep::Begin:
+            st.source->first();
+            if (st.source->eof()) {
+                nextSection();
+                return;
+            }
+            resetAccumulators(s, false);
+            if (s.header) {
+                st.read();
+                emitBand(*s.header);
+            }
+            firstRow = true;
+            groupKey = QVariant();
+            sectionStep = SectionStep::Rows;
+            return;
+        case SectionStep::Rows:
+            if (st.source->eof()) sectionStep = SectionStep::End;
+            else layRow(s, st);
+            return;
+        case SectionStep::End:
+            // The last row stays current for the footers and whatever prints after.
+            if (s.groupHeader && s.groupFooter) emitBand(*s.groupFooter);
+            if (s.footer) emitBand(*s.footer);
+            nextSection();
+            return;
+        }
+    }
+
+    void advance() {
+        switch (step) {
+        case Step::Start:
+            // Texts outside the data bands read their source's first row.
+            for (SourceState& st : sources) {
+                st.source->first();
+                st.read();
+            }
+            startPage();
+            step = Step::Title;
+            break;
+        case Step::Title:
+            if (title) emitBand(*title);
+            step = Step::Sections;
+            break;
+        case Step::Sections: stepSection(); break;
+        case Step::Summary:
+            if (summary) emitBand(*summary);
+            step = Step::Finish;
+            break;
+        case Step::Finish:
+            finishPage();
+            step = Step::Done;
+            break;
+        case Step::Done: break;
+        }
+    }
+
+    bool nextPage(PreparedPage& out) {
+        while (ready.empty() && step != Step::Done) advance();
+        if (ready.empty()) return false;
+        out = std::move(ready.front());
+        ready.pop_front();
+        return true;
+    }
+
+    double progress() {
+        if (step == Step::Done && ready.empty()) return 1.0;
+        if (rowsTotal == -2) {
+            rowsTotal = 0;
+            for (const Section& s : sections) {
+                const qint64 n = sources[size_t(s.source)].source->rowCount();
+                if (n < 0) {
+                    rowsTotal = -1;
+                    break;
+                }
+                rowsTotal += n;
+            }
+        }
+        if (rowsTotal < 0) return -1;
+        if (rowsTotal == 0) return step == Step::Done ? 1.0 : 0.0;
+        return std::min(1.0, double(rowsDone) / double(rowsTotal));
     }
 };
 
@@ -383,7 +460,14 @@ ReportLayout::~ReportLayout() = default;
 QSizeF ReportLayout::pageSize() const { return QSizeF(d->pageDef->width, d->pageDef->height); }
 std::shared_ptr<const PreparedStyles> ReportLayout::styles() const { return d->styles; }
 
-int ReportLayout::run(const std::function<void(PreparedPage&&)>& pageDone) { return d->run(pageDone); }
+bool ReportLayout::nextPage(PreparedPage& page) { return d->nextPage(page); }
+double ReportLayout::progress() const { return d->progress(); }
+
+int ReportLayout::run(const std::function<void(PreparedPage&&)>& pageDone) {
+    PreparedPage page;
+    while (d->nextPage(page)) pageDone(std::move(page));
+    return d->pageNumber;
+}
 
 PreparedReport ReportLayout::prepare(const ReportTemplate& reportTemplate, const ReportSources& sources) {
     PreparedReport r;

@@ -24,6 +24,13 @@ public:
     QSizeF pageSize() const;
     std::shared_ptr<const PreparedStyles> styles() const;
 
+    // The next page, laid out now (a band, a row at a time, reading only the rows it
+    // needs); false past the last page. Throws AppError when a source fails.
+    bool nextPage(PreparedPage& page);
+    // The share of the data rows laid out so far, 0 to 1; -1 when a source cannot say
+    // how many rows it has.
+    double progress() const;
+
     // Lays the document out, handing each page over as soon as it is complete, so a
     // writer can paint it and let it go. Returns the number of pages.
     int run(const std::function<void(PreparedPage&&)>& pageDone);

@@ -1,5 +1,6 @@
 #include "report/ReportPainter.h"
-#include "report/WrappedLines.h"
+#include "report/BoxText.h"
+#include "report/PdfText.h"
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPaintDevice>
@@ -71,11 +72,10 @@ QTextOption optionOf(const TextStyle& s) {
     return o;
 }
 
-// What the painter makes once per style and page.
-struct Faces {
-    QFont plain;
-    std::optional<QFont> arabic;
-    std::optional<QFontMetricsF> metrics;   // of the plain face, for wrapped text
+// What the painter makes once per style and page: the faces for texts without and with
+// Arabic, and the text option.
+struct StyleFaces {
+    std::optional<BoxText::Faces> plain, arabic;
     std::optional<QTextOption> option;
 };
 
@@ -87,48 +87,17 @@ bool holdsArabic(const QString& text) {
     return false;
 }
 
-// Wrapped text holding Arabic, line by line at the pitch of the box's own face: its Arabic
-// letters come from a taller face, whose lines would otherwise take more room than the
-// template planned for them. Only whole lines print (WrappedLines); their ink may stand a
-// little past the box's top and bottom, never past its sides. Other text keeps Qt's own
-// layout, which is as good for it and cheaper on long documents.
-void drawWrapped(QPainter& painter, const QRectF& box, QString text, const TextStyle& style, const QTextOption& option,
-                 const QFontMetricsF& metrics) {
-    if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))) {
-        text.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
-        text.replace(QLatin1Char('\n'), QChar::LineSeparator);
-        text.replace(QLatin1Char('\r'), QChar::LineSeparator);
-    }
-    QTextLayout layout(text, painter.font(), painter.device());
-    layout.setTextOption(option);
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) line.setLineWidth(box.width());
-    layout.endLayout();
-
-    const double pitch = metrics.lineSpacing();
-    const WrappedLines shown = WrappedLines::fit(layout.lineCount(), pitch, box.height(), style.vAlign);
-    // Clipped only when a line is wider than the box (a word too long to wrap): a clip for
-    // every box would weigh on each page of a long document.
-    bool tooWide = false;
-    for (int i = shown.first; i < shown.first + shown.count; ++i) tooWide |= layout.lineAt(i).naturalTextWidth() > box.width();
-    if (tooWide) {
-        painter.save();
-        painter.setClipRect(box.adjusted(0, -pitch / 2, 0, pitch / 2), Qt::IntersectClip);
-    }
-    // Each line's baseline where the box's own face would put it, leading above, as Qt does.
-    double baseline = box.top() + shown.top + (pitch - metrics.height()) + metrics.ascent();
-    for (int i = shown.first; i < shown.first + shown.count; ++i, baseline += pitch) {
-        QTextLine line = layout.lineAt(i);
-        line.setPosition(QPointF(0, baseline - line.ascent()));
-        line.draw(&painter, QPointF(box.left(), 0));
-    }
-    if (tooWide) painter.restore();
+BoxText::Faces facesOf(const TextStyle& s, bool arabic, QPaintDevice* device) {
+    BoxText::Faces f{faceOf(s.font, arabic), faceOf(s.font, false), arabic, std::nullopt};
+    f.metrics.emplace(f.face, device);
+    return f;
 }
 
 } // namespace
 
-void paintPage(const PreparedPage& page, QPainter& painter) {
+void paintPage(const PreparedPage& page, QPainter& painter, PdfTextRecord* record) {
     registerFontSubstitutes();
+    if (record) record->newPage();
     QPaintDevice* device = painter.device();
     const double sx = device->logicalDpiX() / 25.4, sy = device->logicalDpiY() / 25.4;
     auto rect = [&](const QRectF& r) { return QRectF(r.x() * sx, r.y() * sy, r.width() * sx, r.height() * sy); };
@@ -153,31 +122,26 @@ void paintPage(const PreparedPage& page, QPainter& painter) {
 
     if (page.styles) {
         const std::vector<TextStyle>& styles = page.styles->styles;
-        std::vector<Faces> faces(styles.size());
+        std::vector<StyleFaces> faces(styles.size());
         int currentStyle = -1;
         bool currentArabic = false;
         for (const PreparedPage::Text& t : page.texts) {
             const TextStyle& s = styles[t.style];
-            Faces& f = faces[t.style];
-            if (!f.option) {
-                f.plain = faceOf(s.font, false);
-                if (s.wordWrap) f.metrics.emplace(f.plain, device);
-                f.option = optionOf(s);
-            }
+            StyleFaces& f = faces[t.style];
             // The Arabic face only for texts that need it: a fallback face costs on every text.
             const bool arabic = holdsArabic(t.text);
-            if (arabic && !f.arabic) f.arabic = faceOf(s.font, true);
+            std::optional<BoxText::Faces>& chosen = arabic ? f.arabic : f.plain;
+            if (!chosen) chosen = facesOf(s, arabic, device);
+            if (!f.option) f.option = optionOf(s);
             if (currentStyle != t.style || currentArabic != arabic) {
-                painter.setFont(arabic ? *f.arabic : f.plain);
+                painter.setFont(chosen->face);
                 painter.setPen(QColor::fromRgba(s.color));
                 currentStyle = t.style;
                 currentArabic = arabic;
             }
-            // Text that does not fit its box is cut at the box's edges; wrapped Arabic by whole lines.
             QRectF box = t.rect;
             if (box.width() > 4 * kTextGapMm) box.adjust(kTextGapMm, 0, -kTextGapMm, 0);
-            if (s.wordWrap && arabic) drawWrapped(painter, rect(box), t.text, s, *f.option, *f.metrics);
-            else painter.drawText(rect(box), t.text, *f.option);
+            BoxText::draw(painter, rect(box), t.text, s, *chosen, *f.option, record);
         }
     }
     painter.restore();

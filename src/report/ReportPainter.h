@@ -8,9 +8,12 @@ class QPainter;
 // device's resolution (a preview zooms by giving its image a higher resolution);
 // texts go through Qt's text layout, so Arabic is shaped and runs right to left, in
 // Noto Naskh Arabic whatever face the box names.
+class PdfTextRecord;
+
 namespace ReportPainter {
 
-void paintPage(const PreparedPage& page, QPainter& painter);
+// `record`, when given (a PDF being written), hears of the glyphs drawn for Arabic text.
+void paintPage(const PreparedPage& page, QPainter& painter, PdfTextRecord* record = nullptr);
 
 // "Arial" stands for Liberation Sans, which has the same metrics, wherever the
 // system would otherwise pick another face. Called by paintPage; harmless twice.

@@ -1,6 +1,8 @@
 #include "report/ReportPdf.h"
 #include "data/AppError.h"
 #include "data/AtomicFile.h"
+#include "report/PdfText.h"
+#include "report/PreparedDocument.h"
 #include "report/ReportLayout.h"
 #include "report/ReportPainter.h"
 #include <QIODevice>
@@ -61,7 +63,7 @@ public:
         } else if (!m_writer->newPage()) {
             failWritten();
         }
-        ReportPainter::paintPage(page, m_painter);
+        ReportPainter::paintPage(page, m_painter, &m_text);
         if (!m_file.failure().isEmpty()) failWritten();
     }
 
@@ -71,7 +73,9 @@ public:
         if (!m_file.failure().isEmpty()) failWritten();
         if (!ended) fail(QStringLiteral("le document n'a pas pu être terminé"));
         m_file.close();
-        m_atomic.commit();
+        // The text of the pages, letter for letter, for whoever searches or copies it: the
+        // file with its maps rewritten is a whole new one for the target, or else this one.
+        if (!PdfText::fix(m_atomic.temporaryPath(), m_text, m_path)) m_atomic.commit();
     }
 
 private:
@@ -88,6 +92,7 @@ private:
     AtomicDevice m_file;
     std::unique_ptr<QPdfWriter> m_writer;
     QPainter m_painter;
+    PdfTextRecord m_text;
 };
 
 } // namespace
@@ -110,6 +115,16 @@ void write(const QString& path, const PreparedReport& report) {
     PdfSink sink(path, report.reportTemplate.name);
     for (const PreparedPage& page : report.pages) sink.add(page);
     sink.commit();
+}
+
+bool write(const QString& path, PreparedDocument& document, const std::function<bool(int)>& keepGoing) {
+    PdfSink sink(path, document.reportTemplate().name);
+    for (int n = 1; document.prepare(n); ++n) {
+        if (keepGoing && !keepGoing(n)) return false;   // the temporary file goes with the sink
+        sink.add(document.page(n));
+    }
+    sink.commit();
+    return true;
 }
 
 } // namespace ReportPdf

@@ -36,6 +36,11 @@ struct ReportText {
     QString displayFormat;       // "0.00", "yyyy.dd.mm"...: applied to each expression's value
     bool wordWrap = false;
     bool rightToLeft = false;
+    // A text too large for its box is printed smaller, down to this size in points, rather
+    // than losing lines (0: never smaller). Lines that still do not fit are left out whole;
+    // the last ones are kept rather than the first with keepLastLines (an amount at the end).
+    double shrinkTo = 0;
+    bool keepLastLines = false;
     bool operator==(const ReportText&) const = default;
 };
 

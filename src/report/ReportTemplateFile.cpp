@@ -53,6 +53,8 @@ QJsonObject textJson(const ReportText& o) {
                   {"rightToLeft", o.rightToLeft}};
     j["fill"] = o.fill.isValid() ? QJsonValue(colorText(o.fill)) : QJsonValue();
     if (!o.displayFormat.isEmpty()) j["displayFormat"] = o.displayFormat;
+    if (o.shrinkTo > 0) j["shrinkTo"] = o.shrinkTo;
+    if (o.keepLastLines) j["keepLastLines"] = true;
     return j;
 }
 
@@ -145,6 +147,8 @@ ReportText readText(const Reader& r, const QJsonObject& o, const QString& where)
     t.displayFormat = r.text(o, "displayFormat", QString(), where);
     t.wordWrap = r.flag(o, "wordWrap", false, where);
     t.rightToLeft = r.flag(o, "rightToLeft", false, where);
+    t.shrinkTo = r.number(o, "shrinkTo", 0, 0, 500, where);
+    t.keepLastLines = r.flag(o, "keepLastLines", false, where);
     return t;
 }
 

@@ -1,4 +1,5 @@
 #include "app/MENU.h"
+#include "core/FileCopier.h"
 #include "core/ui/ProgressWindow.h"
 #include "data/Clock.h"
 #include "dm/DM.h"
@@ -6,9 +7,12 @@
 #include "support/FakeMessageService.h"
 #include "support/TestDatabase.h"
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -168,6 +172,39 @@ TEST_F(BackupRestoreTest, RestoredDatabaseThatDoesNotReopenIsNotReportedAsSucces
     EXPECT_EQ(messages.last(), QStringLiteral("Erreur: la base de données restaurée n'a pas pu être ouverte correctement.\n"
                                               "Sauvegarde automatique: TOLVE_AutoBackup_20260112_090507.mdb"));
     EXPECT_FALSE(messages.texts().join(u'|').contains(QStringLiteral("succès")));
+}
+
+// Counts the times a window is painted.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+TEST(ProgressWindowPainting, ACopyIsPaintedAFewDozenTimesASecondNotChunkByChunk) {
+    QTemporaryDir dir;
+    const QString source = dir.filePath("source.mdb");
+    QFile f(source);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const qint64 chunks = 512;
+    f.write(QByteArray(int(chunks * FileCopier::ChunkSize), 'x'));
+    f.close();
+    ProgressWindow window(QStringLiteral("Sauvegarde en cours..."), QStringLiteral("Préparation..."));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    PaintCounter counter;
+    window.installEventFilter(&counter);
+    QElapsedTimer clock;
+    clock.start();
+    DatabaseBackup(nullptr, &window).backup(source, dir.filePath("copie.mdb"));
+    const qint64 elapsed = clock.elapsed();
+    // The label holds the last chunk's text; the window was painted for the step texts
+    // and then at most once an interval, never once a chunk.
+    EXPECT_EQ(window.text(), DatabaseBackup::backupProgressText(chunks * FileCopier::ChunkSize, chunks * FileCopier::ChunkSize));
+    EXPECT_LE(counter.paints, 4 + elapsed / ProgressWindow::kPaintIntervalMs) << "in " << elapsed << " ms";
+    EXPECT_LT(counter.paints, chunks / 4);
 }
 
 TEST(ProgressWindowLayout, CaptionAndCentredLabel) {

@@ -5,6 +5,7 @@
 #include "report/SampleTemplate.h"
 #include "report/ui/ReportDesigner.h"
 #include "report/ui/ReportPreview.h"
+#include "support/DocumentPages.h"
 #include "support/TestDatabase.h"
 #include <QLabel>
 #include <QPushButton>
@@ -130,8 +131,8 @@ TEST_F(ReportBrowserTest, ATemplateIsPreparedFromTheDataModulesLinksAndShown) {
     windows.onNextModal([&](QDialog& d) {
         auto& preview = dynamic_cast<ReportPreview&>(d);
         EXPECT_EQ(preview.windowTitle(), "Aperçu avant impression - Ordre de mission");
-        EXPECT_EQ(preview.report().pages.size(), 1u);
-        EXPECT_EQ(preview.report().pages[0].texts.at(0).text, number + QStringLiteral("  :المرجــــــع"));
+        EXPECT_EQ(allPages(preview.document()).size(), 1u);
+        EXPECT_EQ(allPages(preview.document())[0].texts.at(0).text, number + QStringLiteral("  :المرجــــــع"));
         // Its template is the browser's report object, open to the designer.
         EXPECT_TRUE(preview.findChild<QPushButton*>("btnDesign")->isEnabled());
         return int(QDialog::Accepted);
@@ -156,7 +157,7 @@ TEST_F(ReportBrowserTest, PreparedPagesShowAsTheyWereSaved) {
     select(*browser, "Liste.fp3");
     windows.onNextModal([&](QDialog& d) {
         auto& preview = dynamic_cast<ReportPreview&>(d);
-        EXPECT_EQ(preview.report().pages.size(), 2u);
+        EXPECT_EQ(allPages(preview.document()).size(), 2u);
         EXPECT_FALSE(preview.findChild<QPushButton*>("btnDesign")->isEnabled());   // no template behind them
         return int(QDialog::Accepted);
     });

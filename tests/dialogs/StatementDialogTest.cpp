@@ -1,8 +1,10 @@
 #include "dm/DM.h"
+#include "monthly/StatementReport.h"
 #include "monthly/StatementTemplate.h"
 #include "monthly/ui/USaisieMAP.h"
 #include "report/PageReading.h"
 #include "report/ui/ReportPreview.h"
+#include "support/DocumentPages.h"
 #include "support/FakeMessageService.h"
 #include "support/FakeWindowService.h"
 #include "support/TestDatabase.h"
@@ -10,6 +12,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <algorithm>
 
@@ -152,9 +155,9 @@ TEST_F(StatementDialog, FebruaryOfALeapYearShowsDay29WithTheWeekendsShaded) {
     ASSERT_EQ(months->currentIndex(), 1);
     int pages = 0;
     validate([&](ReportPreview& preview) {
-        pages = int(preview.report().pages.size());
+        pages = int(allPages(preview.document()).size());
         ASSERT_GT(pages, 0);
-        const PreparedPage& page = preview.report().pages.front();
+        const PreparedPage page = allPages(preview.document()).front();
         EXPECT_EQ(stringsOf(page, StatementTemplate::dayHeadingName(29)), QStringList{"29"});
         EXPECT_TRUE(stringsOf(page, StatementTemplate::dayHeadingName(30)).isEmpty());
         EXPECT_TRUE(stringsOf(page, StatementTemplate::dayHeadingName(31)).isEmpty());
@@ -186,6 +189,28 @@ TEST_F(StatementDialog, FebruaryOfALeapYearShowsDay29WithTheWeekendsShaded) {
     EXPECT_EQ(DataModule1->FDQueryQ_Global_Absences->param("Year").toInt(), 2024);
 }
 
+TEST_F(StatementDialog, ThePreviewShowsTheFirstPageFirstAndTheCommandLinesPagesInAll) {
+    choose(2, "2026", "22");   // Mars
+    std::vector<PreparedPage> shown;
+    validate([&](ReportPreview& preview) {
+        // The first page is there before the others are laid out.
+        EXPECT_EQ(preview.document().preparedCount(), 1);
+        EXPECT_FALSE(preview.document().complete());
+        EXPECT_EQ(preview.findChild<QLabel*>("lblPageCount")->text(), QString::fromUtf8("sur 1…"));
+        EXPECT_FALSE(preview.findChild<QProgressBar*>("prgPreparation")->isHidden());
+        EXPECT_TRUE(preview.shownPage() == preview.document().page(1));
+        shown = allPages(preview.document());
+    });
+    ASSERT_GE(shown.size(), 2u);
+    Connection other;
+    db.openAnother(other);
+    StatementReport cli(other, 3, 2026, 22);
+    const std::vector<PreparedPage> written = allPages(*cli.document());
+    ASSERT_EQ(written.size(), shown.size());
+    for (size_t i = 0; i < shown.size(); ++i) EXPECT_TRUE(written[i] == shown[i]) << "page " << i + 1;
+    EXPECT_TRUE(messages.texts().isEmpty());
+}
+
 TEST_F(StatementDialog, AUserReachesThePreviewByKeyboardAlone) {
     windows.onNextModal([](QDialog&) { return int(QDialog::Rejected); });
     ui.key(Qt::Key_Down);   // Janvier
@@ -214,7 +239,7 @@ TEST_F(StatementDialog, NothingOfThePreviousMonthStaysInTheTemplate) {
     WindowDriver::activate(&form);
     choose(1, "2026", "22");
     validate([](ReportPreview& preview) {
-        const PreparedPage& page = preview.report().pages.front();
+        const PreparedPage page = allPages(preview.document()).front();
         for (int day = 29; day <= 31; ++day)
             EXPECT_TRUE(stringsOf(page, StatementTemplate::dayHeadingName(day)).isEmpty()) << day;
         // 2 February 2024 was a Friday; 2 February 2026 is a Monday.
@@ -268,7 +293,7 @@ TEST_F(StatementDialog, TheDesignerKeepsTheDayBoxesTheStatementNeeds) {
     messages.clear();
     WindowDriver::activate(&form);
     choose(3, "2026", "22");
-    validate([](ReportPreview& preview) { EXPECT_FALSE(preview.report().pages.empty()); });
+    validate([](ReportPreview& preview) { EXPECT_GT(preview.document().preparedCount(), 0); });
     EXPECT_TRUE(messages.texts().isEmpty()) << qPrintable(messages.texts().join('|'));
     EXPECT_EQ(windows.shown(), (QStringList{"ReportPreview", "ReportDesigner", "ReportPreview"}));
 }

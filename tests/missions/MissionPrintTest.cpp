@@ -4,6 +4,7 @@
 #include "missions/MissionPrint.h"
 #include "missions/MissionTemplate.h"
 #include "report/ui/ReportPreview.h"
+#include "support/DocumentPages.h"
 #include "support/FakeMessageService.h"
 #include "support/FakeWindowService.h"
 #include "support/ScopedOverrides.h"
@@ -131,8 +132,8 @@ TEST_F(MissionPrintTest, TheButtonPrintsTheListsCurrentOrderInThePreview) {
     windows.onNextModal([&](QDialog& d) {
         auto* preview = qobject_cast<ReportPreview*>(&d);
         if (!preview) return int(QDialog::Rejected);
-        pages = int(preview->report().pages.size());
-        reference = textOf(preview->report().pages.front(), "MemoReference");
+        pages = int(allPages(preview->document()).size());
+        reference = textOf(allPages(preview->document()).front(), "MemoReference");
         return int(QDialog::Accepted);
     });
     ui.clickRow("2026/4/12/001");

@@ -1,10 +1,11 @@
 #include "RowsSource.h"
-#include "cli/StatementPdf.h"
+#include "monthly/StatementReport.h"
 #include "data/Connection.h"
 #include "report/ReportLayout.h"
 #include "report/ui/ReportPageView.h"
 #include "report/ui/ReportDesigner.h"
 #include "report/ui/ReportPreview.h"
+#include "support/DocumentPages.h"
 #include "report/ui/ReportPrinter.h"
 #include "support/FakeMessageService.h"
 #include "support/FakeWindowService.h"
@@ -19,6 +20,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -26,6 +29,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -249,7 +253,7 @@ TEST_F(ReportPreviewTest, SearchGoesFromBoxToBoxByKeyboard) {
         key(s.key);
         EXPECT_EQ(preview.currentPage(), s.page) << s.text;
         ASSERT_TRUE(preview.found());
-        const PreparedPage& page = preview.report().pages[size_t(preview.found()->page)];
+        const PreparedPage page = allPages(preview.document())[size_t(preview.found()->page)];
         EXPECT_EQ(page.texts[size_t(preview.found()->text)].text, s.text);
         EXPECT_EQ(preview.findChild<ReportPageView*>("pageView")->highlight(), page.texts[size_t(preview.found()->text)].rect);
     }
@@ -327,10 +331,10 @@ TEST_F(ReportPreviewTest, PagesAreSavedAndOpenedAgain) {
     EXPECT_FALSE(other.findChild<QPushButton*>("btnSavePrepared")->isEnabled());   // nothing to save
     messages.fileNext(dir.filePath("essai.fp3"));
     QTest::mouseClick(other.findChild<QPushButton*>("btnOpenPrepared"), Qt::LeftButton);
-    ASSERT_EQ(other.report().pages.size(), 3u);
+    ASSERT_EQ(allPages(other.document()).size(), 3u);
     EXPECT_EQ(other.windowTitle(), "Aperçu avant impression - Essai");
     EXPECT_EQ(other.findChild<QLabel*>("lblPageCount")->text(), "sur 3");
-    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(other.report().pages[i].texts[0].text, preview.report().pages[i].texts[0].text);
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(allPages(other.document())[i].texts[0].text, allPages(preview.document())[i].texts[0].text);
     EXPECT_TRUE(other.findChild<QPushButton*>("btnSavePrepared")->isEnabled());
 
     // A file that is not prepared pages: said, and the pages shown stay.
@@ -342,7 +346,7 @@ TEST_F(ReportPreviewTest, PagesAreSavedAndOpenedAgain) {
     QTest::mouseClick(other.findChild<QPushButton*>("btnOpenPrepared"), Qt::LeftButton);
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_TRUE(messages.messages()[0].startsWith(QStringLiteral("Impossible de charger: Le document préparé « %1 » est illisible").arg(damaged.fileName())));
-    EXPECT_EQ(other.report().pages.size(), 3u);
+    EXPECT_EQ(allPages(other.document()).size(), 3u);
 
     messages.fileNext(dir.filePath("absent/essai.fp3"));   // a save that fails is said
     QTest::mouseClick(child<QPushButton>("btnSavePrepared"), Qt::LeftButton);
@@ -358,7 +362,7 @@ TEST_F(ReportPreviewTest, ThePageIsCopiedAsAPicture) {
     const double dpmm = ReportPreview::kCopyDpi / 25.4;
     EXPECT_EQ(copied.size(), QSize(qRound(210 * dpmm), qRound(297 * dpmm)));
     // The second page's word is there: some dark pixels inside its box, none far from it.
-    const QRectF box = preview.report().pages[1].texts[0].rect;
+    const QRectF box = allPages(preview.document())[1].texts[0].rect;
     int dark = 0, elsewhere = 0;
     for (int y = 0; y < copied.height(); y += 2)
         for (int x = 0; x < copied.width(); x += 2)
@@ -383,8 +387,8 @@ TEST_F(ReportPreviewTest, TheDesignerChangesTheTemplateInMemoryAndThePagesFollow
     QTest::mouseClick(child<QPushButton>("btnDesign"), Qt::LeftButton);
     EXPECT_EQ(windows.shown(), QStringList{"ReportDesigner"});
     EXPECT_EQ(inMemory.findObject("Name")->text, "Ligne [R.NAME] !");
-    ASSERT_EQ(preview.report().pages.size(), 3u);
-    EXPECT_EQ(preview.report().pages[1].texts[0].text, "Ligne deux !");
+    ASSERT_EQ(allPages(preview.document()).size(), 3u);
+    EXPECT_EQ(allPages(preview.document())[1].texts[0].text, "Ligne deux !");
     EXPECT_EQ(preview.currentPage(), 2);
 
     // A change that cannot be prepared stays in the template; the pages shown stay too.
@@ -398,7 +402,98 @@ TEST_F(ReportPreviewTest, TheDesignerChangesTheTemplateInMemoryAndThePagesFollow
     EXPECT_EQ(inMemory.findObject("Name")->text, "[R.\"ABSENT\"]");
     ASSERT_EQ(messages.messages().size(), 1);
     EXPECT_TRUE(messages.messages()[0].startsWith("Erreur: Champ inconnu « ABSENT »"));
-    EXPECT_EQ(preview.report().pages[1].texts[0].text, "Ligne deux !");
+    EXPECT_EQ(allPages(preview.document())[1].texts[0].text, "Ligne deux !");
+}
+
+// A document of forty pages (a page a row) laid out as it is shown.
+class StreamedPreviewTest : public ::testing::Test {
+protected:
+    StreamedPreviewTest() : source("R", {"NAME"}, fortyRows()) {}
+    static std::vector<QVariantList> fortyRows() {
+        std::vector<QVariantList> r;
+        for (int i = 1; i <= 40; ++i) r.push_back({QStringLiteral("ligne %1 !").arg(i)});
+        return r;
+    }
+    // Made, not shown yet: nothing but the first page is laid out before the window waits.
+    void SetUp() override {
+        preview = std::make_unique<PrintingPreview>(std::make_unique<PreparedDocument>(threePageTemplate(), ReportSources{&source}));
+    }
+    void show() {
+        preview->show();
+        preview->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(preview.get()));
+    }
+    QString pageCount() const { return preview->findChild<QLabel*>("lblPageCount")->text(); }
+    // Answers the progress window's "Annuler" as soon as it asks.
+    void cancelTheProgress() {
+        QTimer::singleShot(0, preview.get(), [this] {
+            if (auto* d = preview->findChild<QProgressDialog*>("WorkProgress")) d->cancel();
+            else ADD_FAILURE() << "no progress window";
+        });
+    }
+
+    FakeMessageService messages;
+    QTemporaryDir dir;
+    RowsSource source;
+    std::unique_ptr<PrintingPreview> preview;
+};
+
+TEST_F(StreamedPreviewTest, TheFirstPageIsShownAndTheOthersAreLaidOutWhileTheWindowWaits) {
+    EXPECT_EQ(preview->currentPage(), 1);
+    EXPECT_EQ(preview->shownPage().texts.at(0).text, "ligne 1 !");
+    QProgressBar* bar = preview->findChild<QProgressBar*>("prgPreparation");
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(preview->document().preparedCount(), 1);
+    EXPECT_FALSE(preview->document().complete());
+    EXPECT_EQ(pageCount(), QString::fromUtf8("sur 1…"));
+    EXPECT_FALSE(bar->isHidden());
+    EXPECT_EQ(bar->accessibleName(), QString::fromUtf8("Préparation des pages"));
+    EXPECT_TRUE(preview->findChild<QPushButton*>("btnLast")->isEnabled());
+    show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview->document().complete(); }, 20000));
+    EXPECT_EQ(pageCount(), "sur 40");
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(preview->findChild<QSpinBox*>("spnPage")->maximum(), 40);
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+TEST_F(StreamedPreviewTest, TheLastPageWaitsForTheWholeDocumentUnlessTheUserGivesUp) {
+    cancelTheProgress();
+    preview->lastPage();
+    EXPECT_EQ(preview->currentPage(), 1) << "given up: the page shown stays";
+    EXPECT_FALSE(preview->document().complete());
+    show();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    EXPECT_EQ(preview->currentPage(), 40);
+    EXPECT_EQ(preview->shownPage().texts.at(0).text, "ligne 40 !");
+    EXPECT_EQ(pageCount(), "sur 40");
+    EXPECT_TRUE(messages.messages().isEmpty());
+}
+
+TEST_F(StreamedPreviewTest, APageTypedBeyondThoseLaidOutIsLaidOutFirst) {
+    show();
+    QSpinBox* box = preview->findChild<QSpinBox*>("spnPage");
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, "33");
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(preview->currentPage(), 33);
+    EXPECT_EQ(preview->shownPage().texts.at(0).text, "ligne 33 !");
+}
+
+TEST_F(StreamedPreviewTest, SearchAndPrintingReachPagesNotLaidOutYet) {
+    QLineEdit* find = preview->findChild<QLineEdit*>("edtFind");
+    find->setText("LIGNE 37");
+    QTest::mouseClick(preview->findChild<QPushButton*>("btnFindNext"), Qt::LeftButton);
+    EXPECT_EQ(preview->currentPage(), 37);
+    ASSERT_TRUE(preview->found());
+
+    preview->file = dir.filePath("tout.pdf");
+    QTest::mouseClick(preview->findChild<QPushButton*>("btnPrint"), Qt::LeftButton);
+    QFile f(preview->file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromLatin1(f.readAll()).count(QRegularExpression("/Type\\s*/Page[^s]")), 40);
+    EXPECT_TRUE(messages.messages().isEmpty());
 }
 
 // Pictures of the demonstration statement when TOLVE_SCREENSHOT_DIR names a folder.
@@ -407,8 +502,8 @@ TEST(ReportPreviewScreenshot, TheDemonstrationStatement) {
     if (folder.isEmpty()) GTEST_SKIP() << "set TOLVE_SCREENSHOT_DIR to write the picture";
     ASSERT_TRUE(QDir().mkpath(folder));
     TestDatabase db(TestDatabase::Demo);
-    StatementPdf statement(db.connection(), 11, 2026, 22);
-    ReportPreview preview(ReportLayout::prepare(statement.reportTemplate(), statement.sources()));
+    StatementReport statement(db.connection(), 11, 2026, 22);
+    ReportPreview preview(statement.document());
     preview.resize(1280, 820);
     preview.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));

@@ -23,9 +23,23 @@ ProgressWindow::ProgressWindow(const QString& caption, const QString& text)
 void ProgressWindow::setText(const QString& text) {
     m_label->setText(text);
     repaint();
+    m_painted.start();
 }
 
-void ProgressWindow::processEvents() { QCoreApplication::processEvents(); }
+bool ProgressWindow::due(QElapsedTimer& last) {
+    if (last.isValid() && last.elapsed() < kPaintIntervalMs) return false;
+    last.start();
+    return true;
+}
+
+void ProgressWindow::setCopyText(const QString& text) {
+    m_label->setText(text);
+    if (due(m_painted)) repaint();
+}
+
+void ProgressWindow::processEvents() {
+    if (due(m_processed)) QCoreApplication::processEvents();
+}
 
 QString ProgressWindow::text() const { return m_label->text(); }
 

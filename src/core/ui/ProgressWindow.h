@@ -1,5 +1,6 @@
 #pragma once
 #include "core/DatabaseBackup.h"
+#include <QElapsedTimer>
 #include <QWidget>
 
 class QLabel;
@@ -13,12 +14,21 @@ public:
     ProgressWindow(const QString& caption, const QString& text);
 
     void setText(const QString& text) override;
+    // The label holds every text; the window is painted and the messages processed at
+    // most every kPaintIntervalMs, as a screen shows it: a copy of a gigabyte sends
+    // sixteen thousand texts, which painted one by one took ten times the copy itself.
+    void setCopyText(const QString& text) override;
     void processEvents() override;
     QString text() const;
+
+    static constexpr int kPaintIntervalMs = 40;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    static bool due(QElapsedTimer& last);
     QLabel* m_label;
+    QElapsedTimer m_painted;
+    QElapsedTimer m_processed;
 };

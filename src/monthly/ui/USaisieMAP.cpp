@@ -5,7 +5,7 @@
 #include "monthly/StatementDatasets.h"
 #include "monthly/StatementDayColumns.h"
 #include "monthly/StatementParameters.h"
-#include "report/ReportLayout.h"
+#include "report/PreparedDocument.h"
 #include "report/ui/ReportPreview.h"
 #include "services/MessageService.h"
 #include "services/ui/WindowService.h"
@@ -200,7 +200,8 @@ void TFormSaisieMAP::ShowMonthlyReport() {
         // Both adjustments are made before the one preparation: preparing first only to
         // shade afterwards would lay the whole document out twice for the same pages.
         ShadeWeekendColumns();
-        ReportPreview preview(ReportLayout::prepare(DataModule1->frxReport_etat_monseuel, DataModule1->reportSources()),
+        // The first page is laid out at once, the others as the preview waits for the user.
+        ReportPreview preview(std::make_unique<PreparedDocument>(DataModule1->frxReport_etat_monseuel, DataModule1->reportSources()),
                               this);
         preview.setTemplateSource(&DataModule1->frxReport_etat_monseuel, DataModule1->reportSources(),
                                   StatementDayColumns::guard(YearValue, MonthValue));

@@ -1,18 +1,23 @@
 #include "report/ui/ReportPreview.h"
+#include "data/AppError.h"
 #include "report/ui/ReportToolButton.h"
 #include "report/ui/ReportPageView.h"
 #include "report/ui/ReportPrinter.h"
+#include "report/ui/WorkProgress.h"
+#include "services/MessageService.h"
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -22,12 +27,17 @@ const int kPercents[] = {50, 75, 100, 125, 150, 200};
 
 } // namespace
 
-ReportPreview::ReportPreview(PreparedReport report, QWidget* parent) : QDialog(parent), m_report(std::move(report)) {
+ReportPreview::ReportPreview(PreparedReport report, QWidget* parent)
+    : ReportPreview(std::make_unique<PreparedDocument>(std::move(report)), parent) {}
+
+ReportPreview::ReportPreview(std::unique_ptr<PreparedDocument> document, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("ReportPreview"));
     setModal(true);
     buildLayout();
     resize(1100, 760);
-    setReport(std::move(m_report));
+    // The first page now, so a template that cannot be laid out fails before the window shows.
+    document->prepare(1);
+    setDocument(std::move(document));
     applyZoom();
     btnClose->setFocus();
 }
@@ -51,6 +61,18 @@ void ReportPreview::buildLayout() {
     lblPage->setBuddy(spnPage);
     lblPageCount = new QLabel(this);
     lblPageCount->setObjectName(QStringLiteral("lblPageCount"));
+    prgPreparation = new QProgressBar(this);
+    prgPreparation->setObjectName(QStringLiteral("prgPreparation"));
+    prgPreparation->setAccessibleName(QStringLiteral("Préparation des pages"));
+    prgPreparation->setToolTip(QStringLiteral("Préparation des pages suivantes"));
+    prgPreparation->setMaximumWidth(120);
+    prgPreparation->setRange(0, 100);
+    prgPreparation->setTextVisible(false);
+    prgPreparation->hide();
+    m_background = new QTimer(this);
+    m_background->setSingleShot(true);
+    m_background->setInterval(0);
+    connect(m_background, &QTimer::timeout, this, &ReportPreview::prepareInBackground);
     btnNext = reportToolButton(QStringLiteral("S&uivante ›"), QStringLiteral("btnNext"), QStringLiteral("Page suivante"), this);
     btnLast = reportToolButton(QStringLiteral("Derni&ère »"), QStringLiteral("btnLast"), QStringLiteral("Dernière page"), this);
     auto* lblZoom = new QLabel(QStringLiteral("&Zoom :"), this);
@@ -84,7 +106,7 @@ void ReportPreview::buildLayout() {
     documentBar->addStretch(1);
     documentBar->addWidget(btnClose);
     auto* pageBar = new QHBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*>{btnFirst, btnPrevious, lblPage, spnPage, lblPageCount, btnNext, btnLast})
+    for (QWidget* w : std::initializer_list<QWidget*>{btnFirst, btnPrevious, lblPage, spnPage, lblPageCount, prgPreparation, btnNext, btnLast})
         pageBar->addWidget(w);
     pageBar->addSpacing(16);
     pageBar->addWidget(lblZoom);
@@ -151,23 +173,88 @@ void ReportPreview::buildLayout() {
 
 // Shows another document (the one opened, or the template prepared again), on the
 // same page when it still has it.
-void ReportPreview::setReport(PreparedReport report) {
-    m_report = std::move(report);
+void ReportPreview::setDocument(std::unique_ptr<PreparedDocument> document) {
+    m_background->stop();
+    m_document = std::move(document);
     m_found.reset();
     m_pageShown = false;
-    const QString name = m_report.reportTemplate.name;
+    const QString name = m_document->reportTemplate().name;
     setWindowTitle(name.isEmpty() ? QStringLiteral("Aperçu avant impression") : QStringLiteral("Aperçu avant impression - ") + name);
-    spnPage->setRange(m_report.pages.empty() ? 0 : 1, int(m_report.pages.size()));
-    lblPageCount->setText(QStringLiteral("sur %1").arg(m_report.pages.size()));
-    if (m_printer && !m_pageSetupChosen) ReportPrinter::setUp(*m_printer, m_report);
+    try {
+        if (m_printer && !m_pageSetupChosen) ReportPrinter::setUp(*m_printer, *m_document);
+    } catch (const AppError& e) {
+        preparationFailed(e.text());
+    }
+    updatePageCount();
     showPage(m_page);
     applyZoom();
+    if (!m_document->complete()) m_background->start();
 }
 
 ReportPreview::~ReportPreview() = default;
 
+void ReportPreview::preparationFailed(const QString& reason) {
+    Msg::show(QStringLiteral("Erreur lors de la préparation du document : ") + reason);
+}
+
+void ReportPreview::prepareInBackground() {
+    if (!m_document || m_document->complete()) return;
+    try {
+        m_document->prepareFor(kBackgroundSliceMs);
+    } catch (const AppError& e) {
+        preparationFailed(e.text());
+    }
+    updatePageCount();
+    updateControls();
+    if (!m_document->complete()) m_background->start();
+}
+
+bool ReportPreview::prepareUpTo(int page) {
+    if (m_document->complete() || knownPages() >= page) return true;
+    // Laid out here, under the progress window; the background resumes afterwards if need be.
+    m_background->stop();
+    bool finished = true;
+    {
+        WorkProgress progress(this, QStringLiteral("Préparation du document"));
+        try {
+            while (!m_document->complete() && knownPages() < page) {
+                const QString text = QStringLiteral("Préparation des pages : %1 pages prêtes").arg(knownPages());
+                if (!progress.step(text, m_document->progress())) {
+                    finished = false;
+                    break;
+                }
+                m_document->prepare(knownPages() + 1);
+            }
+        } catch (const AppError& e) {
+            preparationFailed(e.text());
+        }
+    }
+    updatePageCount();
+    updateControls();
+    if (!m_document->complete()) m_background->start();
+    return finished;
+}
+
+void ReportPreview::updatePageCount() {
+    const bool complete = m_document->complete();
+    const int pages = knownPages();
+    // While pages are still being laid out, the count ends with an ellipsis.
+    lblPageCount->setText(complete ? QStringLiteral("sur %1").arg(pages) : QStringLiteral("sur %1…").arg(pages));
+    const QSignalBlocker block(spnPage);
+    spnPage->setRange(pages == 0 ? 0 : 1, complete ? pages : 99999);
+    spnPage->setValue(m_page);
+    prgPreparation->setVisible(!complete);
+    const double share = m_document->progress();
+    if (share < 0) prgPreparation->setRange(0, 0);
+    else {
+        prgPreparation->setRange(0, 100);
+        prgPreparation->setValue(int(share * 100));
+    }
+}
+
 void ReportPreview::showPage(int page) {
-    const int count = int(m_report.pages.size());
+    if (page > knownPages() && !m_document->complete() && !prepareUpTo(page)) page = m_page;   // given up: stay
+    const int count = knownPages();
     if (count == 0) {
         pageView->setPage(nullptr);
         updateControls();
@@ -176,23 +263,35 @@ void ReportPreview::showPage(int page) {
     page = std::clamp(page, 1, count);
     const bool changed = page != m_page || !m_pageShown;
     m_page = page;
-    m_pageShown = true;
     if (changed) {
         m_found.reset();
-        pageView->setPage(&m_report.pages[size_t(page - 1)]);
+        try {
+            m_shown = m_document->page(page);
+        } catch (const AppError& e) {
+            preparationFailed(e.text());
+            m_shown = PreparedPage();
+        }
+        m_pageShown = true;
+        pageView->setPage(&m_shown);
         scrollArea->verticalScrollBar()->setValue(0);
     }
     updateControls();
 }
 
+void ReportPreview::lastPage() {
+    if (!prepareAll()) return;
+    showPage(knownPages());
+}
+
 void ReportPreview::updateControls() {
-    const int count = int(m_report.pages.size());
+    const int count = knownPages();
+    const bool more = !m_document->complete();
     const QSignalBlocker block(spnPage);
     spnPage->setValue(m_page);
     btnFirst->setEnabled(m_page > 1);
     btnPrevious->setEnabled(m_page > 1);
-    btnNext->setEnabled(m_page < count);
-    btnLast->setEnabled(m_page < count);
+    btnNext->setEnabled(m_page < count || more);
+    btnLast->setEnabled(m_page < count || more);
     for (QPushButton* b : {btnPrint, btnExportPdf, btnSavePrepared, btnCopyPage, btnFindNext}) b->setEnabled(count > 0);
     btnDesign->setEnabled(m_template != nullptr);
 }
@@ -212,8 +311,8 @@ void ReportPreview::setZoom(Zoom mode, int percent) {
 double ReportPreview::zoomFactor() const { return pageView->zoom(); }
 
 void ReportPreview::applyZoom() {
-    if (m_report.pages.empty()) return;
-    const QSizeF page = m_report.pages[size_t(m_page - 1)].size * kScreenDpmm;
+    if (!m_pageShown || m_shown.size.isEmpty()) return;
+    const QSizeF page = m_shown.size * kScreenDpmm;
     const QSize room = scrollArea->viewport()->size() - QSize(24 + scrollArea->verticalScrollBar()->sizeHint().width(), 24);
     double zoom = m_zoomPercent / 100.0;
     if (m_zoomMode == Zoom::PageWidth) zoom = room.width() / page.width();

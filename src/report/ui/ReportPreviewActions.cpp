@@ -2,13 +2,14 @@
 // copy, search, design. The window itself is built in ReportPreview.cpp.
 #include "data/AppError.h"
 #include "report/PreparedReportFile.h"
-#include "report/ReportLayout.h"
 #include "report/ReportPainter.h"
 #include "report/ReportPdf.h"
 #include "report/ui/ReportDesigner.h"
 #include "report/ui/ReportPageView.h"
 #include "report/ui/ReportPreview.h"
+#include "report/ui/PrinterMemory.h"
 #include "report/ui/ReportPrinter.h"
+#include "report/ui/WorkProgress.h"
 #include "services/MessageService.h"
 #include "services/ui/WindowService.h"
 #include <QClipboard>
@@ -21,14 +22,17 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <cmath>
 
 namespace {
 
-QString baseName(const PreparedReport& report) {
-    return report.reportTemplate.name.isEmpty() ? QStringLiteral("rapport") : report.reportTemplate.name;
+QString baseName(const PreparedDocument& document) {
+    const QString& name = document.reportTemplate().name;
+    return name.isEmpty() ? QStringLiteral("rapport") : name;
 }
 
 // The path chosen in a save dialog, with the extension added when the user typed none.
@@ -50,7 +54,14 @@ QPrinter& ReportPreview::printer() {
     // Made once, so the page setup chosen holds for every print from this preview.
     if (!m_printer) {
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);   // the system's default printer
-        ReportPrinter::setUp(*m_printer, m_report);
+        // Unless the last print went to another that is still there.
+        const QString last = PrinterMemory::last();
+        if (!last.isEmpty() && QPrinterInfo::availablePrinterNames().contains(last)) m_printer->setPrinterName(last);
+        try {
+            ReportPrinter::setUp(*m_printer, *m_document);
+        } catch (const AppError& e) {
+            preparationFailed(e.text());
+        }
     }
     return *m_printer;
 }
@@ -59,8 +70,8 @@ bool ReportPreview::choosePrinter(QPrinter& printer) {
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("Imprimer"));
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
-    dialog.setMinMax(1, int(m_report.pages.size()));
-    return dialog.exec() == QDialog::Accepted;
+    dialog.setMinMax(1, std::max(1, knownPages()));
+    return WindowService::instance().showModal(dialog) == QDialog::Accepted;
 }
 
 bool ReportPreview::choosePageSetup(QPrinter& printer) {
@@ -70,14 +81,26 @@ bool ReportPreview::choosePageSetup(QPrinter& printer) {
 }
 
 void ReportPreview::printReport() {
-    if (m_report.pages.empty()) return;
+    // The dialog offers the range of pages: the whole document is laid out first.
+    if (knownPages() == 0 || !prepareAll()) return;
     QPrinter& p = printer();
-    p.setFromTo(1, int(m_report.pages.size()));
+    p.setFromTo(1, knownPages());
     if (!choosePrinter(p)) return;
+    bool printed = false;
     try {
-        ReportPrinter::print(m_report, p);
+        WorkProgress progress(this, QStringLiteral("Impression"));
+        printed = ReportPrinter::print(*m_document, p, [&](int sheet, int sheets) {
+            return progress.step(QStringLiteral("Impression de la page %1 sur %2").arg(sheet).arg(sheets), double(sheet - 1) / sheets);
+        });
     } catch (const AppError& e) {
         Msg::show(QStringLiteral("Erreur lors de l'impression : ") + e.text());
+        return;
+    }
+    if (!printed || p.outputFormat() != QPrinter::NativeFormat) return;
+    try {
+        PrinterMemory::remember(p.printerName());
+    } catch (const AppError& e) {
+        Msg::show(QStringLiteral("L'imprimante choisie ne sera pas proposée la prochaine fois : ") + e.text());
     }
 }
 
@@ -86,28 +109,34 @@ void ReportPreview::pageSetup() {
 }
 
 void ReportPreview::exportPdf() {
-    if (m_report.pages.empty()) return;
-    const QString suggested = QDir::home().filePath(baseName(m_report) + QStringLiteral(".pdf"));
+    if (knownPages() == 0) return;
+    const QString suggested = QDir::home().filePath(baseName(*m_document) + QStringLiteral(".pdf"));
     const QString path = withSuffix(MessageService::instance().getSaveFileName(QStringLiteral("Exporter en PDF"), suggested,
                                                                                QStringLiteral("Documents PDF (*.pdf)")),
                                     QStringLiteral("pdf"));
     if (path.isEmpty()) return;
+    m_background->stop();
     try {
-        ReportPdf::write(path, m_report);
+        WorkProgress progress(this, QStringLiteral("Exporter en PDF"));
+        ReportPdf::write(path, *m_document, [&](int page) {
+            return progress.step(QStringLiteral("Export PDF : page %1").arg(page), m_document->complete() ? double(page) / knownPages() : m_document->progress());
+        });
     } catch (const AppError& e) {
         Msg::show(QStringLiteral("Erreur lors de l'export PDF : ") + e.text());
     }
+    updatePageCount();
+    updateControls();
 }
 
 void ReportPreview::savePrepared() {
-    if (m_report.pages.empty()) return;
-    const QString suggested = QDir::home().filePath(baseName(m_report) + QStringLiteral(".fp3"));
+    if (knownPages() == 0) return;
+    const QString suggested = QDir::home().filePath(baseName(*m_document) + QStringLiteral(".fp3"));
     const QString path = withSuffix(MessageService::instance().getSaveFileName(QStringLiteral("Enregistrer le document"), suggested,
                                                                                QStringLiteral("Documents préparés (*.fp3)")),
                                     QStringLiteral("fp3"));
-    if (path.isEmpty()) return;
+    if (path.isEmpty() || !prepareAll()) return;
     try {
-        PreparedReportFile::save(path, m_report);
+        PreparedReportFile::save(path, *m_document);
     } catch (const AppError& e) {
         Msg::show(QStringLiteral("Erreur lors de l'enregistrement : ") + e.text());
     }
@@ -129,12 +158,12 @@ void ReportPreview::openPrepared() {
     m_sources = ReportSources();
     m_guard = TemplateGuard();
     m_page = 1;
-    setReport(std::move(opened));
+    setDocument(std::make_unique<PreparedDocument>(std::move(opened)));
 }
 
 void ReportPreview::copyPage() {
-    if (m_report.pages.empty()) return;
-    const PreparedPage& page = m_report.pages[size_t(m_page - 1)];
+    if (!m_pageShown) return;
+    const PreparedPage& page = m_shown;
     const double dpmm = kCopyDpi / 25.4;
     QImage image(int(std::lround(page.size.width() * dpmm)), int(std::lround(page.size.height() * dpmm)), QImage::Format_RGB32);
     image.setDotsPerMeterX(int(std::lround(dpmm * 1000)));
@@ -154,7 +183,22 @@ void ReportPreview::findNext() {
         return;
     }
     const PreparedSearch::Hit from = m_found ? *m_found : PreparedSearch::Hit{m_page - 1, -1};
-    const auto hit = PreparedSearch::next(m_report, needle, from);
+    // Pages not laid out yet are laid out as the search reaches them.
+    m_background->stop();
+    std::optional<PreparedSearch::Hit> hit;
+    bool cancelled = false;
+    try {
+        WorkProgress progress(this, QStringLiteral("Rechercher"));
+        hit = PreparedSearch::next(*m_document, needle, from, [&] {
+            return progress.step(QStringLiteral("Recherche de « %1 » : %2 pages lues").arg(needle).arg(knownPages()), m_document->progress());
+        }, &cancelled);
+    } catch (const AppError& e) {
+        preparationFailed(e.text());
+    }
+    updatePageCount();
+    updateControls();
+    if (!m_document->complete()) m_background->start();
+    if (cancelled) return;
     if (!hit) {
         Msg::show(QStringLiteral("Texte introuvable : « %1 »").arg(needle));
         return;
@@ -165,7 +209,7 @@ void ReportPreview::findNext() {
 void ReportPreview::showFound(const PreparedSearch::Hit& hit) {
     showPage(hit.page + 1);
     m_found = hit;
-    pageView->setHighlight(m_report.pages[size_t(hit.page)].texts[size_t(hit.text)].rect);
+    pageView->setHighlight(m_shown.texts[size_t(hit.text)].rect);
     const QRect box = pageView->highlightPixels();
     scrollArea->ensureVisible(box.center().x(), box.center().y(), box.width() / 2 + 40, box.height() / 2 + 40);
 }
@@ -178,9 +222,13 @@ void ReportPreview::designTemplate() {
     // The designer's changes stay with the template for the rest of the run.
     if (designer.reportTemplate() == *m_template) return;
     *m_template = designer.reportTemplate();
+    // A template that cannot be bound to its sources leaves the pages shown as they are.
+    std::unique_ptr<PreparedDocument> prepared;
     try {
-        setReport(ReportLayout::prepare(*m_template, m_sources));
+        prepared = std::make_unique<PreparedDocument>(*m_template, m_sources);
     } catch (const AppError& e) {
         Msg::show(QStringLiteral("Erreur: ") + e.text());
+        return;
     }
+    setDocument(std::move(prepared));
 }
