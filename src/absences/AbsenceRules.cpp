@@ -28,8 +28,8 @@ AbsenceRules::Verdict AbsenceRules::check(const Absence& a) const {
     if (!nature) return {Refusal::UnknownNature, QStringLiteral("❌ Code Nature Absence non trouvé")};
     if (const auto existing = codeOnSameDay(a))
         return {Refusal::SameDay, sameDayMessage(a.date, a.matricule, *existing)};
-    if (!a.modifying && !nature->duplicate && countOfNature(a.matricule, a.code) > 0)
-        return {Refusal::NatureHeldOnce, heldOnceMessage(a.code)};
+    // A modification into the nature counts as an addition would: the absence itself aside.
+    if (!nature->duplicate && countOfNature(a) > 0) return {Refusal::NatureHeldOnce, heldOnceMessage(a.code)};
     return {};
 }
 
@@ -50,10 +50,16 @@ std::optional<QString> AbsenceRules::codeOnSameDay(const Absence& a) const {
     return q.textValue(1);
 }
 
-int AbsenceRules::countOfNature(const QString& matricule, const QString& code) const {
-    SqlQuery q(m_conn, QStringLiteral("SELECT COUNT(*) AS NB FROM ABSSENCES "
-                                      "WHERE MATRICULE_SA = :Matricule COLLATE FRENCH_NOCASE AND CODE_NA = :CodeNA COLLATE FRENCH_NOCASE"));
-    q.bind(QStringLiteral("Matricule"), matricule);
-    q.bind(QStringLiteral("CodeNA"), code);
+int AbsenceRules::countOfNature(const Absence& a) const {
+    QString sql = QStringLiteral("SELECT COUNT(*) AS NB FROM ABSSENCES "
+                                 "WHERE MATRICULE_SA = :Matricule COLLATE FRENCH_NOCASE AND CODE_NA = :CodeNA COLLATE FRENCH_NOCASE");
+    if (a.modifying) sql += QStringLiteral(" AND NOT (MATRICULE_SA = :OldMatricule COLLATE FRENCH_NOCASE AND [DATE] = :OldDate)");
+    SqlQuery q(m_conn, sql);
+    q.bind(QStringLiteral("Matricule"), a.matricule);
+    q.bind(QStringLiteral("CodeNA"), a.code);
+    if (a.modifying) {
+        q.bind(QStringLiteral("OldMatricule"), a.oldMatricule);
+        q.bind(QStringLiteral("OldDate"), a.oldDate);
+    }
     return q.next() ? int(q.intValue(0)) : 0;
 }

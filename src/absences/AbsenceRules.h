@@ -7,8 +7,9 @@
 class Connection;
 
 // The rules an absence must pass before it is written, in order: the employee exists,
-// the nature exists, one absence per employee and day (the absence under modification
-// not counting against itself), and a nature without duplication held once per employee.
+// the nature exists, one absence per employee and day, and a nature without duplication
+// held once per employee, whether the absence is new or modified into it (the absence
+// under modification never counting against itself).
 class AbsenceRules {
 public:
     struct Absence {
@@ -35,8 +36,9 @@ public:
 
     // The code of an absence the employee already holds on that day, if any.
     std::optional<QString> codeOnSameDay(const Absence& a) const;
-    // How many absences of the nature the employee holds, all days together.
-    int countOfNature(const QString& matricule, const QString& code) const;
+    // How many absences of its nature the employee holds, all days together (the absence
+    // under modification not counting).
+    int countOfNature(const Absence& a) const;
 
     static QString unknownEmployeeMessage();
     static QString sameDayMessage(const QDate& date, const QString& matricule, const QString& existingCode);

@@ -1,5 +1,6 @@
 #include "absences/AbsenceStore.h"
 #include "data/AppError.h"
+#include "data/DatabaseRules.h"
 #include "data/SqlQuery.h"
 #include "data/TableDataset.h"
 
@@ -29,28 +30,48 @@ bool AbsenceStore::locate(const QString& matricule, const QDateTime& date) {
     return m_table.locate(key, *id);
 }
 
-void AbsenceStore::writePending(const Absence& a) {
+void AbsenceStore::writePending(const Absence& a, const AbsenceRules::Absence& checked) {
     try {
         m_table.fieldByName(QStringLiteral("MATRICULE_SA")).setAsString(a.matricule);
         m_table.fieldByName(QStringLiteral("CODE_NA")).setAsString(a.code);
         m_table.fieldByName(kDate).setAsDateTime(QDateTime(a.date, QTime(0, 0)));
         m_table.fieldByName(QStringLiteral("ABS")).setAsFloat(a.amount);
         m_table.post();
+    } catch (const AppError& e) {
+        m_table.cancel();
+        refuseInTheRulesWords(e, checked);
+        throw;
     } catch (...) {
         m_table.cancel();
         throw;
     }
 }
 
+// Another clerk saved first, between the rules' check and this write: the database keeps
+// the rule, and the clerk reads the rule's own message.
+void AbsenceStore::refuseInTheRulesWords(const AppError& e, const AbsenceRules::Absence& a) const {
+    const BrokenRule broken = brokenRule(e);
+    if (broken.rule == DatabaseRule::NatureHeldOnce)
+        throw RuleRefusal(withServerDetail(AbsenceRules::heldOnceMessage(a.code), broken));
+    if (broken.rule != DatabaseRule::OneAbsenceADay) return;
+    QString existing;
+    try {
+        if (m_table.connection()) existing = AbsenceRules(*m_table.connection()).codeOnSameDay(a).value_or(QString());
+    } catch (const AppError&) {
+        // The message still says what was refused.
+    }
+    throw RuleRefusal(withServerDetail(AbsenceRules::sameDayMessage(a.date, a.matricule, existing), broken));
+}
+
 void AbsenceStore::add(const Absence& absence) {
     m_table.append();
-    writePending(absence);
+    writePending(absence, {absence.matricule, absence.code, absence.date, false, {}, {}});
 }
 
 bool AbsenceStore::modify(const QString& loadedMatricule, const QDateTime& loadedDate, const Absence& absence) {
     if (!locate(loadedMatricule, loadedDate)) return false;
     m_table.edit();
-    writePending(absence);
+    writePending(absence, {absence.matricule, absence.code, absence.date, true, loadedMatricule, loadedDate});
     return true;
 }
 

@@ -1,14 +1,18 @@
 #pragma once
+#include "absences/AbsenceRules.h"
 #include <QDate>
 #include <QDateTime>
 #include <QString>
 #include <optional>
 
+class AppError;
 class TableDataset;
 
 // Writes absences through the shared table FDTableABSSENCE. An absence already saved
 // is found by its employee and day, as the list shows them, in the database itself. A failed write cancels the
-// pending row and raises AppError; the database and the table keep their state.
+// pending row and raises AppError; the database and the table keep their state. A write
+// the database refuses under one of the absence rules raises RuleRefusal with the rule's
+// own message (another clerk saved first).
 class AbsenceStore {
 public:
     struct Absence {
@@ -30,6 +34,7 @@ public:
 private:
     std::optional<qlonglong> storedId(const QString& matricule, const QDateTime& date) const;
     bool locate(const QString& matricule, const QDateTime& date);
-    void writePending(const Absence& absence);
+    void writePending(const Absence& absence, const AbsenceRules::Absence& checked);
+    void refuseInTheRulesWords(const AppError& e, const AbsenceRules::Absence& checked) const;
     TableDataset& m_table;
 };

@@ -188,7 +188,8 @@ int runCli(const QStringList& args, QTextStream& out, QTextStream& err) {
             out.flush();
             return rc;
         } catch (const AppError& e) {
-            err << "tolve-cli " << c.name << " : " << e.text() << "\n";
+            // One line, whatever lines the reason (or the server's detail in it) holds.
+            err << "tolve-cli " << c.name << " : " << e.text().simplified() << "\n";
         } catch (const std::invalid_argument& e) {
             err << "tolve-cli " << c.name << " : " << QString::fromUtf8(e.what()) << "\n";
         } catch (const std::exception& e) {

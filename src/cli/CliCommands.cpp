@@ -26,6 +26,11 @@ const QList<CliCommand>& cliCommands() {
           {"--to CIBLE", "le serveur ou le fichier écrit ; un fichier absent est créé"},
           {"--replace", "vide la cible avant la copie, dans la même transaction"}},
          "tolve-cli migrate --from TOLVE.mdb --to service=tolve"},
+        {"upgrade", "upgrade (--db PATH | --server CONN)", cliUpgrade,
+         "Met une base faite par une version antérieure au format de ce programme et recrée les fonctions, opérateurs et "
+         "règles du programme sur le serveur, en une transaction, sans toucher aux données ; la relancer ne change rien. "
+         "Sur un serveur, à lancer par le propriétaire de la base.",
+         {db, server}, "tolve-cli upgrade --server service=tolve"},
         {"query", "query (--db PATH | --server CONN) [--] \"SQL\"", cliQuery,
          "Exécute une instruction SQL, avec les fonctions et la collation FRENCH_NOCASE du programme, "
          "et écrit le résultat en CSV.",

@@ -31,3 +31,4 @@ int cliGenerate(const QStringList& args, QTextStream& out);
 int cliExport(const QStringList& args, QTextStream& out);
 int cliMission(const QStringList& args, QTextStream& out);
 int cliMigrate(const QStringList& args, QTextStream& out);
+int cliUpgrade(const QStringList& args, QTextStream& out);

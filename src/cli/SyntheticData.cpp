@@ -1,6 +1,7 @@
 #include "cli/SyntheticData.h"
 #include "data/Clock.h"
 #include "data/Connection.h"
+#include "data/Schema.h"
 #include "data/AppError.h"
 #include "data/SqliteError.h"
 #include "data/SqlFunctions.h"
@@ -203,7 +204,10 @@ Counts fill(Connection& c, const Options& o) {
         }
         counts.employees = o.employees;
 
-        // Day by day, as they are entered: one working day in ten per employee.
+        // Day by day, as they are entered: one working day in ten per employee. Years of an
+        // earlier program's history, where a nature held once may come back: the file's
+        // rules hold what is written after it.
+        c.exec(Schema::dropRulesSql());
         Insert ab(c, "INSERT INTO ABSSENCES (MATRICULE_SA, [DATE], CODE_NA, ABS) VALUES (?, ?, ?, ?)");
         for (QDate d = start; d <= today; d = d.addDays(1)) {
             if (SqlFunctions::weekday(d) >= 6) continue;
@@ -218,6 +222,7 @@ Counts fill(Connection& c, const Options& o) {
                 ++counts.absences;
             }
         }
+        c.exec(Schema::rulesSql());
     });
     return counts;
 }

@@ -3,10 +3,11 @@
 #include "data/Schema.h"
 #include "data/ServerConnection.h"
 #include "data/ServerDialect.h"
+#include "data/DatabaseRules.h"
+#include "data/SchemaLayout.h"
 #include "data/ServerSchema.h"
 #include "data/SqlFunctions.h"
 #include "data/SqlQuery.h"
-#include "data/SqliteError.h"
 #include "data/SystemError.h"
 #include <QFileInfo>
 #include <QUrl>
@@ -60,7 +61,7 @@ void Connection::open() {
             failOpen(m_path, QStringLiteral("Le fichier ne contient aucune des tables du programme : ce n'est pas une base de données TOLVE."));
         // One complete file on disk whenever the connection is closed.
         exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
-        if (!sqlite3_db_readonly(m_db, "main")) Schema::upgrade(*this);
+        if (!sqlite3_db_readonly(m_db, "main")) SchemaLayout::upgradeFile(*this);
     } catch (...) {
         close();
         throw;
@@ -117,6 +118,8 @@ void Connection::close() {
 void Connection::openServer(const QString& conninfo) {
     close();
     auto server = std::make_unique<ServerConnection>(conninfo);
+    // An earlier layout, or a function missing, would fail at every list: said once here.
+    if (const QString problem = SchemaLayout::serverProblem(*server, conninfo); !problem.isEmpty()) throw AppError(problem);
     // As with a file: a database holding none of the tables is refused; one that lacks
     // some is opened, and each list of a missing table reports it.
     if (ServerSchema::tableCount(*server) == 0)
@@ -130,7 +133,7 @@ QString Connection::displayName() const { return m_server ? m_server->describe()
 
 bool Connection::hasTable(const QString& name) {
     if (m_server)
-        return m_server->scalar(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_tables WHERE schemaname = current_schema() "
+        return m_server->scalar(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_tables WHERE schemaname = 'tolve' "
                                                "AND tablename = lower($1)"), {name}).toInt() > 0;
     return SqlQuery::scalar(*this, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = :Name COLLATE NOCASE"),
                             {{QStringLiteral("Name"), name}}).toInt() > 0;
@@ -146,7 +149,8 @@ void Connection::exec(const QString& sql) {
     int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {
         sqlite3_free(err);
-        throw AppError(SqliteError::message(m_db));
+        // A constraint's own words tell which rule was broken; anything else is said in French.
+        throwFileError(m_db);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "data/AppError.h"
 #include "data/Connection.h"
 #include "data/Schema.h"
+#include "data/SchemaLayout.h"
 #include "data/ServerConnection.h"
 #include "data/ServerSchema.h"
 #include "data/SqlQuery.h"
@@ -157,13 +158,45 @@ quint64 serverDigest(ServerConnection& c, const QString& table) {
 }
 
 namespace {
+// Keys the file tells apart that the server's collation holds equal (É1 and é1, an accent
+// written composed or not), and two absences an employee would have on one day there:
+// each listed by table and key, before anything is copied.
+void refuseKeysTheServerWouldMerge(Connection& from, ServerConnection& to) {
+    to.exec(QStringLiteral("CREATE TEMP TABLE tolve_cles (t text, k text COLLATE tolve.tolve_fr_ci, d text) ON COMMIT DROP"));
+    to.copyIn(QStringLiteral("COPY pg_temp.tolve_cles (t, k, d) FROM STDIN"), [&](ServerConnection::CopyIn& copy) {
+        for (const Schema::Table& t : Schema::tables())
+            for (const Schema::Column& c : t.columns)
+                if (c.kind == Schema::Kind::Key) {
+                    SqlQuery q(from, QStringLiteral("SELECT [%1] FROM [%2] WHERE [%1] IS NOT NULL").arg(c.name, t.name));
+                    while (q.next()) copy.row({QString(t.name + u'.' + c.name), q.value(0), QVariant()});
+                }
+        SqlQuery q(from, QStringLiteral("SELECT MATRICULE_SA, [DATE] FROM ABSSENCES WHERE MATRICULE_SA IS NOT NULL AND [DATE] IS NOT NULL"));
+        while (q.next()) copy.row({QStringLiteral("ABSSENCES (MATRICULE_SA, DATE)"), q.value(0), SqlValue::dateTimeText(q.value(1))});
+    });
+    const ServerConnection::Result equal = to.query(QStringLiteral(
+        "SELECT t || ' ' || pg_catalog.string_agg('« ' || k || ' »', ' = ' ORDER BY k COLLATE \"C\") || coalesce(' le ' || min(d), '') "
+        "FROM pg_temp.tolve_cles GROUP BY t, k, d HAVING count(*) > 1 ORDER BY t, min(k COLLATE \"C\")"));
+    if (equal.rows.isEmpty()) return;
+    constexpr int kShown = 20;
+    QStringList listed;
+    for (const QVariantList& row : equal.rows.mid(0, kShown)) listed << row.value(0).toString();
+    if (equal.rows.size() > kShown) listed << QStringLiteral("et %1 autre(s)").arg(equal.rows.size() - kShown);
+    throw AppError(QStringLiteral("Copie impossible vers la %1, rien n'a été écrit : ces clés, distinctes dans le fichier, sont égales "
+                                  "pour le serveur, qui ne distingue ni les majuscules des minuscules ni les façons d'écrire un même "
+                                  "accent : %2. Corrigez-les dans le fichier, puis recommencez.")
+                       .arg(to.describe(), listed.join(QStringLiteral(" ; "))));
+}
+
 Report copyFileToServer(Connection& from, ServerConnection& to, bool replace) {
     Report report;
     inServerTransaction(to, [&] {
         const int present = ServerSchema::tableCount(to);
         // The rules are checked by the copy as a whole (below), not row by row while it runs.
         const QString nature = QString::fromLatin1(ServerSchema::kNatureHeldOnce);
-        if (present == 0) to.exec(ServerSchema::collationSql() + ServerSchema::functionsSql() + ServerSchema::createSql());
+        if (present == 0 && SchemaLayout::serverVersion(to) > 0)
+            throw AppError(QStringLiteral("La %1 a été faite par une version antérieure de TOLVE : mettez-la d'abord à jour avec "
+                                          "« tolve-cli upgrade --server », rien n'a été écrit.").arg(to.describe()));
+        if (present == 0) ServerSchema::createTables(to);
         else if (present != Schema::tableNames().size())
             throw AppError(QStringLiteral("La %1 n'a qu'une partie des tables du programme : rien n'a été écrit.").arg(to.describe()));
         for (const Schema::Table& t : Schema::tables()) {
@@ -175,6 +208,7 @@ Report copyFileToServer(Connection& from, ServerConnection& to, bool replace) {
             for (const QString& name : Schema::tableNames()) all << name.toLower();
             to.exec(QStringLiteral("TRUNCATE ") + all.join(QStringLiteral(", ")));
         }
+        refuseKeysTheServerWouldMerge(from, to);
         if (present != 0) to.exec(QStringLiteral("ALTER TABLE abssences DISABLE TRIGGER \"%1\"").arg(nature));
         for (const Schema::Table& t : Schema::tables()) {
             Tally read;
@@ -194,7 +228,7 @@ Report copyFileToServer(Connection& from, ServerConnection& to, bool replace) {
             compare(t.name, read, serverCount(to, t.name), serverDigest(to, t.name));
             report << TableReport{t.name, read.rows};
         }
-        if (present == 0) to.exec(ServerSchema::rulesSql());
+        if (present == 0) ServerSchema::createRules(to);
         else to.exec(QStringLiteral("ALTER TABLE abssences ENABLE TRIGGER \"%1\"").arg(nature));
     });
     return report;
@@ -229,6 +263,9 @@ Report serverToFile(ServerConnection& from, Connection& to, bool replace) {
                 const qint64 rows = fileCount(to, t.name);
                 if (rows > 0 && !replace) throw notEmpty(QStringLiteral("base de données %1").arg(to.database()), t.name, rows);
             }
+            // The rules are checked by the copy as a whole, not row by row while it runs:
+            // a history an earlier program wrote comes back as it was.
+            to.exec(Schema::dropRulesSql());
             for (const Schema::Table& t : Schema::tables()) {
                 if (replace) to.exec(QStringLiteral("DELETE FROM [%1]").arg(t.name));
                 QStringList marks;
@@ -245,6 +282,7 @@ Report serverToFile(ServerConnection& from, Connection& to, bool replace) {
                 compare(t.name, read, fileCount(to, t.name), fileDigest(to, t.name));
                 report << TableReport{t.name, read.rows};
             }
+            to.exec(Schema::rulesSql());
         });
     });
     return report;

@@ -1,6 +1,7 @@
 #include "data/DatabaseSettings.h"
 #include "data/AppError.h"
 #include "data/AppPaths.h"
+#include "data/ServerConnection.h"
 #include "data/SystemError.h"
 #include "data/FileBytes.h"
 #include <QFile>
@@ -36,7 +37,24 @@ DatabaseSettings DatabaseSettings::parse(const QByteArray& ini, const QString& f
         throw AppError(QStringLiteral("Le fichier %1 demande un serveur PostgreSQL sans dire lequel (Connection=...).")
                            .arg(SystemError::quoted(fileName)));
     s.server = true;
+    s.file = fileName;
     return s;
+}
+
+QString DatabaseSettings::passwordWarningOnce() const {
+    static bool given = false;
+    if (given || !server) return {};
+    try {
+        if (ServerConnection::password(connection).isEmpty()) return {};
+    } catch (const AppError&) {
+        return {};   // a text libpq cannot read fails on its own, with its reason
+    }
+    if (!(QFile::permissions(file) & (QFileDevice::ReadGroup | QFileDevice::ReadOther))) return {};
+    given = true;
+    return QStringLiteral("Le mot de passe du serveur est écrit dans le fichier %1, que d'autres utilisateurs de cet ordinateur "
+                          "peuvent lire. Retirez-le de ce fichier : mettez-le dans votre fichier de mots de passe de PostgreSQL "
+                          "(~/.pgpass, lisible par vous seul), ou laissez le programme vous le demander au démarrage.")
+        .arg(SystemError::quoted(file));
 }
 
 DatabaseSettings DatabaseSettings::load() {

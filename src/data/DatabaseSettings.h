@@ -7,10 +7,15 @@
 //   Engine=postgresql
 //   Connection=host=serveur dbname=tolve user=clerk     (a libpq text, or service=NAME)
 // Without the file, or with Engine=sqlite, TOLVE.mdb in the data folder (AppPaths).
-// The file holds no password: libpq's password file, service file or environment do.
+// The file should hold no password: libpq's password file, service file or environment do.
 struct DatabaseSettings {
     bool server = false;
     QString connection;   // the libpq text, when on a server
+    QString file;         // where they were read
+
+    // When the connection text holds a password and others may read the file: a French
+    // warning saying so, the first time it is asked for in the run; empty otherwise.
+    QString passwordWarningOnce() const;
 
     static constexpr qint64 kMaxBytes = 64 * 1024;
 

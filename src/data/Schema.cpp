@@ -1,6 +1,7 @@
 #include "data/Schema.h"
 #include "data/Connection.h"
 #include "data/AppError.h"
+#include "data/SchemaLayout.h"
 #include "data/SqlQuery.h"
 #include "data/SystemError.h"
 
@@ -81,10 +82,42 @@ QString createSql() {
     return sql;
 }
 
+QString rulesSql() {
+    // Keys compare under their column's NOCASE; an absence does not count against itself.
+    // The index on the employee and day finds what they look for.
+    return QStringLiteral(R"SQL(
+CREATE INDEX IF NOT EXISTS [ABSSENCES_MATRICULE] ON [ABSSENCES] ([MATRICULE_SA], [DATE]);
+CREATE TRIGGER IF NOT EXISTS [ABSSENCES_ONE_A_DAY_INSERT] BEFORE INSERT ON [ABSSENCES]
+WHEN EXISTS (SELECT 1 FROM [ABSSENCES] a WHERE a.[MATRICULE_SA] = NEW.[MATRICULE_SA] AND a.[DATE] = NEW.[DATE])
+BEGIN SELECT RAISE(ABORT, 'ABSSENCES_ONE_A_DAY'); END;
+CREATE TRIGGER IF NOT EXISTS [ABSSENCES_ONE_A_DAY_UPDATE] BEFORE UPDATE OF [MATRICULE_SA], [DATE] ON [ABSSENCES]
+WHEN EXISTS (SELECT 1 FROM [ABSSENCES] a WHERE a.[MATRICULE_SA] = NEW.[MATRICULE_SA] AND a.[DATE] = NEW.[DATE]
+             AND a.[ID] <> OLD.[ID])
+BEGIN SELECT RAISE(ABORT, 'ABSSENCES_ONE_A_DAY'); END;
+CREATE TRIGGER IF NOT EXISTS [ABSSENCES_NATURE_HELD_ONCE_INSERT] BEFORE INSERT ON [ABSSENCES]
+WHEN EXISTS (SELECT 1 FROM [NATURE_ABS] n WHERE n.[CODE_NA] = NEW.[CODE_NA] AND n.[DUPLICATE] = 0)
+ AND EXISTS (SELECT 1 FROM [ABSSENCES] a WHERE a.[MATRICULE_SA] = NEW.[MATRICULE_SA] AND a.[CODE_NA] = NEW.[CODE_NA])
+BEGIN SELECT RAISE(ABORT, 'ABSSENCES_NATURE_HELD_ONCE'); END;
+CREATE TRIGGER IF NOT EXISTS [ABSSENCES_NATURE_HELD_ONCE_UPDATE] BEFORE UPDATE OF [MATRICULE_SA], [CODE_NA] ON [ABSSENCES]
+WHEN NOT (NEW.[MATRICULE_SA] IS OLD.[MATRICULE_SA] AND NEW.[CODE_NA] IS OLD.[CODE_NA])
+ AND EXISTS (SELECT 1 FROM [NATURE_ABS] n WHERE n.[CODE_NA] = NEW.[CODE_NA] AND n.[DUPLICATE] = 0)
+ AND EXISTS (SELECT 1 FROM [ABSSENCES] a WHERE a.[MATRICULE_SA] = NEW.[MATRICULE_SA] AND a.[CODE_NA] = NEW.[CODE_NA]
+             AND a.[ID] <> OLD.[ID])
+BEGIN SELECT RAISE(ABORT, 'ABSSENCES_NATURE_HELD_ONCE'); END;
+)SQL");
+}
+
+QString dropRulesSql() {
+    return QStringLiteral("DROP TRIGGER IF EXISTS [ABSSENCES_ONE_A_DAY_INSERT]; DROP TRIGGER IF EXISTS [ABSSENCES_ONE_A_DAY_UPDATE]; "
+                          "DROP TRIGGER IF EXISTS [ABSSENCES_NATURE_HELD_ONCE_INSERT]; "
+                          "DROP TRIGGER IF EXISTS [ABSSENCES_NATURE_HELD_ONCE_UPDATE];");
+}
+
 void create(Connection& c) {
     inTransaction(c, [&] {
         c.exec(createSql());
-        c.exec(QStringLiteral("PRAGMA user_version = %1").arg(kFormatVersion));
+        c.exec(rulesSql());
+        c.exec(QStringLiteral("PRAGMA user_version = %1").arg(SchemaLayout::kVersion));
     });
 }
 
@@ -103,20 +136,6 @@ qint64 tableCount(Connection& c) {
 }
 
 bool hasAnyTable(Connection& c) { return tableCount(c) > 0; }
-
-void upgrade(Connection& c) {
-    if (SqlQuery::scalar(c, QStringLiteral("PRAGMA user_version")).toInt() >= kFormatVersion) return;
-    try {
-        inTransaction(c, [&] {
-            c.exec(QStringLiteral("REINDEX"));
-            c.exec(QStringLiteral("PRAGMA user_version = %1").arg(kFormatVersion));
-        });
-    } catch (const AppError& e) {
-        // Two keys equal to SQLite but told apart by the earlier order: only a person can choose.
-        throw AppError(QStringLiteral("Les index de la base de données %1 n'ont pas pu être reconstruits, elle n'a pas été modifiée. %2")
-                           .arg(SystemError::quoted(c.database()), e.text()));
-    }
-}
 
 bool hasAllTables(Connection& c) { return tableCount(c) == tableNames().size(); }
 

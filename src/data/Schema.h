@@ -8,10 +8,6 @@ class Connection;
 // and Unicode letter case are the program's FRENCH_NOCASE, named in its queries only.
 namespace Schema {
 
-// The file's user_version once its key indexes follow SQLite's own NOCASE (earlier
-// builds ordered them by a collation of their own under that name).
-constexpr int kFormatVersion = 1;
-
 // How each column is declared; the same description gives the server's tables.
 enum class Kind { Key, Text, DateTime, Integer, Boolean, Counter, Double, Single };
 struct Column {
@@ -28,14 +24,20 @@ QString declaredType(Kind kind);
 inline bool isKey(Kind kind) { return kind == Kind::Key || kind == Kind::Counter; }
 
 QString createSql();
+// The absence rules the file keeps itself, whatever program writes to it: one absence a
+// day for an employee, and a nature that allows no duplication held once by an employee,
+// checked when an absence is added or changes employee, day or nature. Triggers of
+// SQLite's own SQL (keys compared under NOCASE), so every SQLite tool keeps them too; a
+// refusal's text is the rule's name (kOneAbsenceADay, kNatureHeldOnce).
+QString rulesSql();
+QString dropRulesSql();   // lets a copy bring back a history that breaks them
+inline const char* kOneAbsenceADay = "ABSSENCES_ONE_A_DAY";
+inline const char* kNatureHeldOnce = "ABSSENCES_NATURE_HELD_ONCE";
 QStringList tableNames();
-void create(Connection& c);               // throws AppError
+void create(Connection& c);               // tables and rules, at the current layout; throws AppError
 // True when every table exists (used to recognise a TOLVE database before a restore).
 bool hasAllTables(Connection& c);
 // True when at least one of them exists: a file without any is not the program's database.
 bool hasAnyTable(Connection& c);
-// Brings a file of an earlier build to kFormatVersion (rebuilds its indexes), in one
-// transaction, no row changed. Throws AppError, the file then being as it was.
-void upgrade(Connection& c);
 
 } // namespace Schema

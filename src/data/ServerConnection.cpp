@@ -53,9 +53,17 @@ bool looksLikeServer(const QString& target) {
            || target.startsWith(QLatin1String("postgres://"));
 }
 
+void ServerConnection::keepNotice(void* connection, const PGresult* notice) {
+    // Kept, never printed: libpq would write them on the error output, where a command's
+    // error is one line.
+    QStringList& kept = static_cast<ServerConnection*>(connection)->m_notices;
+    if (kept.size() < 100) kept << QString::fromUtf8(PQresultErrorField(notice, PG_DIAG_MESSAGE_PRIMARY));
+}
+
 ServerConnection::ServerConnection(const QString& conninfo) {
     m_conn = PQconnectdb(conninfo.toUtf8().constData());
     if (!m_conn) throw AppError(QStringLiteral("Connexion au serveur impossible : mémoire insuffisante."));
+    PQsetNoticeReceiver(m_conn, keepNotice, this);
     if (PQstatus(m_conn) != CONNECTION_OK) {
         const QString why = serverMessage(PQerrorMessage(m_conn));
         const bool needsPassword = PQconnectionNeedsPassword(m_conn);
@@ -74,9 +82,11 @@ ServerConnection::ServerConnection(const QString& conninfo) {
         throw AppError(text);
     }
     // Dates and numbers in the forms the program reads, whatever the server's defaults.
-    // The program's own LIKE (public schema) before the catalogue's.
+    // Names are looked for in the program's own schema, which only its owner can write,
+    // then in the catalogue (the program's LIKE before the catalogue's), and nowhere else:
+    // what another role makes in public or its own schema is never found.
     exec(QStringLiteral("SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD'; SET extra_float_digits = 1; "
-                        "SET client_min_messages = warning; SET search_path = \"$user\", public, pg_catalog"));
+                        "SET client_min_messages = warning; SET search_path = tolve, pg_catalog, pg_temp"));
 }
 
 ServerConnection::~ServerConnection() {
@@ -85,7 +95,9 @@ ServerConnection::~ServerConnection() {
 
 QString ServerConnection::databaseName() const { return QString::fromUtf8(PQdb(m_conn)); }
 
-QString ServerConnection::withDatabase(const QString& conninfo, const QString& database) {
+namespace {
+// Each keyword of a connection text and its value, as libpq reads them.
+QList<QPair<QString, QString>> conninfoOptions(const QString& conninfo) {
     char* error = nullptr;
     PQconninfoOption* options = PQconninfoParse(conninfo.toUtf8().constData(), &error);
     if (!options) {
@@ -93,19 +105,39 @@ QString ServerConnection::withDatabase(const QString& conninfo, const QString& d
         PQfreemem(error);
         throw AppError(QStringLiteral("Texte de connexion illisible : %1").arg(why));
     }
-    // Values quoted as libpq reads them: between single quotes, backslash and quote escaped.
-    const auto quoted = [](QString v) {
-        return u'\'' + v.replace(u'\\', QLatin1String("\\\\")).replace(u'\'', QLatin1String("\\'")) + u'\'';
-    };
-    QStringList parts;
-    for (PQconninfoOption* o = options; o->keyword; ++o) {
-        const QString keyword = QString::fromUtf8(o->keyword);
-        if (keyword == u"dbname" || !o->val) continue;
-        parts << keyword + u'=' + quoted(QString::fromUtf8(o->val));
-    }
+    QList<QPair<QString, QString>> found;
+    for (PQconninfoOption* o = options; o->keyword; ++o)
+        if (o->val) found.append({QString::fromUtf8(o->keyword), QString::fromUtf8(o->val)});
     PQconninfoFree(options);
-    parts << QStringLiteral("dbname=") + quoted(database);
+    return found;
+}
+
+// Values quoted as libpq reads them: between single quotes, backslash and quote escaped.
+QString conninfoText(const QList<QPair<QString, QString>>& options) {
+    QStringList parts;
+    for (auto [keyword, value] : options)
+        parts << keyword + QStringLiteral("='") + value.replace(u'\\', QLatin1String("\\\\")).replace(u'\'', QLatin1String("\\'")) + u'\'';
     return parts.join(u' ');
+}
+}
+
+QString ServerConnection::withDatabase(const QString& conninfo, const QString& database) {
+    QList<QPair<QString, QString>> options = conninfoOptions(conninfo);
+    options.removeIf([](const auto& o) { return o.first == u"dbname"; });
+    options.append({QStringLiteral("dbname"), database});
+    return conninfoText(options);
+}
+
+QString ServerConnection::withoutPassword(const QString& conninfo) {
+    QList<QPair<QString, QString>> options = conninfoOptions(conninfo);
+    options.removeIf([](const auto& o) { return o.first == u"password"; });
+    return conninfoText(options);
+}
+
+QString ServerConnection::password(const QString& conninfo) {
+    for (const auto& [keyword, value] : conninfoOptions(conninfo))
+        if (keyword == u"password") return value;
+    return {};
 }
 
 QString ServerConnection::describe() const {
@@ -125,7 +157,13 @@ void ServerConnection::fail(const QString& what, const PGresult* r) {
     for (int code : {PG_DIAG_MESSAGE_PRIMARY, PG_DIAG_MESSAGE_DETAIL, PG_DIAG_MESSAGE_HINT})
         if (const QString part = field(code).simplified(); !part.isEmpty()) reason << part;
     const QString message = reason.isEmpty() ? serverMessage(PQresultErrorMessage(r)) : reason.join(u' ');
-    throw ServerError(QStringLiteral("%1 : %2").arg(what, message), field(PG_DIAG_SQLSTATE), field(PG_DIAG_CONSTRAINT_NAME));
+    const QString state = field(PG_DIAG_SQLSTATE);
+    // A privilege the connection's role lacks: said in French, the server's words after it.
+    if (state == QLatin1String("42501"))
+        throw ServerError(QStringLiteral("Le rôle de connexion n'a pas le droit de faire cette opération sur le serveur : demandez au "
+                                         "propriétaire de la base de le lui accorder. Réponse du serveur : %1").arg(message),
+                          state, field(PG_DIAG_CONSTRAINT_NAME));
+    throw ServerError(QStringLiteral("%1 : %2").arg(what, message), state, field(PG_DIAG_CONSTRAINT_NAME));
 }
 
 void ServerConnection::throwFor(const QString& what, PGresult* failed) {

@@ -98,6 +98,12 @@ public:
     // The same connection text naming another database (keywords and addresses alike).
     // Throws AppError for a text libpq cannot read.
     static QString withDatabase(const QString& conninfo, const QString& database);
+    // The same text without its password (for a command line, a message), and that password.
+    static QString withoutPassword(const QString& conninfo);
+    static QString password(const QString& conninfo);
+
+    // What the server said besides results and errors (warnings), kept rather than printed.
+    const QStringList& notices() const { return m_notices; }
 
     // A parameter's text as the server reads it (exposed for the tests of its rules).
     static QByteArray paramText(const QVariant& v);
@@ -115,7 +121,9 @@ public:
 
 private:
     void sendCopyData(const QByteArray& bytes);
+    static void keepNotice(void* connection, const pg_result* notice);
     pg_conn* m_conn = nullptr;
+    QStringList m_notices;
 };
 
 // Runs fn inside one transaction: committed when fn returns, rolled back when it throws.

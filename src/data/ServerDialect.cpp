@@ -50,6 +50,27 @@ qsizetype skipQuoted(const QString& s, qsizetype i) {
         const qsizetype j = s.indexOf(c == u'[' ? u']' : u'"', i + 1);
         return j < 0 ? n : j + 1;
     }
+    const bool wordStart = i == 0 || !isNameChar(s[i - 1]);
+    // A dollar-quoted text, $$...$$ or $tag$...$tag$ (a $ and a digit is a parameter).
+    if (c == u'$' && wordStart && i + 1 < n && !s[i + 1].isDigit()) {
+        qsizetype j = i + 1;
+        while (j < n && (s[j].isLetterOrNumber() || s[j] == u'_')) ++j;
+        if (j < n && s[j] == u'$') {
+            const QString tag = s.mid(i, j - i + 1);
+            const qsizetype close = s.indexOf(tag, j + 1);
+            return close < 0 ? n : close + tag.size();
+        }
+    }
+    // A text with backslash escapes, E'...'.
+    if ((c == u'E' || c == u'e') && wordStart && i + 1 < n && s[i + 1] == u'\'') {
+        qsizetype j = i + 2;
+        while (j < n && s[j] != u'\'') j += s[j] == u'\\' ? 2 : 1;
+        while (j + 1 < n && s[j + 1] == u'\'') {   // '' inside it
+            j += 2;
+            while (j < n && s[j] != u'\'') j += s[j] == u'\\' ? 2 : 1;
+        }
+        return qMin(j + 1, n);
+    }
     return i;
 }
 

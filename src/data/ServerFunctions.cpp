@@ -7,13 +7,28 @@
 // program uses (no year 0), and gives null outside the years 1 to 9999; CHOOSE truncates
 // its index; IIF reads a number or a text as a condition as Access does. LIKE ignores
 // letter case (accented letters included) and knows no escape character, as the
-// program's own LIKE: it is an operator of the public schema, which the program's
+// program's own LIKE: it is an operator of the program's schema, which the program's
 // connections search before the server's catalogue (ServerConnection sets search_path),
 // and so are = and <> between a yes/no column and the 1 or 0 the file stores.
+//
+// No name inside a function depends on who calls it: a body written in SQL is bound when
+// the function is created (RETURN ...), so it also stays one the planner can inline; a
+// PL/pgSQL body runs with its own search_path; the two that take any type (CHOOSE, IIF)
+// name nothing but schema-qualified functions. They are created in the schema tolve,
+// which only the database's owner can write (ServerSchema::create).
 QString ServerSchema::functionsSql() {
     return QStringLiteral(R"SQL(
+CREATE OR REPLACE FUNCTION tolve_val_extreme(n text) RETURNS double precision
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog, tolve, pg_temp AS $f$
+BEGIN
+    RETURN n::double precision;
+EXCEPTION WHEN numeric_value_out_of_range THEN
+    -- strtod's answer beyond the range of doubles: an infinity, or zero below it.
+    IF n ~ '[eE]-' THEN RETURN CASE WHEN n LIKE '-%' THEN -0.0 ELSE 0.0 END; END IF;
+    RETURN CASE WHEN n LIKE '-%' THEN '-Infinity'::double precision ELSE 'Infinity'::double precision END;
+END $f$;
 CREATE OR REPLACE FUNCTION val(t text) RETURNS double precision
-LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $f$
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog, tolve, pg_temp AS $f$
 DECLARE
     s text COLLATE "C";   -- patterns need a deterministic collation, whatever the column's
     m text[];
@@ -23,21 +38,20 @@ BEGIN
     s := substring(s FROM '^[\x01-\x7f]*');
     m := regexp_match(s, '^([+-]?)([0-9]*)(\.[0-9]*)?([eE][+-]?[0-9]+)?');
     IF m[2] = '' AND coalesce(length(m[3]), 0) <= 1 THEN RETURN 0; END IF;
-    BEGIN
-        RETURN (m[1] || m[2] || coalesce(m[3], '') || coalesce(m[4], ''))::double precision;
-    EXCEPTION WHEN numeric_value_out_of_range THEN
-        -- strtod's answer beyond the range of doubles: an infinity, or zero below it.
-        IF m[4] ~ '^[eE]-' THEN RETURN CASE WHEN m[1] = '-' THEN -0.0 ELSE 0.0 END; END IF;
-        RETURN CASE WHEN m[1] = '-' THEN '-Infinity'::double precision ELSE 'Infinity'::double precision END;
-    END;
+    -- Without an exponent and with fewer than 300 digits a side, the number is a double:
+    -- no block catching an error (a subtransaction a call) for every matricule read.
+    IF m[4] IS NULL AND length(m[2]) < 300 AND coalesce(length(m[3]), 0) < 300 THEN
+        RETURN (m[1] || m[2] || coalesce(m[3], ''))::double precision;
+    END IF;
+    RETURN tolve_val_extreme(m[1] || m[2] || coalesce(m[3], '') || coalesce(m[4], ''));
 END $f$;
-CREATE OR REPLACE FUNCTION val(n bigint) RETURNS bigint LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT n $f$;
+CREATE OR REPLACE FUNCTION val(n bigint) RETURNS bigint LANGUAGE sql IMMUTABLE PARALLEL SAFE RETURN n;
 CREATE OR REPLACE FUNCTION val(n double precision) RETURNS double precision
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT n $f$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE RETURN n;
 
 -- A date given as a number of days since 1899-12-30; a time rounding to midnight is the next day.
 CREATE OR REPLACE FUNCTION tolve_date(d double precision) RETURNS timestamp(3)
-LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $f$
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog, tolve, pg_temp AS $f$
 DECLARE
     days double precision;
     ms double precision;
@@ -52,7 +66,7 @@ BEGIN
     RETURN timestamp '1899-12-30' + make_interval(days => days::int) + ms * interval '1 millisecond';
 END $f$;
 CREATE OR REPLACE FUNCTION tolve_date(t text) RETURNS timestamp(3)
-LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $f$
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog, tolve, pg_temp AS $f$
 BEGIN
     RETURN t::timestamp(3);
 EXCEPTION WHEN others THEN
@@ -60,7 +74,7 @@ EXCEPTION WHEN others THEN
 END $f$;
 
 CREATE OR REPLACE FUNCTION datepart(part text, d timestamp(3)) RETURNS integer
-LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $f$
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog, tolve, pg_temp AS $f$
 BEGIN
     IF d IS NULL THEN RETURN NULL; END IF;
     CASE lower(part)
@@ -77,33 +91,32 @@ BEGIN
     END CASE;
 END $f$;
 CREATE OR REPLACE FUNCTION datepart(part text, d double precision) RETURNS integer
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT datepart(part, tolve_date(d)) $f$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE RETURN datepart(part, tolve_date(d));
 CREATE OR REPLACE FUNCTION datepart(part text, d text) RETURNS integer
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT datepart(part, tolve_date(d)) $f$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE RETURN datepart(part, tolve_date(d));
 
 CREATE OR REPLACE FUNCTION day(d timestamp(3)) RETURNS integer
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT extract(day FROM d)::integer $f$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE RETURN extract(day FROM d)::integer;
 CREATE OR REPLACE FUNCTION month(d timestamp(3)) RETURNS integer
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT extract(month FROM d)::integer $f$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE RETURN extract(month FROM d)::integer;
 CREATE OR REPLACE FUNCTION year(d timestamp(3)) RETURNS integer
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT extract(year FROM d)::integer $f$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE RETURN extract(year FROM d)::integer;
 CREATE OR REPLACE FUNCTION day(d double precision) RETURNS integer
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT day(tolve_date(d)) $f$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE RETURN day(tolve_date(d));
 CREATE OR REPLACE FUNCTION month(d double precision) RETURNS integer
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT month(tolve_date(d)) $f$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE RETURN month(tolve_date(d));
 CREATE OR REPLACE FUNCTION year(d double precision) RETURNS integer
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT year(tolve_date(d)) $f$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE RETURN year(tolve_date(d));
 CREATE OR REPLACE FUNCTION day(d text) RETURNS integer
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT day(tolve_date(d)) $f$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE RETURN day(tolve_date(d));
 CREATE OR REPLACE FUNCTION month(d text) RETURNS integer
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT month(tolve_date(d)) $f$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE RETURN month(tolve_date(d));
 CREATE OR REPLACE FUNCTION year(d text) RETURNS integer
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT year(tolve_date(d)) $f$;
-
+LANGUAGE sql IMMUTABLE PARALLEL SAFE RETURN year(tolve_date(d));
 -- Days and months carried over from the first of the month, counted in whole days
 -- (proleptic Gregorian calendar, astronomical years inside).
 CREATE OR REPLACE FUNCTION dateserial(y double precision, m double precision, d double precision)
-RETURNS timestamp(0) LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $f$
+RETURNS timestamp(0) LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog, tolve, pg_temp AS $f$
 DECLARE
     limit_ constant bigint := 100000000;
     yy bigint; mm bigint; dd bigint; months bigint; y2 bigint; m2 bigint;
@@ -139,80 +152,89 @@ BEGIN
     RETURN make_timestamp(ry::integer, rm::integer, rd::integer, 0, 0, 0);
 END $f$;
 
+-- CHOOSE's position in its list, null outside it.
+CREATE OR REPLACE FUNCTION tolve_choice(i double precision, n integer) RETURNS integer
+LANGUAGE sql IMMUTABLE PARALLEL SAFE RETURN CASE WHEN trunc(i) >= 1 AND trunc(i) < n + 1 THEN trunc(i)::integer END;
 CREATE OR REPLACE FUNCTION choose(i double precision, VARIADIC v anycompatiblearray) RETURNS anycompatible
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$
-    SELECT CASE WHEN trunc(i) >= 1 AND trunc(i) < cardinality(v) + 1 THEN v[trunc(i)::integer] END
-$f$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT v[tolve.tolve_choice(i, pg_catalog.cardinality(v))] $f$;
 
 CREATE OR REPLACE FUNCTION tolve_like(t text, p text) RETURNS boolean
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$
-    SELECT lower(t COLLATE "und-x-icu") OPERATOR(pg_catalog.~~) pg_catalog.like_escape(lower(p COLLATE "und-x-icu"), '')
-$f$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
+RETURN lower(t COLLATE "und-x-icu") OPERATOR(pg_catalog.~~) pg_catalog.like_escape(lower(p COLLATE "und-x-icu"), '');
 CREATE OR REPLACE FUNCTION tolve_not_like(t text, p text) RETURNS boolean
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT NOT tolve_like(t, p) $f$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE RETURN NOT tolve_like(t, p);
+-- No NEGATOR: by then the name would find the catalogue's own operator.
 DO $d$ BEGIN
-    IF NOT EXISTS (SELECT 1 FROM pg_operator o JOIN pg_namespace n ON n.oid = o.oprnamespace
-                   WHERE o.oprname = '~~' AND n.nspname = current_schema()) THEN
-        -- No NEGATOR: by then the name would find the catalogue's own operator.
-        CREATE OPERATOR ~~ (LEFTARG = text, RIGHTARG = text, FUNCTION = tolve_like);
-        CREATE OPERATOR !~~ (LEFTARG = text, RIGHTARG = text, FUNCTION = tolve_not_like);
+    IF pg_catalog.to_regoperator('tolve.~~(text,text)') IS NULL THEN
+        CREATE OPERATOR tolve.~~ (LEFTARG = text, RIGHTARG = text, FUNCTION = tolve.tolve_like);
+    END IF;
+    IF pg_catalog.to_regoperator('tolve.!~~(text,text)') IS NULL THEN
+        CREATE OPERATOR tolve.!~~ (LEFTARG = text, RIGHTARG = text, FUNCTION = tolve.tolve_not_like);
     END IF;
 END $d$;
 
 -- The day of a date, its time dropped; INSTR's position of a text in another, 0 when absent.
 CREATE OR REPLACE FUNCTION datevalue(d timestamp(3)) RETURNS timestamp(0)
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT date_trunc('day', d)::timestamp(0) $f$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE RETURN date_trunc('day', d)::timestamp(0);
 CREATE OR REPLACE FUNCTION datevalue(d text) RETURNS timestamp(0)
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT datevalue(tolve_date(d)) $f$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE RETURN datevalue(tolve_date(d));
 CREATE OR REPLACE FUNCTION instr(s text, t text) RETURNS integer
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT strpos(s, t) $f$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE RETURN strpos(s, t);
 
 -- One value of CONCAT as the embedded engine writes it: a null as nothing, a whole number
 -- without decimals, another number in its shortest form with the regional separator, a
 -- date as it is stored, yes/no as 1 or 0.
 CREATE OR REPLACE FUNCTION tolve_text(v text, sep text) RETURNS text
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT coalesce(v, '') $f$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE RETURN coalesce(v, '');
 CREATE OR REPLACE FUNCTION tolve_text(v integer, sep text) RETURNS text
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT coalesce(v::text, '') $f$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE RETURN coalesce(v::text, '');
 CREATE OR REPLACE FUNCTION tolve_text(v bigint, sep text) RETURNS text
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT coalesce(v::text, '') $f$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE RETURN coalesce(v::text, '');
 CREATE OR REPLACE FUNCTION tolve_text(v double precision, sep text) RETURNS text
-LANGUAGE sql STABLE PARALLEL SAFE AS $f$
-    SELECT CASE WHEN v IS NULL THEN ''
-                WHEN v = trunc(v) AND abs(v) < 1e15 THEN (v::bigint)::text
-                ELSE replace(v::text, '.', sep) END
-$f$;
+LANGUAGE sql STABLE PARALLEL SAFE
+RETURN CASE WHEN v IS NULL THEN ''
+            WHEN v = trunc(v) AND abs(v) < 1e15 THEN (v::bigint)::text
+            ELSE replace(v::text, '.', sep) END;
 CREATE OR REPLACE FUNCTION tolve_text(v timestamp(3), sep text) RETURNS text
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT coalesce(to_char(v, 'YYYY-MM-DD HH24:MI:SS'), '') $f$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE RETURN coalesce(to_char(v, 'YYYY-MM-DD HH24:MI:SS'), '');
 CREATE OR REPLACE FUNCTION tolve_text(v boolean, sep text) RETURNS text
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT coalesce(v::integer::text, '') $f$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE RETURN coalesce(v::integer::text, '');
 
 -- A yes/no column compared with 1 or 0, as the embedded engine stores them.
 CREATE OR REPLACE FUNCTION tolve_bool_eq(b boolean, i integer) RETURNS boolean
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT b::integer = i $f$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE RETURN b::integer = i;
 CREATE OR REPLACE FUNCTION tolve_bool_ne(b boolean, i integer) RETURNS boolean
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT b::integer <> i $f$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE RETURN b::integer <> i;
 CREATE OR REPLACE FUNCTION tolve_int_eq(i integer, b boolean) RETURNS boolean
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT b::integer = i $f$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE RETURN b::integer = i;
 CREATE OR REPLACE FUNCTION tolve_int_ne(i integer, b boolean) RETURNS boolean
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT b::integer <> i $f$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE RETURN b::integer <> i;
 DO $d$ BEGIN
-    IF NOT EXISTS (SELECT 1 FROM pg_operator o JOIN pg_namespace n ON n.oid = o.oprnamespace
-                   WHERE o.oprname = '=' AND o.oprleft = 'boolean'::regtype AND n.nspname = current_schema()) THEN
-        CREATE OPERATOR = (LEFTARG = boolean, RIGHTARG = integer, FUNCTION = tolve_bool_eq);
-        CREATE OPERATOR <> (LEFTARG = boolean, RIGHTARG = integer, FUNCTION = tolve_bool_ne);
-        CREATE OPERATOR = (LEFTARG = integer, RIGHTARG = boolean, FUNCTION = tolve_int_eq);
-        CREATE OPERATOR <> (LEFTARG = integer, RIGHTARG = boolean, FUNCTION = tolve_int_ne);
+    IF pg_catalog.to_regoperator('tolve.=(boolean,integer)') IS NULL THEN
+        CREATE OPERATOR tolve.= (LEFTARG = boolean, RIGHTARG = integer, FUNCTION = tolve.tolve_bool_eq);
+    END IF;
+    IF pg_catalog.to_regoperator('tolve.<>(boolean,integer)') IS NULL THEN
+        CREATE OPERATOR tolve.<> (LEFTARG = boolean, RIGHTARG = integer, FUNCTION = tolve.tolve_bool_ne);
+    END IF;
+    IF pg_catalog.to_regoperator('tolve.=(integer,boolean)') IS NULL THEN
+        CREATE OPERATOR tolve.= (LEFTARG = integer, RIGHTARG = boolean, FUNCTION = tolve.tolve_int_eq);
+    END IF;
+    IF pg_catalog.to_regoperator('tolve.<>(integer,boolean)') IS NULL THEN
+        CREATE OPERATOR tolve.<> (LEFTARG = integer, RIGHTARG = boolean, FUNCTION = tolve.tolve_int_ne);
     END IF;
 END $d$;
 
+-- What IIF reads as true: a number other than zero, a text "true" or holding one.
+CREATE OR REPLACE FUNCTION tolve_truth(c double precision) RETURNS boolean
+LANGUAGE sql IMMUTABLE PARALLEL SAFE RETURN c <> 0;
+CREATE OR REPLACE FUNCTION tolve_truth(c text) RETURNS boolean
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
+RETURN lower(regexp_replace(c COLLATE "C", '^\s+|\s+$', '', 'g')) = 'true' OR val(c) <> 0;
 CREATE OR REPLACE FUNCTION iif(c boolean, a anycompatible, b anycompatible) RETURNS anycompatible
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT CASE WHEN c THEN a ELSE b END $f$;
 CREATE OR REPLACE FUNCTION iif(c double precision, a anycompatible, b anycompatible) RETURNS anycompatible
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT CASE WHEN c <> 0 THEN a ELSE b END $f$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT CASE WHEN tolve.tolve_truth(c) THEN a ELSE b END $f$;
 CREATE OR REPLACE FUNCTION iif(c text, a anycompatible, b anycompatible) RETURNS anycompatible
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$
-    SELECT CASE WHEN lower(regexp_replace(c, '^\s+|\s+$', '', 'g')) = 'true' OR val(c) <> 0 THEN a ELSE b END
-$f$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$ SELECT CASE WHEN tolve.tolve_truth(c) THEN a ELSE b END $f$;
 )SQL");
 }

@@ -1,6 +1,7 @@
 #include "data/ServerSchema.h"
 #include "data/AppError.h"
 #include "data/Schema.h"
+#include "data/SchemaLayout.h"
 #include "data/ServerConnection.h"
 
 namespace ServerSchema {
@@ -27,7 +28,7 @@ QString serverColumn(const Schema::Column& c) {
 
 QString collationSql() {
     // French order; strength 2 (ks-level2): letter case ignored, accents kept.
-    return QStringLiteral("CREATE COLLATION IF NOT EXISTS tolve_fr_ci "
+    return QStringLiteral("CREATE COLLATION IF NOT EXISTS tolve.tolve_fr_ci "
                           "(provider = icu, locale = 'fr-u-ks-level2', deterministic = false);\n");
 }
 
@@ -44,20 +45,27 @@ QString createSql() {
 
 QString rulesSql() {
     return QStringLiteral(R"SQL(
-CREATE UNIQUE INDEX "ABSSENCES_ONE_A_DAY" ON abssences (matricule_sa, "date");
-CREATE OR REPLACE FUNCTION tolve_nature_held_once() RETURNS trigger LANGUAGE plpgsql AS $f$
+CREATE UNIQUE INDEX IF NOT EXISTS "ABSSENCES_ONE_A_DAY" ON abssences (matricule_sa, "date");
+CREATE OR REPLACE FUNCTION tolve_nature_held_once() RETURNS trigger
+LANGUAGE plpgsql SET search_path = pg_catalog, tolve, pg_temp AS $f$
 BEGIN
     IF NEW.matricule_sa IS NULL OR NEW.code_na IS NULL THEN RETURN NEW; END IF;
-    -- Two clerks must not both find that the employee has none yet: one at a time.
-    PERFORM pg_advisory_xact_lock(hashtext(lower(NEW.matricule_sa)));
+    -- A change of day or amount keeps what the absence already was (a database filled
+    -- by an earlier program may hold a nature twice).
+    IF TG_OP = 'UPDATE' AND NEW.matricule_sa = OLD.matricule_sa AND NEW.code_na = OLD.code_na THEN RETURN NEW; END IF;
+    -- Two clerks must not both find that the employee has none yet: one at a time, the
+    -- matricule written in any letter case or Unicode form taking the same turn.
+    PERFORM pg_advisory_xact_lock(hashtext(lower(CASE WHEN getdatabaseencoding() = 'UTF8'
+                                                      THEN normalize(NEW.matricule_sa, NFC) ELSE NEW.matricule_sa END)));
     IF EXISTS (SELECT 1 FROM nature_abs n WHERE n.code_na = NEW.code_na AND NOT n.duplicate)
-       AND EXISTS (SELECT 1 FROM abssences a WHERE a.matricule_sa = NEW.matricule_sa AND a.code_na = NEW.code_na) THEN
-        RAISE EXCEPTION USING ERRCODE = 'unique_violation', CONSTRAINT = 'ABSSENCES_NATURE_HELD_ONCE',
+       AND EXISTS (SELECT 1 FROM abssences a WHERE a.matricule_sa = NEW.matricule_sa AND a.code_na = NEW.code_na
+                   AND a.id IS DISTINCT FROM NEW.id) THEN
+        RAISE EXCEPTION USING ERRCODE = 'unique_violation', CONSTRAINT = 'ABSSENCES_NATURE_HELD_ONCE', TABLE = 'abssences',
             MESSAGE = format('le type d''absence %s ne permet pas la duplication', NEW.code_na);
     END IF;
     RETURN NEW;
 END $f$;
-CREATE TRIGGER "ABSSENCES_NATURE_HELD_ONCE" BEFORE INSERT ON abssences
+CREATE OR REPLACE TRIGGER "ABSSENCES_NATURE_HELD_ONCE" BEFORE INSERT OR UPDATE OF matricule_sa, code_na ON abssences
     FOR EACH ROW EXECUTE FUNCTION tolve_nature_held_once();
 )SQL");
 }
@@ -65,20 +73,51 @@ CREATE TRIGGER "ABSSENCES_NATURE_HELD_ONCE" BEFORE INSERT ON abssences
 QString functionsSql();   // ServerFunctions.cpp
 
 int tableCount(ServerConnection& c) {
-    return c.scalar(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_tables WHERE schemaname = current_schema() "
-                                   "AND tablename = ANY ($1::text[])"),
-                    {QStringLiteral("{%1}").arg(Schema::tableNames().join(u',').toLower())})
+    return c.scalar(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_tables WHERE schemaname = $1 "
+                                   "AND tablename = ANY ($2::text[])"),
+                    {QString::fromLatin1(kSchema), QStringLiteral("{%1}").arg(Schema::tableNames().join(u',').toLower())})
         .toInt();
 }
 
 bool hasAllTables(ServerConnection& c) { return tableCount(c) == Schema::tableNames().size(); }
 
+void ensureSchema(ServerConnection& c) {
+    // Clerks of other roles call the functions; the tables keep their own grants.
+    if (c.scalar(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_namespace WHERE nspname = 'tolve'")).toInt() == 0)
+        c.exec(QStringLiteral("CREATE SCHEMA tolve; GRANT USAGE ON SCHEMA tolve TO PUBLIC"));
+    // A schema someone else made first, or opened to others, would let them replace the
+    // program's functions: the program creates nothing there.
+    const ServerConnection::Result r = c.query(QStringLiteral(
+        "SELECT pg_catalog.pg_get_userbyid(n.nspowner), pg_catalog.pg_has_role(current_user, n.nspowner, 'MEMBER'), "
+        "(SELECT pg_catalog.string_agg(CASE WHEN a.grantee = 0 THEN 'PUBLIC' ELSE pg_catalog.pg_get_userbyid(a.grantee) END, ', ') "
+        " FROM pg_catalog.aclexplode(n.nspacl) a WHERE a.privilege_type = 'CREATE' AND a.grantee <> n.nspowner) "
+        "FROM pg_catalog.pg_namespace n WHERE n.nspname = 'tolve'"));
+    const QVariantList row = r.rows.value(0);
+    if (row.value(1).toInt() == 0)
+        throw AppError(QStringLiteral("Le schéma tolve de la %1 appartient au rôle « %2 » : seul ce rôle peut y créer "
+                                      "ou y mettre à jour les tables et les fonctions du programme.").arg(c.describe(), row.value(0).toString()));
+    if (!row.value(2).toString().isEmpty())
+        throw AppError(QStringLiteral("Le schéma tolve de la %1 peut être modifié par d'autres rôles que son propriétaire (%2) : "
+                                      "retirez-leur ce droit (REVOKE CREATE ON SCHEMA tolve FROM ...), rien n'a été modifié.")
+                           .arg(c.describe(), row.value(2).toString()));
+}
+
+void createTables(ServerConnection& c) {
+    // Tables an earlier build made elsewhere count too: they are upgraded, never doubled.
+    if (SchemaLayout::serverVersion(c) > 0)
+        throw AppError(QStringLiteral("La %1 contient déjà des tables du programme : elle n'a pas été modifiée.")
+                           .arg(c.describe()));
+    ensureSchema(c);
+    c.exec(collationSql() + functionsSql() + createSql());
+    SchemaLayout::writeServerVersion(c, SchemaLayout::kVersion);
+}
+
+void createRules(ServerConnection& c) { c.exec(rulesSql()); }
+
 void create(ServerConnection& c) {
     inServerTransaction(c, [&] {
-        if (tableCount(c) > 0)
-            throw AppError(QStringLiteral("La %1 contient déjà des tables du programme : elle n'a pas été modifiée.")
-                               .arg(c.describe()));
-        c.exec(collationSql() + functionsSql() + createSql() + rulesSql());
+        createTables(c);
+        createRules(c);
     });
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "data/Schema.h"
 #include <QString>
 
 class ServerConnection;
@@ -12,22 +13,35 @@ class ServerConnection;
 // through the ICU collation tolve_fr_ci; keys are unique under it.
 // The Access-style functions the queries use (Val, DATEPART, DATESERIAL, DAY, MONTH, YEAR,
 // CHOOSE, IIF) exist as server functions giving the embedded engine's results.
+//
+// Everything lives in the schema tolve, made and owned by the role that creates the
+// tables: no other role can write there, so nothing another role makes is ever found by
+// the program's connections, which search tolve and the catalogue only.
 namespace ServerSchema {
+
+inline const char* kSchema = "tolve";
 
 QString collationSql();
 QString functionsSql();
 QString createSql();    // tables and their index
 // The absence rules held by the server itself, so that two clerks saving at the same
 // moment cannot break them: one absence a day for an employee (a unique index), and a
-// nature that allows no duplication held once by an employee (checked on insert, one
-// writer at a time per employee). Their names are those a refusal carries.
+// nature that allows no duplication held once by an employee (checked when an absence is
+// added or changes employee or nature, one writer at a time per employee). Their names
+// are those a refusal carries. Written so that running them again replaces them.
 QString rulesSql();
-inline const char* kOneAbsenceADay = "ABSSENCES_ONE_A_DAY";
-inline const char* kNatureHeldOnce = "ABSSENCES_NATURE_HELD_ONCE";
+using Schema::kOneAbsenceADay;   // the file's rules carry the same names
+using Schema::kNatureHeldOnce;
 
-// Creates collation, functions and tables in one transaction; refused when any of the
-// tables already exists. Throws AppError.
+// Creates schema, collation, functions, tables, rules and the layout's version in one
+// transaction; refused when any of the tables already exists. Throws AppError.
 void create(ServerConnection& c);
+// The same without the rules, inside the caller's transaction: a copy fills the tables
+// first, then adds them (createRules).
+void createTables(ServerConnection& c);
+void createRules(ServerConnection& c);
+// Makes the schema tolve if missing; refused when another role owns it or may write in it.
+void ensureSchema(ServerConnection& c);
 // How many of the program's tables the server's database holds.
 int tableCount(ServerConnection& c);
 bool hasAllTables(ServerConnection& c);

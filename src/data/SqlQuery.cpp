@@ -1,7 +1,7 @@
 #include "data/SqlQuery.h"
 #include "data/Connection.h"
 #include "data/AppError.h"
-#include "data/SqliteError.h"
+#include "data/DatabaseRules.h"
 #include "data/ServerDialect.h"
 #include "data/ServerStatement.h"
 #include "data/SqlValue.h"
@@ -43,7 +43,7 @@ SqlQuery::SqlQuery(Connection& c, const QString& sql) : m_conn(c) {
 
 SqlQuery::~SqlQuery() { sqlite3_finalize(m_stmt); }
 
-void SqlQuery::fail() const { throw AppError(SqliteError::message(m_conn.handle())); }
+void SqlQuery::fail() const { throwFileError(m_conn.handle()); }
 
 
 void SqlQuery::bindValue(sqlite3_stmt* stmt, int index, const QVariant& v) {

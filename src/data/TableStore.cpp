@@ -5,6 +5,7 @@
 #include "data/SqlQuery.h"
 #include "data/ServerConnection.h"
 #include "data/SqlValue.h"
+#include "data/Regional.h"
 
 TableStore::TableStore(Connection* c, const QString& table) : m_conn(c), m_table(table) {}
 
@@ -123,6 +124,67 @@ bool sameStored(const QVariant& a, const QVariant& b, FieldType type) {
 }
 }
 
+namespace {
+// How a message names a row: by what the clerk knows it by (the employee and day of an
+// absence, a code, a mission's number), never by a counter.
+struct RowNaming {
+    const char* table;
+    const char* pattern;   // columns between braces
+    bool feminine;
+};
+constexpr RowNaming kNamings[] = {
+    {"ABSSENCES", "l'absence de « {MATRICULE_SA} » du {DATE}", true},
+    {"SALARIES", "le salarié « {MATRICULE} »", false},
+    {"NATURE_ABS", "la nature d'absence « {CODE_NA} »", true},
+    {"CENTRE_DE_FRAIS", "le centre de frais « {CODE_CF} »", false},
+    {"FONCTIONS", "la fonction « {CODE_FO} »", true},
+    {"TYPES_CONTRATS", "le type de contrat « {CODE} »", false},
+    {"MISSION_ORDERS", "l'ordre de mission n° {N_MISSION}", false},
+    {"configuration", "la configuration des heures de travail", true},
+};
+
+QString named(const QString& table, const QList<FieldDef>& fields, const Row& row, bool* feminine) {
+    for (const RowNaming& n : kNamings) {
+        if (table.compare(QLatin1String(n.table), Qt::CaseInsensitive) != 0) continue;
+        *feminine = n.feminine;
+        QString text = QString::fromUtf8(n.pattern);
+        for (int i = 0; i < fields.size(); ++i) {
+            const QString mark = u'{' + fields[i].name + u'}';
+            if (!text.contains(mark)) continue;
+            const QVariant& v = row[size_t(i)];
+            text.replace(mark, fields[i].type == FieldType::DateTime ? Regional::shortDate(SqlValue::toDateTime(v).date()) : v.toString());
+        }
+        return text;
+    }
+    *feminine = false;
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields[i].isKey) return QStringLiteral("l'enregistrement « %1 »").arg(row[size_t(i)].toString());
+    return QStringLiteral("l'enregistrement");
+}
+
+QString capitalised(QString s) {
+    if (!s.isEmpty()) s[0] = s[0].toUpper();
+    return s;
+}
+}
+
+QString TableStore::changedMeanwhile(const QList<FieldDef>& fields, const Row& row) const {
+    bool f = false;
+    const QString name = named(m_table, fields, row, &f);
+    return QStringLiteral("%1 a été %2 par un autre poste depuis qu'%3 a été %4 : vos modifications n'ont pas été enregistrées. "
+                          "%5 est %6 %7 qu'%3 est maintenant.")
+        .arg(capitalised(name), f ? QStringLiteral("modifiée") : QStringLiteral("modifié"), f ? QStringLiteral("elle") : QStringLiteral("il"),
+             f ? QStringLiteral("lue") : QStringLiteral("lu"), f ? QStringLiteral("Elle") : QStringLiteral("Il"),
+             f ? QStringLiteral("affichée") : QStringLiteral("affiché"), f ? QStringLiteral("telle") : QStringLiteral("tel"));
+}
+
+QString TableStore::deletedMeanwhile(const QList<FieldDef>& fields, const Row& row) const {
+    bool f = false;
+    const QString name = named(m_table, fields, row, &f);
+    return QStringLiteral("%1 a été %2 entre-temps par un autre poste : vos modifications n'ont pas été enregistrées.")
+        .arg(capitalised(name), f ? QStringLiteral("supprimée") : QStringLiteral("supprimé"));
+}
+
 std::optional<Row> TableStore::lockedRow(const QList<FieldDef>& fields, int key, const QVariant& keyValue) const {
     QStringList cols;
     for (const FieldDef& f : fields) cols << quoteName(f.name);
@@ -151,14 +213,10 @@ Row TableStore::update(const QList<FieldDef>& fields, const Row& before, const R
     if (!sets.isEmpty()) {
         atomically(*m_conn, [&] {
             const std::optional<Row> now = lockedRow(fields, key, before[size_t(key)]);
-            if (!now)
-                throw AppError(QStringLiteral("L'enregistrement a été supprimé entre-temps (%1)").arg(before[size_t(key)].toString()));
+            if (!now) throw AppError(deletedMeanwhile(fields, before));
             for (int i = 0; i < fields.size(); ++i)
                 if (!sameStored((*now)[size_t(i)], before[size_t(i)], fields[i].type))
-                    throw StaleRowError(QStringLiteral("L'enregistrement « %1 » a été modifié par un autre poste depuis qu'il a été lu : "
-                                                       "vos modifications n'ont pas été enregistrées. Il est affiché tel qu'il est maintenant.")
-                                            .arg(before[size_t(key)].toString()),
-                                        *now);
+                    throw StaleRowError(changedMeanwhile(fields, before), *now);
             SqlQuery q(*m_conn, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
                                     .arg(quoteName(m_table), sets.join(u','), quoteName(fields[key].name)));
             for (int i = 0; i < args.size(); ++i) q.bind(i + 1, args[i]);

@@ -45,6 +45,9 @@ private:
     Row reread(const QList<FieldDef>& fields, const QString& where, const QVariantList& args) const;
     std::optional<Row> lockedRow(const QList<FieldDef>& fields, int key, const QVariant& keyValue) const;
     int keyColumn(const QList<FieldDef>& fields) const;
+    // The refusals of a save over a row changed or deleted since it was read.
+    QString changedMeanwhile(const QList<FieldDef>& fields, const Row& row) const;
+    QString deletedMeanwhile(const QList<FieldDef>& fields, const Row& row) const;
     Connection* m_conn;
     QString m_table;
 };

@@ -92,6 +92,7 @@ void TDataModule1::DataModuleCreate() {
         return;
     }
     m_server = settings.server ? settings.connection : QString();
+    if (const QString warning = settings.passwordWarningOnce(); !warning.isEmpty()) Msg::show(warning);
     if (settings.server) {
         if (FDConnection1.isOpen()) FDConnection1.close();
         try {

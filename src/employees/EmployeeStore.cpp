@@ -2,6 +2,7 @@
 #include "data/Dataset.h"
 #include "data/RowLocator.h"
 #include "data/AppError.h"
+#include "data/DatabaseRules.h"
 #include "data/SqlQuery.h"
 #include "employees/EmployeeRecord.h"
 
@@ -17,10 +18,16 @@ void EmployeeStore::add(const EmployeeRecord& record) {
     // " 1001 " beside "1001" would be a second key for the same employee.
     EmployeeRecord trimmed = record;
     trimmed.matricule = record.matricule.trimmed();
-    if (exists(trimmed.matricule))
-        throw AppError(QStringLiteral("Le matricule « %1 » existe déjà").arg(trimmed.matricule));
+    const QString taken = QStringLiteral("Le matricule « %1 » existe déjà").arg(trimmed.matricule);
+    if (exists(trimmed.matricule)) throw AppError(taken);
     m_ds.append();
-    writePending(trimmed);
+    try {
+        writePending(trimmed);
+    } catch (const AppError& e) {
+        // Another clerk added the same matricule between the check and the write.
+        if (const BrokenRule broken = brokenRule(e); broken.rule == DatabaseRule::KeyTaken) throw AppError(withServerDetail(taken, broken));
+        throw;
+    }
 }
 
 void EmployeeStore::modify(const QString& loadedMatricule, const EmployeeRecord& record) {

@@ -254,11 +254,12 @@ TEST_F(AbsenceFormTest, TheAmountColumnIsInViewAtTheWindowsWidth) {
     EXPECT_EQ(grid->accessibleName(), "Liste des absences");
 }
 
-TEST_F(AbsenceFormTest, ANatureWithoutDuplicationIsRefusedOnAnotherDayButAcceptedInAModification) {
+TEST_F(AbsenceFormTest, ANatureWithoutDuplicationIsRefusedOnAnotherDayAsInAModification) {
+    const QString heldOnce = "❌ Erreur: Ce type d'absence (\"MAT\") ne permet pas la duplication.\n"
+                             "Le salarié a déjà une absence de ce type.";
     AbsenceFormDriver ui;
     ui.enterAbsence("1001", "10", "4", "2025", "MAT", "1");
-    EXPECT_EQ(messages.last(), "❌ Erreur: Ce type d'absence (\"MAT\") ne permet pas la duplication.\n"
-                               "Le salarié a déjà une absence de ce type.");
+    EXPECT_EQ(messages.last(), heldOnce);
     EXPECT_EQ(absenceCount(), 4);
     ui.click("btnCancel");
 
@@ -266,8 +267,17 @@ TEST_F(AbsenceFormTest, ANatureWithoutDuplicationIsRefusedOnAnotherDayButAccepte
     ui.key(Qt::Key_F10);
     fill(ui, {{"edtCodeNA", "MAT"}});
     ui.key(Qt::Key_F12);
+    EXPECT_EQ(messages.last(), heldOnce);
+    EXPECT_EQ(absenceColumn("CODE_NA", "1001", "2025-03-12").toString(), "CP");
+    ui.click("btnCancel");
+
+    // The absence that holds the nature may change its amount.
+    ui.clickRow(ui.rowOf("1001", "03/03/2025"));
+    ui.key(Qt::Key_F10);
+    fill(ui, {{"edtABS", "2"}});
+    ui.key(Qt::Key_F12);
     EXPECT_EQ(messages.last(), kSaved);
-    EXPECT_EQ(absenceColumn("CODE_NA", "1001", "2025-03-12").toString(), "MAT");
+    EXPECT_EQ(absenceColumn("ABS", "1001", "2025-03-03").toDouble(), 2.0);
 }
 
 TEST_F(AbsenceFormTest, AMatriculeOfNoEmployeeIsRefusedEvenWhenSavedFromItsBox) {

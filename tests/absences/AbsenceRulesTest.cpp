@@ -76,7 +76,10 @@ TEST_F(AbsenceRulesTest, ANatureWithoutDuplicationIsHeldOncePerEmployee) {
     EXPECT_EQ(v.message, "❌ Erreur: Ce type d'absence (\"MAT\") ne permet pas la duplication.\n"
                          "Le salarié a déjà une absence de ce type.");
     EXPECT_TRUE(check("1002", "MAT", QDate(2025, 4, 10)).passed());   // another employee
-    EXPECT_TRUE(modify("1001", QDate(2025, 3, 12), "MAT", QDate(2025, 3, 12)).passed());   // not applied in a modification
+    // A modification into the nature is held as an addition is; the absence that holds it
+    // may still change day.
+    EXPECT_EQ(modify("1001", QDate(2025, 3, 12), "MAT", QDate(2025, 3, 12)).message, v.message);
+    EXPECT_TRUE(modify("1001", QDate(2025, 3, 3), "MAT", QDate(2025, 3, 4)).passed());
     // A nature that allows duplication, one per day.
     EXPECT_TRUE(check("1001", "CP", QDate(2025, 3, 13)).passed());
 }

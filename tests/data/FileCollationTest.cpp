@@ -1,6 +1,7 @@
 #include "absences/AbsenceLookup.h"
 #include "core/Headcount.h"
 #include "data/Schema.h"
+#include "data/SchemaLayout.h"
 #include "data/SqlQuery.h"
 #include "data/SqlValue.h"
 #include "dm/DM.h"
@@ -118,7 +119,7 @@ TEST(FileCollation, AFileOfTheEarlierBuildIsReindexedOnceOnOpen) {
         c.open();
     }
     EXPECT_EQ(shell(path, "PRAGMA integrity_check"), "ok");
-    EXPECT_EQ(shell(path, "PRAGMA user_version"), QString::number(Schema::kFormatVersion));
+    EXPECT_EQ(shell(path, "PRAGMA user_version"), QString::number(SchemaLayout::kVersion));
     EXPECT_EQ(shell(path, "SELECT count(*) FROM FONCTIONS"), QString::number(kCodes.size()));
     EXPECT_EQ(shell(path, "SELECT count(*) FROM SALARIES"), QString::number(kCodes.size()));
     EXPECT_EQ(shell(path, "SELECT NOM FROM SALARIES WHERE MATRICULE = '1_A'"), "1_A");
@@ -136,7 +137,7 @@ TEST(FileCollation, AFileOfTheEarlierBuildIsReindexedOnceOnOpen) {
 
 TEST(FileCollation, NewFilesNeedNoRepair) {
     TestDatabase db;
-    EXPECT_EQ(SqlQuery::scalar(db.connection(), "PRAGMA user_version").toInt(), Schema::kFormatVersion);
+    EXPECT_EQ(SqlQuery::scalar(db.connection(), "PRAGMA user_version").toInt(), SchemaLayout::kVersion);
 }
 
 // The orderings and comparisons the program makes ignoring letter case keep doing so

@@ -196,6 +196,21 @@ TEST_F(RegisterTest, ADuplicateMatriculeIsRefusedAndTheTypedValuesStay) {
     EXPECT_EQ(messages.last(), "Erreur: Le matricule « a1 » existe déjà");
 }
 
+TEST_F(RegisterTest, AMatriculeAnotherDeskSavedMeanwhileIsRefusedInTheRegistersOwnWords) {
+    TFormSLARIE form;
+    RegisterDriver ui(form);
+    ui.open();
+    TestDatabase::anotherDeskSavesFirst(DataModule1->FDConnection1, "SALARIES", "MATRICULE", "NOM");
+    ui.click("btnAdd");
+    ui.fillRequired("77");
+    ui.click("btnSave");
+    const QString rule = "Erreur: Le matricule « 77 » existe déjà";
+    EXPECT_TRUE(messages.last() == rule || messages.last().startsWith(rule + "\n\nRéponse du serveur : ")) << qPrintable(messages.last());
+    EXPECT_EQ(messages.last() != rule, DataModule1->FDConnection1.isServer()) << qPrintable(messages.last());
+    EXPECT_EQ(ui.edit("edtNom")->text(), "NOUVEAU");
+    EXPECT_EQ(employeeCount(), 5);
+}
+
 TEST_F(RegisterTest, AClickedEmployeeCopiedIntoANewEntryFailsOnItsMatricule) {
     TFormSLARIE form;
     RegisterDriver ui(form);
@@ -360,7 +375,7 @@ TEST_F(RegisterTest, AModificationOverAnotherClerksChangeIsRefusedAndKeepsTheirs
     other.exec("UPDATE SALARIES SET PRENOM = 'Karima' WHERE MATRICULE = '1'");
 
     ui.click("btnSave");
-    EXPECT_TRUE(messages.last().startsWith("Erreur: L'enregistrement « 1 » a été modifié par un autre poste depuis qu'il a été lu"))
+    EXPECT_TRUE(messages.last().startsWith("Erreur: Le salarié « 1 » a été modifié par un autre poste depuis qu'il a été lu"))
         << messages.last().toStdString();
     EXPECT_EQ(stored("1", "PRENOM").toString(), "Karima");
     EXPECT_EQ(stored("1", "NOM").toString(), "BENALI");

@@ -443,6 +443,22 @@ TEST_P(EditorPattern, AFailedInsertKeepsTheDatabaseAndTheTypedEntry) {
     EXPECT_EQ(storedRows(), GetParam().demoRows);
 }
 
+TEST_P(EditorPattern, ACodeAnotherDeskSavedMeanwhileIsRefusedInTheEditorsOwnWords) {
+    open();
+    TestDatabase::anotherDeskSavesFirst(connection(), GetParam().table, GetParam().codeField, GetParam().labelField);
+    typeNewRow("NEW", "Nouveau", "");
+    messages.clear();
+    ui->click("btnSave");
+
+    const QString rule = "Ce code existe déjà" + GetParam().bang;
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.last() == rule || messages.last().startsWith(rule + "\n\nRéponse du serveur : ")) << qPrintable(messages.last());
+    EXPECT_EQ(messages.last() != rule, connection().isServer()) << qPrintable(messages.last());
+    EXPECT_TRUE(inEntryMode());
+    EXPECT_EQ(ui->text("edtCode"), "NEW");
+    EXPECT_EQ(storedRows(), GetParam().demoRows);
+}
+
 TEST_P(EditorPattern, AFailedUpdateKeepsTheStoredAndListedRow) {
     const EditorCase& p = GetParam();
     open();

@@ -20,7 +20,7 @@ protected:
         Regional::setLocaleOverride(QLocale(QLocale::French, QLocale::France));
         run("INSERT INTO configuration (ID, HeuresMensuelles, HeuresAnnuelles) VALUES (1, 160, 2080)");
         run("INSERT INTO NATURE_ABS (CODE_NA, LIBELLE_NA, UNITE, EST_VRAI_ABSENCE, RETIRE_PANIER, DUPLICATE) VALUES "
-            "('CP', 'Congé payé', 'Jours', 1, 0, 0), ('RET', 'Retard', 'Heures', 1, 0, 0)");
+            "('CP', 'Congé payé', 'Jours', 1, 0, 1), ('RET', 'Retard', 'Heures', 1, 0, 1)");
         run("INSERT INTO CENTRE_DE_FRAIS (CODE_CF, LIBELLE_CF) VALUES ('100', 'Administration'), ('200', 'Production')");
     }
     void TearDown() override { Regional::clearLocaleOverride(); }

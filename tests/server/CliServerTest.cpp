@@ -145,3 +145,89 @@ TEST(CliServer, AnUnreachableServerIsOneClearLine) {
 }
 
 } // namespace
+
+#include "data/Connection.h"
+#include "data/ServerConnection.h"
+#include "data/ServerSchema.h"
+#include <QFile>
+#include <cstdio>
+#include <functional>
+#include <unistd.h>
+
+namespace {
+
+TEST(CliServer, MigrateListsKeysTheServerWouldHoldEqualBeforeCopyingAnything) {
+    TestServer server;
+    ASSERT_TRUE(server.isReady());
+    QTemporaryDir dir;
+    const QString file = dir.filePath("clés.mdb");
+    ASSERT_EQ(cli({"init", file}).code, 0);
+    {
+        // Told apart by the file (its NOCASE folds ASCII letters only, and compares bytes).
+        Connection c;
+        c.setDatabase(file);
+        c.open();
+        c.exec(Schema::dropRulesSql());
+        c.exec(QStringLiteral("INSERT INTO SALARIES (MATRICULE) VALUES ('É1'), ('é1'), ('E2');"
+                              "INSERT INTO FONCTIONS (CODE_FO) VALUES ('%1'), ('%2'), ('x');"
+                              "INSERT INTO ABSSENCES (MATRICULE_SA, [DATE], CODE_NA, ABS) VALUES "
+                              "('E2', '2026-03-03 00:00:00', 'CP', 1), ('e2', '2026-03-03 00:00:00', 'CP', 1), "
+                              "('E2', '2026-03-04 00:00:00', 'CP', 1)")
+                   .arg(QString::fromUtf8("caf\xc3\xa9"), QString::fromUtf8("cafe\xcc\x81")));   // é composed, e and its accent
+    }
+    const CliRun r = cli({"migrate", "--from", file, "--to", server.conninfo()});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+    for (const QString& listed : {QStringLiteral("ABSSENCES (MATRICULE_SA, DATE) « E2 » = « e2 » le 2026-03-03 00:00:00"),
+                                  QStringLiteral("FONCTIONS.CODE_FO « ") + QString::fromUtf8("cafe\xcc\x81") + " » = « " +
+                                      QString::fromUtf8("caf\xc3\xa9") + " »",
+                                  QStringLiteral("SALARIES.MATRICULE « É1 » = « é1 »")})
+        EXPECT_TRUE(r.err.contains(listed)) << listed.toStdString() << "\n" << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("rien n'a été écrit")) << r.err.toStdString();
+    ServerConnection pg(server.conninfo());
+    EXPECT_EQ(ServerSchema::tableCount(pg), 0);
+}
+
+// What the process writes on its real error output while fn runs (libpq writes there).
+QByteArray standardErrorOf(const std::function<void()>& fn) {
+    std::fflush(stderr);
+    char path[] = "/tmp/tolve-stderr-XXXXXX";
+    const int file = mkstemp(path);
+    const int saved = dup(2);
+    dup2(file, 2);
+    fn();
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    QFile f(QString::fromLocal8Bit(path));
+    f.open(QIODevice::ReadOnly);
+    const QByteArray written = f.readAll();
+    close(file);
+    unlink(path);
+    return written;
+}
+
+TEST(CliServer, AnErrorIsOneLineWhateverTheServerAddsAndQueryReadsDollarQuotes) {
+    TestServer server;
+    ASSERT_TRUE(server.isReady());
+    {
+        ServerConnection pg(server.conninfo());
+        ServerSchema::create(pg);
+        pg.exec("CREATE FUNCTION public.avertir() RETURNS integer LANGUAGE plpgsql AS $$ BEGIN "
+                "RAISE WARNING 'premier avertissement'; "
+                "RAISE EXCEPTION 'échec voulu' USING DETAIL = E'sur\\ndeux lignes', HINT = 'un conseil'; END $$");
+    }
+    CliRun r;
+    const QByteArray written = standardErrorOf([&] { r = cli({"query", "--server", server.conninfo(), "SELECT public.avertir()"}); });
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("échec voulu sur deux lignes un conseil")) << r.err.toStdString();
+    EXPECT_TRUE(written.isEmpty()) << written.toStdString();
+
+    // A semicolon, a bracket or a parameter's mark inside dollar quotes are text.
+    r = cli({"query", "--server", server.conninfo(), "SELECT $$a;b$$ AS t, $x$:Nom [y] ?$x$ AS u, E'c\\'d;' AS v"});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "t,u,v\na;b,:Nom [y] ?,c'd;\n");
+}
+
+} // namespace

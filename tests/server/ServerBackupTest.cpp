@@ -113,7 +113,7 @@ TEST_F(ServerBackupTest, AFileThatIsNoBackupOfTheProgramLeavesTheDatabaseAsItWas
     const QString otherProgram = dir.filePath("autre.dump");
     {
         ServerConnection pg(empty.conninfo());
-        pg.exec("CREATE TABLE clients (id integer)");
+        pg.exec("CREATE TABLE public.clients (id integer)");
     }
     ServerBackup(empty.conninfo(), nullptr).backup(otherProgram);
 
@@ -138,6 +138,91 @@ TEST_F(ServerBackupTest, ABackupThatCannotBeWrittenLeavesNoFileBehind) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "plus ancienne");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"s.dump"});
+}
+
+} // namespace
+
+#include <functional>
+
+namespace {
+
+// Calls a hook when the restore says it has reached a step.
+struct HookedProgress : BackupProgress {
+    QString step;
+    std::function<void()> hook;
+    void setText(const QString& text) override {
+        if (text == step && hook) std::exchange(hook, nullptr)();
+    }
+    void processEvents() override {}
+};
+
+TEST_F(ServerBackupTest, ARoleThatCouldNotFinishTheRestoreIsRefusedBeforeAnythingStarts) {
+    const QString saved = dir.filePath("s.dump");
+    ServerBackup(server.conninfo(), nullptr).backup(saved);
+    ServerConnection admin(server.conninfo());
+    admin.exec("DO $$ BEGIN CREATE ROLE tolve_clerk LOGIN; EXCEPTION WHEN duplicate_object THEN NULL; END $$");
+    admin.exec("DO $$ BEGIN CREATE ROLE tolve_owner LOGIN NOCREATEDB; EXCEPTION WHEN duplicate_object THEN NULL; END $$");
+    const struct {
+        const char* role;
+        QString refusal;
+    } cases[] = {
+        {"tolve_clerk", "Restauration impossible : la " + admin.describe() + " appartient au rôle « tolve_owner », et seul ce "
+                        "rôle peut la remplacer (connecté ici en tant que « tolve_clerk »). Rien n'a été modifié."},
+        {"tolve_owner", "Restauration impossible : le rôle « tolve_owner » n'a pas le droit de créer une base sur le serveur, ce que "
+                        "la restauration fait avant de remplacer la " + admin.describe() + " (ALTER ROLE tolve_owner CREATEDB). "
+                        "Rien n'a été modifié."},
+    };
+    admin.exec(QStringLiteral("ALTER DATABASE %1 OWNER TO tolve_owner").arg(server.name()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.role);
+        const QString autoBackup = dir.filePath(QStringLiteral("auto_%1.dump").arg(c.role));
+        try {
+            ServerBackup(server.conninfo() + " user=" + c.role, nullptr).restore(saved, autoBackup, at);
+            FAIL() << "restored";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.text(), c.refusal);
+        }
+        EXPECT_FALSE(QFile::exists(autoBackup));
+        EXPECT_TRUE(leftoverDatabases().isEmpty()) << leftoverDatabases().join(' ').toStdString();
+    }
+    EXPECT_EQ(serverAbsences(), fileAbsences());
+}
+
+TEST_F(ServerBackupTest, ADeskConnectingDuringTheRestoreLeavesTheDatabaseAsItWasAndNoCopyBehind) {
+    const QString saved = dir.filePath("s.dump");
+    ServerBackup(server.conninfo(), nullptr).backup(saved);
+    {
+        ServerConnection pg(server.conninfo());
+        pg.exec("DELETE FROM mission_orders");
+    }
+    std::unique_ptr<ServerConnection> desk;
+    HookedProgress progress;
+    progress.step = "Restauration des données...";
+    progress.hook = [&] { desk = std::make_unique<ServerConnection>(server.conninfo()); };
+    try {
+        ServerBackup(server.conninfo(), &progress).restore(saved, dir.filePath("auto.dump"), at);
+        FAIL() << "restored under another desk's feet";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.text(), "Restauration impossible : d'autres postes utilisent la base « " + server.name() +
+                                " ». Demandez-leur de fermer TOLVE, puis recommencez. Rien n'a été modifié.");
+    }
+    ASSERT_TRUE(desk);
+    EXPECT_EQ(desk->scalar("SELECT count(*) FROM mission_orders").toInt(), 0);
+    EXPECT_TRUE(leftoverDatabases().isEmpty()) << leftoverDatabases().join(' ').toStdString();
+}
+
+TEST_F(ServerBackupTest, WhatARestoreLeftWhenTheServerStoppedIsDroppedByTheNext) {
+    const QString saved = dir.filePath("s.dump");
+    ServerBackup(server.conninfo(), nullptr).backup(saved);
+    {
+        ServerConnection admin(TestServer::clusterConninfo("postgres"));
+        admin.exec(QStringLiteral("CREATE DATABASE %1_restauration_20250101_000000").arg(server.name()));
+        admin.exec(QStringLiteral("CREATE DATABASE %1_avant_20250101_000000").arg(server.name()));
+    }
+    ASSERT_EQ(leftoverDatabases().size(), 2);
+    ServerBackup(server.conninfo(), nullptr).restore(saved, dir.filePath("auto.dump"), at);
+    EXPECT_TRUE(leftoverDatabases().isEmpty()) << leftoverDatabases().join(' ').toStdString();
+    EXPECT_EQ(serverAbsences(), fileAbsences());
 }
 
 } // namespace

@@ -25,6 +25,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(server.isReady());
         pg = std::make_unique<ServerConnection>(server.conninfo());
+        ServerSchema::ensureSchema(*pg);
         pg->exec(ServerSchema::collationSql() + ServerSchema::functionsSql());
     }
     void expectBoth(const Case& c) {

@@ -97,3 +97,58 @@ TEST_F(ServerPasswordTest, AClerkWhoGivesUpIsToldWhyNothingOpened) {
 }
 
 } // namespace
+
+#include "core/ServerBackup.h"
+#include "support/ScopedOverrides.h"
+
+namespace {
+
+// The server's tools get a password of the connection text through their environment: a
+// command line is seen by every user of the machine (ps).
+TEST_F(ServerPasswordTest, TheServersToolsNeverGetThePasswordOnTheirCommandLine) {
+    const QString real = ServerBackup::tool("pg_dump");
+    QTemporaryDir bin;
+    const QString seen = bin.filePath("arguments");
+    {
+        QFile wrapper(bin.filePath("pg_dump"));
+        ASSERT_TRUE(wrapper.open(QIODevice::WriteOnly));
+        wrapper.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + seen.toUtf8() + "'\nexec '" + real.toUtf8() + "' \"$@\"\n");
+        wrapper.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    ScopedEnvironment path("PATH", bin.path() + ":" + qEnvironmentVariable("PATH"));
+    const QString target = folder.filePath("s.dump");
+    ServerBackup(conninfo + " password=sésame", nullptr).backup(target);
+    EXPECT_TRUE(QFile::exists(target));
+    QFile arguments(seen);
+    ASSERT_TRUE(arguments.open(QIODevice::ReadOnly));
+    const QByteArray line = arguments.readAll();
+    EXPECT_TRUE(line.contains("user=") && line.contains("tolve_pw")) << line.toStdString();
+    EXPECT_FALSE(line.contains("sésame")) << line.toStdString();
+}
+
+// A password written in tolve.ini opens the connection, with a warning given once a run
+// when others may read the file.
+TEST_F(ServerPasswordTest, APasswordInTheSettingsFileIsWarnedAboutOnceWhenOthersCanReadIt) {
+    const QString path = folder.filePath("tolve.ini");
+    {
+        QFile ini(path);
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Database]\nEngine=postgresql\nConnection=" + conninfo.toUtf8() + " password=sésame\n");
+    }
+    const QString warning = "Le mot de passe du serveur est écrit dans le fichier \"" + path + "\", que d'autres utilisateurs de "
+                            "cet ordinateur peuvent lire. Retirez-le de ce fichier : mettez-le dans votre fichier de mots de passe "
+                            "de PostgreSQL (~/.pgpass, lisible par vous seul), ou laissez le programme vous le demander au démarrage.";
+    const auto opened = [&] {
+        messages.clear();
+        TDataModule1 dm;
+        EXPECT_TRUE(dm.FDConnection1.isOpen());
+        return messages.texts();
+    };
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(opened(), QStringList());
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    EXPECT_EQ(opened(), QStringList{warning});
+    EXPECT_EQ(opened(), QStringList());
+}
+
+} // namespace

@@ -8,6 +8,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 #include <future>
+#include <latch>
+#include <map>
 
 namespace {
 
@@ -73,8 +75,46 @@ TEST_F(ServerRulesTest, TwoClerksCannotBothGiveANatureThatIsHeldOnce) {
     EXPECT_NO_THROW(b->exec(insertAbsence("E2", "2026-03-09", "MAT")));
     EXPECT_NO_THROW(b->exec(insertAbsence("E1", "2026-03-10", "CP")));
     EXPECT_NO_THROW(b->exec(insertAbsence("E1", "2026-03-11", "CP")));
-    // As in the program, the rule is one of new absences: a modification is not refused by it.
-    EXPECT_NO_THROW(b->exec("UPDATE abssences SET code_na = 'MAT' WHERE \"date\" = '2026-03-11'"));
+    // A modification into the nature is held as an addition is; one of another field passes.
+    EXPECT_THROW(b->exec("UPDATE abssences SET code_na = 'MAT' WHERE \"date\" = '2026-03-11'"), ServerError);
+    EXPECT_THROW(b->exec("UPDATE abssences SET matricule_sa = 'e1' WHERE matricule_sa = 'E2'"), ServerError);
+    EXPECT_NO_THROW(b->exec("UPDATE abssences SET abs = 2, \"date\" = '2026-03-03' WHERE code_na = 'MAT' AND matricule_sa = 'E1'"));
+}
+
+TEST_F(ServerRulesTest, TenClerksModifyingAtOnceGiveTheNatureOnce) {
+    constexpr int clerks = 10;
+    for (int day = 1; day <= clerks; ++day) a->exec(insertAbsence("E1", qPrintable(QStringLiteral("2026-04-%1").arg(day, 2, 10, QLatin1Char('0'))), "CP"));
+    std::vector<std::unique_ptr<ServerConnection>> desks;
+    for (int i = 0; i < clerks; ++i) desks.push_back(std::make_unique<ServerConnection>(server.conninfo()));
+    std::latch start(clerks);
+    std::vector<std::future<std::string>> saves;
+    for (int i = 0; i < clerks; ++i)
+        saves.push_back(std::async(std::launch::async, [&, i]() -> std::string {
+            start.arrive_and_wait();
+            try {
+                desks[size_t(i)]->exec(QStringLiteral("UPDATE abssences SET code_na = 'MAT' WHERE \"date\" = '2026-04-%1'")
+                                           .arg(i + 1, 2, 10, QLatin1Char('0')));
+                return "saved";
+            } catch (const ServerError& e) {
+                return e.constraint().toStdString();
+            }
+        }));
+    std::map<std::string, int> outcomes;
+    for (auto& s : saves) ++outcomes[s.get()];
+    EXPECT_EQ(outcomes, (std::map<std::string, int>{{"saved", 1}, {ServerSchema::kNatureHeldOnce, clerks - 1}}));
+    EXPECT_EQ(a->scalar("SELECT count(*) FROM abssences WHERE code_na = 'MAT'").toInt(), 1);
+}
+
+TEST_F(ServerRulesTest, AModificationRacingAnAdditionGivesTheNatureOnce) {
+    a->exec(insertAbsence("E1", "2026-03-02", "CP"));
+    a->exec(insertAbsence("E1", "2026-03-03", "CP"));
+    const QString modify = QStringLiteral("UPDATE abssences SET code_na = 'MAT' WHERE \"date\" = '2026-03-02'");
+    EXPECT_EQ(raceAgainstOpenTransaction(modify, insertAbsence("E1", "2026-03-09", "MAT")), ServerSchema::kNatureHeldOnce);
+    a->exec("DELETE FROM abssences WHERE code_na = 'MAT'");
+    EXPECT_EQ(raceAgainstOpenTransaction(insertAbsence("E1", "2026-03-09", "MAT"),
+                                         "UPDATE abssences SET code_na = 'MAT' WHERE \"date\" = '2026-03-03'"),
+              ServerSchema::kNatureHeldOnce);
+    EXPECT_EQ(a->scalar("SELECT count(*) FROM abssences WHERE code_na = 'MAT'").toInt(), 1);
 }
 
 TEST_F(ServerRulesTest, AMissionNumberIsTakenOnce) {
@@ -99,6 +139,7 @@ TEST(ServerRulesCopy, AFileKeepsItsHistoryButTwoAbsencesOnOneDayAreRefused) {
     TestServer server;
     ASSERT_TRUE(server.isReady());
     TestDatabase file;
+    file.acceptRowsTheRulesRefuse();
     file.exec("INSERT INTO SALARIES (MATRICULE) VALUES ('E1');"
               "INSERT INTO NATURE_ABS (CODE_NA, DUPLICATE) VALUES ('MAT', 0);"
               // A nature held once, twice: a modification may have made it so, and it stays.

@@ -85,7 +85,10 @@ TDataModule1& TestDatabase::openDataModule() {
 void TestDatabase::closeDataModule() { m_dm.reset(); }
 
 void TestDatabase::acceptRowsTheRulesRefuse() {
-    if (!m_conn.isServer()) return;
+    if (!m_conn.isServer()) {
+        m_conn.exec(Schema::dropRulesSql());
+        return;
+    }
     m_conn.server()->exec(QStringLiteral("DROP INDEX \"%1\"; DROP TRIGGER \"%2\" ON abssences")
                     .arg(QLatin1String(ServerSchema::kOneAbsenceADay), QLatin1String(ServerSchema::kNatureHeldOnce)));
 }
@@ -132,4 +135,19 @@ void TestDatabase::refuseWrites(Connection& c, const QString& name, const QStrin
 void TestDatabase::allowWrites(Connection& c, const QString& name, const QString& table) {
     c.exec(c.isServer() ? QStringLiteral("DROP TRIGGER %1 ON %2; DROP FUNCTION %1_fn()").arg(name, table)
                         : QStringLiteral("DROP TRIGGER %1").arg(name));
+}
+
+void TestDatabase::anotherDeskSavesFirst(Connection& c, const QString& table, const QString& keyColumn, const QString& labelColumn) {
+    if (c.isServer()) {
+        c.exec(QStringLiteral("CREATE FUNCTION autre_poste_fn() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                              "IF pg_trigger_depth() = 1 THEN INSERT INTO %1 (%2, %3) VALUES (NEW.%2, 'autre poste'); END IF; "
+                              "RETURN NEW; END $$; "
+                              "CREATE TRIGGER autre_poste BEFORE INSERT ON %1 FOR EACH ROW EXECUTE FUNCTION autre_poste_fn()")
+                   .arg(table.toLower(), keyColumn.toLower(), labelColumn.toLower()));
+        return;
+    }
+    // SQLite's triggers do not fire again for what a trigger writes.
+    c.exec(QStringLiteral("CREATE TRIGGER autre_poste BEFORE INSERT ON [%1] BEGIN "
+                          "INSERT INTO [%1] ([%2], [%3]) VALUES (NEW.[%2], 'autre poste'); END")
+               .arg(table, keyColumn, labelColumn));
 }

@@ -39,8 +39,8 @@ public:
     TDataModule1& openDataModule();
     void closeDataModule();
     // Lets the fixture write rows the program's rules refuse (two absences a day, a nature
-    // held twice), as a database filled by an earlier program may hold them: the file
-    // holds no such rule; on the server, its index and trigger are dropped.
+    // held twice), as a database filled by an earlier program may hold them: the file's
+    // triggers, the server's index and trigger are dropped.
     void acceptRowsTheRulesRefuse();
     // Opens another connection on the same database, as another program would.
     void openAnother(Connection& other) const;
@@ -54,6 +54,10 @@ public:
     static void refuseWrites(Connection& c, const QString& name, const QString& event, const QString& table,
                              const QString& reason);
     static void allowWrites(Connection& c, const QString& name, const QString& table);
+    // Another desk saves the same key first: each row added to the table is preceded, in
+    // the same statement, by one of the same key (label "autre poste"), so the database
+    // refuses the addition by the key, after any check the program made before it.
+    static void anotherDeskSavesFirst(Connection& c, const QString& table, const QString& keyColumn, const QString& labelColumn);
 
     // The day the demonstration data are built around, so that tests do not change with the calendar.
     static QDate demoDay() { return QDate(2026, 3, 18); }

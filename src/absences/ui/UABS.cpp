@@ -7,6 +7,7 @@
 #include "absences/DateMemory.h"
 #include "dm/DM.h"
 #include "data/AppError.h"
+#include "data/DatabaseRules.h"
 #include "data/Regional.h"
 #include "employees/ui/USLALRIE.h"
 #include "reference/ui/UN_ABS.h"
@@ -245,6 +246,9 @@ bool TFormABS::writeAbsence(const QString& matricule, const QString& code, const
             return false;
         }
         return true;
+    } catch (const RuleRefusal& e) {
+        Msg::show(e.text());
+        return false;
     } catch (const AppError& e) {
         Msg::show(QStringLiteral("Erreur lors de la sauvegarde: ") + e.text());
         return false;

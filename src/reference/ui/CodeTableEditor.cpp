@@ -1,5 +1,6 @@
 #include "reference/ui/CodeTableEditor.h"
 #include "data/AppError.h"
+#include "data/DatabaseRules.h"
 #include "core/EditorFilter.h"
 #include "employees/LookupEntries.h"
 #include "services/MessageService.h"
@@ -198,7 +199,11 @@ void CodeTableEditor::btnSaveClick() {
         // The pending row goes first, so the list and the database keep their state
         // while the message is up; the typed values stay for another try.
         cancelPending();
-        Msg::show(m_setup.texts.saveErrorPrefix + e.text());
+        // Another clerk saved the same code first: the database kept theirs.
+        if (const BrokenRule broken = brokenRule(e); broken.rule == DatabaseRule::KeyTaken)
+            Msg::show(withServerDetail(m_setup.texts.duplicateCode, broken));
+        else
+            Msg::show(m_setup.texts.saveErrorPrefix + e.text());
     }
 }
 
