@@ -7,10 +7,14 @@
 //                       or the server (1)
 //   BM_DataModuleOn     the data module created with every dataset opened as at start, and
 //                       the absence window's first screen read, from the file (0) or the server (1)
+//   BM_ServerSearch     the absence list searched on the server at about a million
+//                       absences: a surname, a matricule, a text matching nothing
 //   BM_ClerkLoad        ten clerks saving 200 absences and 20 mission orders each, as fast
 //                       as they can; the 50th and 99th percentile of a save, the refusals,
 //                       and a check that no write was lost or doubled
 #include "BenchDatabases.h"
+#include "absences/AbsenceListQuery.h"
+#include "data/SqlQuery.h"
 #include "data/Connection.h"
 #include "data/DataTransfer.h"
 #include "data/AppPaths.h"
@@ -196,6 +200,26 @@ void BM_DataModuleOn(benchmark::State& state) {
 }
 BENCHMARK(BM_DataModuleOn)->Args({0, 10000})->Args({1, 10000})->ArgNames({"server", "employees"})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What a search typed in the absence window costs: the list read again for the text,
+// counted, and its first screen read.
+void BM_ServerSearch(benchmark::State& state) {
+    static const char* const kSearches[] = {"BENYAHIA", "21935", "zzqxw"};
+    const QString path = BenchDatabases::path(20000, 24);
+    Connection c;
+    c.openServer(serverCopyOf(path));
+    QueryDataset list(&c, QStringLiteral("FDQueryAbsence"));
+    AbsenceListQuery::load(list, QString());
+    double rows = 0;
+    for (auto _ : state) {
+        AbsenceListQuery::load(list, QString::fromLatin1(kSearches[state.range(0)]));
+        rows = list.recordCount();
+        for (int r = 0; r < 40 && r < rows; ++r) benchmark::DoNotOptimize(list.visibleValue(r, 0));
+    }
+    state.counters["rows"] = rows;
+    state.counters["absences"] = double(SqlQuery::scalar(c, QStringLiteral("SELECT COUNT(*) FROM ABSSENCES")).toLongLong());
+}
+BENCHMARK(BM_ServerSearch)->Arg(0)->Arg(1)->Arg(2)->ArgName("search")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ClerkLoad(benchmark::State& state) {
     constexpr int kClerks = 10, kAbsences = 200, kMissions = 20, kEmployees = 10000;

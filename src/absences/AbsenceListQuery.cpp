@@ -3,6 +3,7 @@
 #include "data/QueryDataset.h"
 #include "data/SqlQuery.h"
 #include <QStringList>
+#include <initializer_list>
 
 namespace {
 
@@ -11,13 +12,22 @@ QString beginsWithSearch(const QString& column) {
     return QStringLiteral("substr(%1, 1, length(CAST(:Search AS TEXT))) = CAST(:Search AS TEXT) COLLATE FRENCH_NOCASE").arg(column);
 }
 
-QString employeeMatches() {
+// For an engine whose planner chooses: both sides folded to lower case, the prefix tested
+// in the binary order, so that the employees' search indexes answer it as a range.
+QString beginsWithSearchIndexed(const QString& column) {
+    return QStringLiteral("lower(%1) COLLATE ucs_basic ^@ (lower(CAST(:Search AS TEXT) COLLATE FRENCH_NOCASE) COLLATE ucs_basic)").arg(column);
+}
+
+QString matchesAny(std::initializer_list<const char*> columns, bool indexed) {
     QStringList tests;
-    for (const char* column : {"MATRICULE", "NOM", "PRENOM"}) tests << beginsWithSearch(QLatin1String(column));
+    for (const char* column : columns)
+        tests << (indexed ? beginsWithSearchIndexed(QLatin1String(column)) : beginsWithSearch(QLatin1String(column)));
     return tests.join(QStringLiteral(" OR "));
 }
 
-QString natureMatches() { return beginsWithSearch(QStringLiteral("LIBELLE_NA")); }
+QString employeeMatches(bool indexed = false) { return matchesAny({"MATRICULE", "NOM", "PRENOM"}, indexed); }
+
+QString natureMatches(bool indexed = false) { return matchesAny({"LIBELLE_NA"}, indexed); }
 
 // Walking the date index costs about 2.4 times as much per absence as reading the table
 // in its own order (measured on a million absences), and has read about
@@ -33,7 +43,7 @@ constexpr qint64 kDateWalkBreakEven = 600;
 QString AbsenceListQuery::sql(const QString& search, Reading reading) {
     QString text = QStringLiteral(
         "SELECT SALARIES.MATRICULE, SALARIES.NOM, SALARIES.PRENOM, ABSSENCES.[DATE], ABSSENCES.CODE_NA, "
-        "ABSSENCES.ABS, NATURE_ABS.LIBELLE_NA "
+        "ABSSENCES.ABS, NATURE_ABS.LIBELLE_NA, ABSSENCES.ID "
         "FROM (ABSSENCES CROSS JOIN NATURE_ABS ON NATURE_ABS.CODE_NA = ABSSENCES.CODE_NA COLLATE FRENCH_NOCASE) "
         "CROSS JOIN SALARIES ON ABSSENCES.MATRICULE_SA = SALARIES.MATRICULE COLLATE FRENCH_NOCASE");
     const bool searching = !search.trimmed().isEmpty();
@@ -56,15 +66,28 @@ QString AbsenceListQuery::sql(const QString& search, Reading reading) {
     return text + QStringLiteral(" ORDER BY %1ABSSENCES.[DATE] DESC, ABSSENCES.ID").arg(scan ? QStringLiteral("+") : QString());
 }
 
-QString AbsenceListQuery::serverSql(const QString& search) {
-    QString text = QStringLiteral(
+// The employees and natures the search names are found first, among their few rows and
+// through the employees' search indexes; their absences then through the indexes on the
+// employee and the nature; the list is joined from those absences' numbers. A search
+// that names few employees (or none) reads few absences, however many are stored.
+QString AbsenceListQuery::plannedSql(const QString& search) {
+    const QString columns = QStringLiteral(
         "SELECT SALARIES.MATRICULE, SALARIES.NOM, SALARIES.PRENOM, ABSSENCES.[DATE], ABSSENCES.CODE_NA, "
-        "ABSSENCES.ABS, NATURE_ABS.LIBELLE_NA "
-        "FROM ABSSENCES JOIN NATURE_ABS ON NATURE_ABS.CODE_NA = ABSSENCES.CODE_NA COLLATE FRENCH_NOCASE "
+        "ABSSENCES.ABS, NATURE_ABS.LIBELLE_NA, ABSSENCES.ID ");
+    const QString joins = QStringLiteral(
+        "JOIN NATURE_ABS ON NATURE_ABS.CODE_NA = ABSSENCES.CODE_NA COLLATE FRENCH_NOCASE "
         "JOIN SALARIES ON ABSSENCES.MATRICULE_SA = SALARIES.MATRICULE COLLATE FRENCH_NOCASE");
-    if (!search.trimmed().isEmpty())
-        text += QStringLiteral(" WHERE %1 OR %2").arg(employeeMatches(), natureMatches());
-    return text + QStringLiteral(" ORDER BY ABSSENCES.[DATE] DESC, ABSSENCES.ID");
+    const QString order = QStringLiteral(" ORDER BY ABSSENCES.[DATE] DESC, ABSSENCES.ID");
+    if (search.trimmed().isEmpty()) return columns + QStringLiteral("FROM ABSSENCES ") + joins + order;
+    const QString found = QStringLiteral(
+        "(SELECT A.ID FROM SALARIES S JOIN ABSSENCES A ON A.MATRICULE_SA = S.MATRICULE COLLATE FRENCH_NOCASE WHERE %1"
+        " UNION SELECT A.ID FROM NATURE_ABS N JOIN ABSSENCES A ON A.CODE_NA = N.CODE_NA COLLATE FRENCH_NOCASE WHERE %2) FOUND")
+        .arg(matchesAny({"S.MATRICULE", "S.NOM", "S.PRENOM"}, true), matchesAny({"N.LIBELLE_NA"}, true));
+    return columns + QStringLiteral("FROM ") + found + QStringLiteral(" JOIN ABSSENCES ON ABSSENCES.ID = FOUND.ID ") + joins + order;
+}
+
+QString AbsenceListQuery::sqlFor(const Connection& c, const QString& search) {
+    return c.isOpen() && !c.has(Capability::PlanAsWritten) ? plannedSql(search.trimmed()) : sql(search.trimmed());
 }
 
 AbsenceListQuery::Reading AbsenceListQuery::readingFor(qint64 matchedEmployees, qint64 employees, qint64 absences,
@@ -76,11 +99,12 @@ AbsenceListQuery::Reading AbsenceListQuery::readingFor(qint64 matchedEmployees, 
 
 void AbsenceListQuery::load(QueryDataset& list, const QString& search) {
     const QString t = search.trimmed();
-    list.close();
-    if (list.connection() && list.connection()->isServer()) {
-        list.setSql(serverSql(t));
-        if (!t.isEmpty()) list.setParam(QStringLiteral("Search"), t);
-        list.open();
+    QVariantMap params;
+    if (!t.isEmpty()) params.insert(QStringLiteral("Search"), t);
+    // Each row is one absence: its number identifies it, whatever the engine reads.
+    list.setKeyField(QStringLiteral("ID"));
+    if (!list.connection() || !list.connection()->isOpen() || !list.connection()->has(Capability::PlanAsWritten)) {
+        list.reload(plannedSql(t), params);
         return;
     }
     Reading reading = Reading::DateOrder;
@@ -95,7 +119,5 @@ void AbsenceListQuery::load(QueryDataset& list, const QString& search) {
         figures.next();
         reading = readingFor(figures.intValue(1), figures.intValue(0), figures.intValue(3), figures.intValue(2) != 0);
     }
-    list.setSql(sql(t, reading));
-    if (!t.isEmpty()) list.setParam(QStringLiteral("Search"), t);
-    list.open();
+    list.reload(sql(t, reading), params);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 
+class Connection;
 class QueryDataset;
 
 // The list of absences with their employee and nature, newest first, narrowed to the
@@ -15,12 +16,15 @@ public:
     enum class Reading { DateOrder, WholeScan };
 
     static QString sql(const QString& search, Reading reading = Reading::DateOrder);
-    // The same rows in the same order as a PostgreSQL server reads them (plain joins, whose
-    // order its planner chooses; the search tested on the joined rows).
-    static QString serverSql(const QString& search);
+    // The same rows in the same order for an engine whose planner chooses how to read them
+    // (plain joins; the search tested on the joined rows).
+    static QString plannedSql(const QString& search);
+    // The text the connection's engine reads best for a search, without looking at the data.
+    static QString sqlFor(const Connection& c, const QString& search);
     // The reading that answers sooner, from the number of employees the search matches
     // among all of them, the number of absences stored and whether a nature matches.
     static Reading readingFor(qint64 matchedEmployees, qint64 employees, qint64 absences, bool natureMatches);
-    // Closes the dataset, gives it the text and the search, and opens it. Throws AppError.
+    // Gives the dataset the text and the search, and reads it; a list that cannot be read
+    // again (the database unreachable) keeps the rows it shows. Throws AppError.
     static void load(QueryDataset& list, const QString& search);
 };

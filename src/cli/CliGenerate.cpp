@@ -1,6 +1,6 @@
 #include "cli/Cli.h"
 #include "cli/CliCommands.h"
-#include "cli/NewDatabaseFile.h"
+#include "data/NewDatabaseFile.h"
 #include "cli/SyntheticData.h"
 #include "data/Connection.h"
 #include <stdexcept>

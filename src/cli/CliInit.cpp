@@ -1,13 +1,11 @@
 #include "cli/CliCommands.h"
 #include "cli/Cli.h"
 #include "cli/DemoData.h"
-#include "cli/NewDatabaseFile.h"
+#include "data/NewDatabaseFile.h"
 #include "data/AppError.h"
 #include "data/Clock.h"
 #include "data/Connection.h"
-#include "data/DataTransfer.h"
-#include "data/ServerConnection.h"
-#include "data/ServerSchema.h"
+#include "data/DatabaseCopy.h"
 #include <QTemporaryDir>
 #include <stdexcept>
 
@@ -18,9 +16,9 @@ void fillDemo(bool demo, Connection& c) {
 
 // The same company as in a new file: made in a file first, then copied in one transaction.
 void initServer(const QString& conninfo, bool demo, QTextStream& out) {
-    ServerConnection server(conninfo);
+    QString created;
     if (!demo) {
-        ServerSchema::create(server);
+        created = DatabaseCopy::createOnServer(conninfo);
     } else {
         QTemporaryDir dir;
         if (!dir.isValid()) throw AppError(QStringLiteral("Impossible de créer un dossier temporaire pour la démonstration."));
@@ -29,11 +27,9 @@ void initServer(const QString& conninfo, bool demo, QTextStream& out) {
         Connection file;
         file.setDatabase(path);
         file.open();
-        if (ServerSchema::tableCount(server) > 0)
-            throw AppError(QStringLiteral("La %1 contient déjà des tables du programme : elle n'a pas été modifiée.").arg(server.describe()));
-        DataTransfer::fileToServer(file, server, false);
+        created = DatabaseCopy::fileToEmptyServer(file, conninfo);
     }
-    out << "Base créée : " << server.describe() << (demo ? " (données de démonstration)" : "") << "\n";
+    out << "Base créée : " << created << (demo ? " (données de démonstration)" : "") << "\n";
 }
 }
 

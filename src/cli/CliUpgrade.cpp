@@ -3,7 +3,6 @@
 #include "data/AppError.h"
 #include "data/Connection.h"
 #include "data/SchemaLayout.h"
-#include "data/ServerConnection.h"
 #include <QFileInfo>
 #include <stdexcept>
 
@@ -13,10 +12,9 @@ int cliUpgrade(const QStringList& args, QTextStream& out) {
         throw std::invalid_argument("attendu : upgrade (--db PATH | --server CONN)");
     const QString kept = QStringLiteral("données inchangées");
     if (o.has("server")) {
-        ServerConnection server(o.value("server"));
-        const int found = SchemaLayout::upgradeServer(server);
-        out << "Base mise à jour : " << server.describe() << " ; format " << SchemaLayout::kVersion
-            << (found < SchemaLayout::kVersion ? QStringLiteral(" (elle était au format %1)").arg(found) : QString())
+        const SchemaLayout::ServerUpgrade done = SchemaLayout::upgradeServer(o.value("server"));
+        out << "Base mise à jour : " << done.where << " ; format " << SchemaLayout::kVersion
+            << (done.found < SchemaLayout::kVersion ? QStringLiteral(" (elle était au format %1)").arg(done.found) : QString())
             << ", fonctions, opérateurs et règles recréés, " << kept << ".\n";
         return 0;
     }

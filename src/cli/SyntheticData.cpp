@@ -1,16 +1,15 @@
 #include "cli/SyntheticData.h"
 #include "data/Clock.h"
 #include "data/Connection.h"
+#include "data/RowReader.h"
 #include "data/Schema.h"
 #include "data/AppError.h"
-#include "data/SqliteError.h"
 #include "data/SqlFunctions.h"
 #include "data/SqlValue.h"
 #include <QByteArray>
 #include <QDate>
 #include <algorithm>
 #include <random>
-#include <sqlite3.h>
 #include <vector>
 
 namespace SyntheticData {
@@ -20,33 +19,23 @@ namespace {
 // One prepared INSERT, reused for every row (positional parameters from 1).
 class Insert {
 public:
-    Insert(Connection& c, const char* sql) : m_db(c.handle()) {
-        if (sqlite3_prepare_v2(m_db, sql, -1, &m_stmt, nullptr) != SQLITE_OK) fail();
-    }
-    ~Insert() { sqlite3_finalize(m_stmt); }
-    Insert(const Insert&) = delete;
-    Insert& operator=(const Insert&) = delete;
+    Insert(Connection& c, const char* sql) : m_q(c, sql) {}
 
     Insert& text(int i, const QByteArray& v) {
-        sqlite3_bind_text(m_stmt, i, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+        m_q.bindText(i, v);
         return *this;
     }
-    Insert& text(int i, const char* v) {   // literals live for the whole run
-        sqlite3_bind_text(m_stmt, i, v, -1, SQLITE_STATIC);
-        return *this;
-    }
-    Insert& integer(int i, qint64 v) { sqlite3_bind_int64(m_stmt, i, v); return *this; }
-    Insert& real(int i, double v) { sqlite3_bind_double(m_stmt, i, v); return *this; }
-    Insert& null(int i) { sqlite3_bind_null(m_stmt, i); return *this; }
+    Insert& text(int i, const char* v) { return text(i, QByteArray(v)); }
+    Insert& integer(int i, qint64 v) { m_q.bind(i, QVariant(v)); return *this; }
+    Insert& real(int i, double v) { m_q.bind(i, QVariant(v)); return *this; }
+    Insert& null(int i) { m_q.bind(i, QVariant()); return *this; }
     void run() {
-        if (sqlite3_step(m_stmt) != SQLITE_DONE) fail();
-        sqlite3_reset(m_stmt);
+        while (m_q.next()) {}
+        m_q.reset();
     }
 
 private:
-    [[noreturn]] void fail() { throw AppError(SqliteError::message(m_db)); }
-    sqlite3* m_db;
-    sqlite3_stmt* m_stmt = nullptr;
+    RowReader m_q;
 };
 
 QByteArray dateText(const QDate& d) { return SqlValue::dateTimeText(QDateTime(d, QTime(0, 0))).toUtf8(); }

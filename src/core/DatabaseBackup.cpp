@@ -1,7 +1,7 @@
 #include "core/DatabaseBackup.h"
 #include "core/FileCopier.h"
 #include "data/Connection.h"
-#include "core/DatabaseHolder.h"
+#include "data/DatabaseHolder.h"
 #include "data/AppError.h"
 #include "data/Regional.h"
 #include "data/Schema.h"

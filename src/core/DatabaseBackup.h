@@ -3,18 +3,9 @@
 #include <QString>
 #include <optional>
 
-class DatabaseHolder;
+#include "data/BackupBackend.h"
 
-// What a backup or restore shows while it runs (the progress window, or a test's record).
-class BackupProgress {
-public:
-    virtual ~BackupProgress() = default;
-    virtual void setText(const QString& text) = 0;   // also repaints
-    // The text that follows a copy chunk after chunk: a window may paint only the latest
-    // one now and then, as long as it holds each.
-    virtual void setCopyText(const QString& text) { setText(text); }
-    virtual void processEvents() = 0;                // lets pending window messages run
-};
+class DatabaseHolder;
 
 // Backup and restore of TOLVE.mdb. Every dataset and the connection are closed
 // around the copy so that no handle on the file is open, and reopened afterwards;

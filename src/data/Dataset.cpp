@@ -131,7 +131,11 @@ void Dataset::applyFilterToSource() {
 
 void Dataset::open() {
     if (active()) return;
-    std::unique_ptr<RowSource> source = openSource();   // throws: the dataset stays closed
+    replaceSource(openSource());   // throws: the dataset stays closed
+}
+
+void Dataset::replaceSource(std::unique_ptr<RowSource> source) {
+    if (m_state != State::Browse && m_state != State::Inactive) cancel();
     m_fields = source->fields();
     m_source = std::move(source);
     m_runs.clear();

@@ -101,6 +101,9 @@ Q_SIGNALS:
 protected:
     // Where the rows come from; the fields are the source's. Throws AppError.
     virtual std::unique_ptr<RowSource> openSource() = 0;
+    // Reads the rows anew from a source just opened, from the first row; an open dataset
+    // is not closed in between, so a source that fails to open leaves it as it was.
+    void replaceSource(std::unique_ptr<RowSource> source);
     // Storage; each returns the row as stored (defaults and counters filled in).
     virtual Row insertRow(const Row& values);
     virtual Row updateRow(const Row& before, const Row& after);

@@ -11,8 +11,9 @@ DatasetModel::DatasetModel(Dataset* ds, QObject* parent) : QAbstractTableModel(p
     connect(ds, &Dataset::rowUpdated, this, [this](int row) {
         if (row >= 0 && row < rowCount()) Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
     });
+    // The dataset's count changed without a new layout (rows written through it).
     connect(ds, &Dataset::currentRowChanged, this, [this](int row) {
-        if (row >= m_shown) showUpTo(row + 1);
+        if (row >= m_shown) reset();
     });
 }
 
@@ -35,7 +36,7 @@ void DatasetModel::reset() {
     for (const Column& c : m_columns) m_fieldIndex << (m_ds ? m_ds->fieldIndex(c.field) : -1);
     m_shown = 0;
     try {
-        if (m_ds && m_ds->active()) m_shown = m_ds->availableRows(std::max(Dataset::kRunRows, m_ds->recNo()));
+        if (m_ds && m_ds->active()) m_shown = m_ds->recordCount();
         m_failed = false;   // read again: a later failure is news
     } catch (const AppError& e) {
         failed(e.text());
@@ -43,39 +44,9 @@ void DatasetModel::reset() {
     endResetModel();
 }
 
-void DatasetModel::showUpTo(int rows) {
-    if (!m_ds || !m_ds->active()) return;
-    // Whole runs: the rows read anyway.
-    const int wanted = (rows + Dataset::kRunRows - 1) / Dataset::kRunRows * Dataset::kRunRows;
-    int target = m_shown;
-    try {
-        target = m_ds->availableRows(wanted);
-    } catch (const AppError& e) {
-        failed(e.text());
-    }
-    if (target <= m_shown) return;
-    beginInsertRows(QModelIndex(), m_shown, target - 1);
-    m_shown = target;
-    endInsertRows();
-}
-
 int DatasetModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid() || !m_ds || !m_ds->active()) return 0;
     return m_shown;
-}
-
-bool DatasetModel::canFetchMore(const QModelIndex& parent) const {
-    if (parent.isValid() || !m_ds || !m_ds->active() || m_failed) return false;
-    try {
-        return m_ds->rowExists(m_shown);
-    } catch (const AppError& e) {
-        failed(e.text());
-        return false;
-    }
-}
-
-void DatasetModel::fetchMore(const QModelIndex& parent) {
-    if (!parent.isValid()) showUpTo(m_shown + Dataset::kRunRows);
 }
 
 int DatasetModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_columns.size()); }

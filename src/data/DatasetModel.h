@@ -26,11 +26,9 @@ public:
     void setRowBackground(RowBrush f) { m_rowBackground = std::move(f); }
     Dataset* dataset() const { return m_ds; }
 
-    // Rows are shown a run at a time, as the view scrolls down to them or the dataset's
-    // current row moves there: the grid never makes the dataset read or count them all.
+    // Every row of the dataset, counted once when it opens: the scroll bar, Ctrl+End and
+    // End reach the last one. Only the rows on screen are read (a run at a time).
     int rowCount(const QModelIndex& parent = {}) const override;
-    bool canFetchMore(const QModelIndex& parent) const override;
-    void fetchMore(const QModelIndex& parent) override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
@@ -46,7 +44,6 @@ private:
     void failed(const QString& reason) const;
     mutable bool m_failed = false;
     void reset();
-    void showUpTo(int rows);
     QPointer<Dataset> m_ds;
     QList<Column> m_columns;
     QList<int> m_fieldIndex;

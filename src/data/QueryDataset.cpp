@@ -4,8 +4,7 @@
 #include "data/DeferredRowSource.h"
 #include "data/MemoryRowSource.h"
 #include "data/SqlQuery.h"
-#include "data/ServerRowSource.h"
-#include "data/SqlRowSource.h"
+#include "data/Engine.h"
 #include <QRegularExpression>
 
 QueryDataset::QueryDataset(Connection* c, const QString& name, const QString& sql, QObject* parent)
@@ -40,6 +39,34 @@ QStringList QueryDataset::scanParams(const QString& sql) {
 
 void QueryDataset::setSql(const QString& sql) {
     close();
+    assignSql(sql);
+}
+
+void QueryDataset::reload(const QString& sql, const QVariantMap& params) {
+    if (!active()) {
+        setSql(sql);
+        for (auto it = params.begin(); it != params.end(); ++it) setParam(it.key(), it.value());
+        open();
+        return;
+    }
+    const QString oldSql = m_sql;
+    const QStringList oldNames = m_paramNames;
+    const QVariantMap oldParams = m_params;
+    const std::optional<TableStore> oldStore = m_store;
+    try {
+        assignSql(sql);
+        for (auto it = params.begin(); it != params.end(); ++it) setParam(it.key(), it.value());
+        replaceSource(openSource());
+    } catch (...) {
+        m_sql = oldSql;
+        m_paramNames = oldNames;
+        m_params = oldParams;
+        m_store = oldStore;
+        throw;
+    }
+}
+
+void QueryDataset::assignSql(const QString& sql) {
     m_sql = sql;
     m_paramNames = scanParams(sql);
     QVariantMap kept;
@@ -100,24 +127,15 @@ std::unique_ptr<RowSource> QueryDataset::openSource() {
     const int n = q.columnCount();
     QList<FieldDef> fields;
     QList<FieldDef> declared = m_store ? m_store->describe() : QList<FieldDef>();
-    SqlRowSource::Options options;
+    RowSourceOptions options;
     for (int i = 0; i < n; ++i) {
         FieldDef f{q.columnName(i), fieldTypeFromDeclared(q.declaredType(i), false), false};
         for (const FieldDef& d : declared)
             if (d.name.compare(f.name, Qt::CaseInsensitive) == 0) f = d;
+        if (!m_store && !m_keyField.isEmpty() && f.name.compare(m_keyField, Qt::CaseInsensitive) == 0) f.isKey = true;
         if (f.isKey) options.keyColumn = i;
         fields.push_back(f);
     }
     options.appendsAtEnd = m_store.has_value();
-    if (m_conn->isServer()) return std::make_unique<ServerRowSource>(*m_conn, m_sql, m_params, fields);
-    auto source = std::make_unique<SqlRowSource>(*m_conn, m_sql, m_params, fields, options);
-    if (source->readable()) return source;
-    // A text that cannot be read a run at a time (a PRAGMA, say) is read whole.
-    std::vector<Row> rows;
-    while (q.next()) {
-        Row r(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i) r[size_t(i)] = q.value(i);
-        rows.push_back(std::move(r));
-    }
-    return std::make_unique<MemoryRowSource>(fields, rows);
+    return m_conn->requireEngine().rowSource(*m_conn, m_sql, m_params, fields, options);
 }

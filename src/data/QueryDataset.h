@@ -24,6 +24,10 @@ public:
 
     const QString& sql() const { return m_sql; }
     void setSql(const QString& sql);   // closes the query; keeps values of parameters still named
+    // Another text and parameter values, read at once. An open query is not closed first:
+    // when the new text cannot be read (the database unreachable), it keeps its text,
+    // parameters and the rows it shows, and the AppError is thrown.
+    void reload(const QString& sql, const QVariantMap& params);
     void setLoader(Loader loader) { setDeferredLoader(std::move(loader), {}, {}); }
     // The loader runs only when a row or the count is first asked for, not on opening;
     // opening checks the parameters (throwing AppError) and gives these fields.
@@ -45,6 +49,8 @@ public:
     const QVariantMap& params() const { return m_params; }
 
     bool canModify() const override { return m_store.has_value(); }
+    // The column that identifies a row of a text that is not one table's (from the next opening).
+    void setKeyField(const QString& name) { m_keyField = name; }
 
 protected:
     std::unique_ptr<RowSource> openSource() override;
@@ -54,6 +60,7 @@ protected:
 
 private:
     static QStringList scanParams(const QString& sql);
+    void assignSql(const QString& sql);
     QString m_sql;
     QStringList m_paramNames;
     QVariantMap m_params;   // keyed by the name as written in the SQL text
@@ -61,4 +68,5 @@ private:
     QList<FieldDef> m_loaderFields;
     ParamsCheck m_paramsCheck;
     std::optional<TableStore> m_store;
+    QString m_keyField;
 };

@@ -34,6 +34,9 @@ void fileRules(Connection& c) {
     }
 }
 
+// 3. The indexes the absence list's search reads through on the server.
+void searchIndexes(ServerConnection& c) { c.exec(ServerSchema::searchIndexesSql()); }
+
 QString quotedName(const QString& name) { return u'"' + QString(name).replace(u'"', QLatin1String("\"\"")) + u'"'; }
 
 // The schema where an earlier build made the tables (public, or the role's own).
@@ -170,6 +173,7 @@ const std::vector<Step>& steps() {
     static const std::vector<Step> all = {
         {1, reindexFile, nullptr},
         {2, fileRules, moveIntoOwnSchema},
+        {3, nullptr, searchIndexes},
     };
     return all;
 }
@@ -197,6 +201,12 @@ void writeServerVersion(ServerConnection& c, int version) {
     c.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS tolve.tolve_layout (version integer NOT NULL); "
                           "GRANT SELECT ON tolve.tolve_layout TO PUBLIC; DELETE FROM tolve.tolve_layout; "
                           "INSERT INTO tolve.tolve_layout (version) VALUES (%1)").arg(version));
+}
+
+ServerUpgrade upgradeServer(const QString& conninfo) {
+    ServerConnection server(conninfo);
+    const int found = upgradeServer(server);
+    return {found, server.describe()};
 }
 
 int upgradeServer(ServerConnection& c) {

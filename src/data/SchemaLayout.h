@@ -17,11 +17,11 @@ class ServerConnection;
 // step here that creates them on each engine, and raises kVersion to that step's number.
 namespace SchemaLayout {
 
-constexpr int kVersion = 2;
+constexpr int kVersion = 3;
 
 struct Step {
     int version;                        // the layout the step brings the database to
-    void (*file)(Connection&);          // inside the upgrade's transaction
+    void (*file)(Connection&);          // inside the upgrade's transaction; null for a step of the server alone
     void (*server)(ServerConnection&);  // the same; null for a step of the file alone
 };
 const std::vector<Step>& steps();
@@ -38,6 +38,12 @@ void writeServerVersion(ServerConnection& c, int version);
 // of the program as this build defines them, and writes kVersion; the same again changes
 // nothing. Returns the layout found. Throws AppError, the database then being as it was.
 int upgradeServer(ServerConnection& c);
+// The same on the server the connection text names, for callers above this layer.
+struct ServerUpgrade {
+    int found;        // the layout found
+    QString where;    // the database, as the connection describes it
+};
+ServerUpgrade upgradeServer(const QString& conninfo);
 // The program's functions and operators the database lacks, as "val(text)".
 QStringList missingServerObjects(ServerConnection& c);
 // Why the program cannot work on this database as it stands, in one French sentence

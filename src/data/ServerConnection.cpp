@@ -3,6 +3,7 @@
 #include "data/SqlValue.h"
 #include <libpq-fe.h>
 #include <cmath>
+#include <poll.h>
 #include <limits>
 #include <memory>
 
@@ -81,12 +82,45 @@ ServerConnection::ServerConnection(const QString& conninfo) {
         if (usedPassword) throw ServerPasswordError(text, user, where, true);
         throw AppError(text);
     }
+    configureSession();
+}
+
+void ServerConnection::configureSession() {
     // Dates and numbers in the forms the program reads, whatever the server's defaults.
     // Names are looked for in the program's own schema, which only its owner can write,
     // then in the catalogue (the program's LIKE before the catalogue's), and nowhere else:
     // what another role makes in public or its own schema is never found.
     exec(QStringLiteral("SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD'; SET extra_float_digits = 1; "
                         "SET client_min_messages = warning; SET search_path = tolve, pg_catalog, pg_temp"));
+}
+
+ServerUnreachableError ServerConnection::unreachable() const {
+    const QString why = serverMessage(PQerrorMessage(m_conn));
+    return ServerUnreachableError(QStringLiteral("Le serveur de la base de données ne répond pas (%1)%2. Ce qui est affiché et ce "
+                                                 "qui a été saisi sont conservés : réessayez quand le serveur sera de nouveau "
+                                                 "disponible.").arg(describe(), why.isEmpty() ? QString() : QStringLiteral(" : ") + why));
+}
+
+void ServerConnection::ensureOpen() {
+    // Inside a transaction a connection made again would lose its work: the statement fails instead.
+    const auto transaction = PQtransactionStatus(m_conn);
+    if (transaction != PQTRANS_IDLE && transaction != PQTRANS_UNKNOWN) return;
+    // A connection the server ended while it was idle is seen without sending anything:
+    // its last words and the end of the stream are waiting to be read.
+    for (int reads = 0; PQstatus(m_conn) == CONNECTION_OK && reads < 8; ++reads) {
+        pollfd ready{PQsocket(m_conn), POLLIN, 0};
+        if (poll(&ready, 1, 0) <= 0) return;
+        if (!PQconsumeInput(m_conn)) break;
+    }
+    if (PQstatus(m_conn) == CONNECTION_OK) return;
+    PQreset(m_conn);
+    if (PQstatus(m_conn) != CONNECTION_OK) throw unreachable();
+    ++m_generation;
+    configureSession();
+}
+
+void ServerConnection::failIfLost() const {
+    if (PQstatus(m_conn) == CONNECTION_BAD) throw unreachable();
 }
 
 ServerConnection::~ServerConnection() {
@@ -146,6 +180,7 @@ QString ServerConnection::describe() const {
 }
 
 void ServerConnection::fail(const QString& what) const {
+    failIfLost();
     throw AppError(QStringLiteral("%1 : %2").arg(what, serverMessage(PQerrorMessage(m_conn))));
 }
 
@@ -158,6 +193,11 @@ void ServerConnection::fail(const QString& what, const PGresult* r) {
         if (const QString part = field(code).simplified(); !part.isEmpty()) reason << part;
     const QString message = reason.isEmpty() ? serverMessage(PQresultErrorMessage(r)) : reason.join(u' ');
     const QString state = field(PG_DIAG_SQLSTATE);
+    // The server shutting down or restarting ends the statement before the connection is seen lost.
+    if (state.startsWith(QLatin1String("57P0")) || state.startsWith(QLatin1String("08")))
+        throw ServerUnreachableError(QStringLiteral("Le serveur de la base de données ne répond pas : %1. Ce qui est affiché et ce qui a "
+                                                    "été saisi sont conservés : réessayez quand le serveur sera de nouveau disponible.")
+                                         .arg(message));
     // A privilege the connection's role lacks: said in French, the server's words after it.
     if (state == QLatin1String("42501"))
         throw ServerError(QStringLiteral("Le rôle de connexion n'a pas le droit de faire cette opération sur le serveur : demandez au "
@@ -172,9 +212,11 @@ void ServerConnection::throwFor(const QString& what, PGresult* failed) {
 }
 
 void ServerConnection::exec(const QString& sql) {
+    ensureOpen();
     ResultPtr r(PQexec(m_conn, sql.toUtf8().constData()));
     const auto status = PQresultStatus(r.get());
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return;
+    failIfLost();
     if (!r || !*PQresultErrorMessage(r.get())) fail(QStringLiteral("Erreur du serveur"));   // the connection has the reason
     fail(QStringLiteral("Erreur du serveur"), r.get());
 }
@@ -208,11 +250,16 @@ struct ParamArrays {
 }
 
 PGresult* ServerConnection::execParams(const QString& sql, const QVariantList& params, const std::vector<unsigned>& types) {
+    ensureOpen();
     const ParamArrays p(params);
     const Oid* typeNumbers = types.size() == size_t(p.count()) ? types.data() : nullptr;
     PGresult* r = PQexecParams(m_conn, sql.toUtf8().constData(), p.count(), typeNumbers, p.values.data(), nullptr, nullptr, 0);
     const auto status = PQresultStatus(r);
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return r;
+    if (PQstatus(m_conn) == CONNECTION_BAD) {
+        PQclear(r);
+        throw unreachable();
+    }
     // A connection already lost gives no result, or one without a message: the connection has it.
     if (!r || !*PQresultErrorMessage(r)) {
         PQclear(r);
@@ -251,6 +298,7 @@ void ServerConnection::forEachRow(const QString& sql, const std::function<void(c
 
 void ServerConnection::forEachRow(const QString& sql, const QVariantList& params,
                                   const std::function<bool(const QVariantList&)>& fn) {
+    ensureOpen();
     const ParamArrays p(params);
     if (!PQsendQueryParams(m_conn, sql.toUtf8().constData(), p.count(), nullptr, p.values.data(), nullptr, nullptr, 0)
         || !PQsetSingleRowMode(m_conn))
@@ -279,6 +327,7 @@ void ServerConnection::forEachRow(const QString& sql, const QVariantList& params
         }
     }
     if (!failure.isEmpty()) throw AppError(failure);
+    failIfLost();
     if (serverFailure) fail(QStringLiteral("Erreur du serveur"), serverFailure.get());
 }
 
@@ -320,6 +369,7 @@ void ServerConnection::CopyIn::row(const QVariantList& values) {
 }
 
 void ServerConnection::copyIn(const QString& copySql, const std::function<void(CopyIn&)>& fill) {
+    ensureOpen();
     ResultPtr start(PQexec(m_conn, copySql.toUtf8().constData()));
     if (PQresultStatus(start.get()) != PGRES_COPY_IN) fail(QStringLiteral("Erreur du serveur"), start.get());
     CopyIn copy(*this);

@@ -1,5 +1,6 @@
 #pragma once
 #include "data/AppError.h"
+#include "data/PasswordError.h"
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -30,19 +31,11 @@ private:
     QString m_state, m_constraint;
 };
 
-// The server asked for a password: none was available (passwordGiven false), or the one
-// given did not open the connection (the text says why).
-class ServerPasswordError : public AppError {
+// The server could not be reached (stopped, restarted, the network gone): nothing the
+// statement would have done was done. The next statement connects again by itself.
+class ServerUnreachableError : public AppError {
 public:
-    ServerPasswordError(const QString& text, const QString& user, const QString& where, bool passwordGiven)
-        : AppError(text), m_user(user), m_where(where), m_given(passwordGiven) {}
-    const QString& user() const { return m_user; }
-    const QString& where() const { return m_where; }   // "base « … » sur le serveur …"
-    bool passwordGiven() const { return m_given; }
-
-private:
-    QString m_user, m_where;
-    bool m_given;
+    using AppError::AppError;
 };
 
 // One connection to a PostgreSQL server, through libpq. The connection text is libpq's
@@ -93,6 +86,16 @@ public:
     };
     void copyIn(const QString& copySql, const std::function<void(CopyIn&)>& fill);
 
+    // Connects again, before a statement, when the server ended the connection while no
+    // transaction was under way (a restart): the program goes on without being restarted.
+    // Throws ServerUnreachableError when the server still cannot be reached.
+    void ensureOpen();
+    // Counts the times the connection was made again: what the server held for the
+    // connection before (cursors, prepared statements) is gone.
+    int generation() const { return m_generation; }
+    // Throws ServerUnreachableError when the connection was lost.
+    void failIfLost() const;
+
     // The database this connection serves.
     QString databaseName() const;
     // The same connection text naming another database (keywords and addresses alike).
@@ -120,9 +123,12 @@ public:
     [[noreturn]] static void throwFor(const QString& what, pg_result* failed);
 
 private:
+    void configureSession();
+    ServerUnreachableError unreachable() const;
     void sendCopyData(const QByteArray& bytes);
     static void keepNotice(void* connection, const pg_result* notice);
     pg_conn* m_conn = nullptr;
+    int m_generation = 0;
     QStringList m_notices;
 };
 

@@ -40,7 +40,15 @@ QString createSql() {
         sql += QStringLiteral("CREATE TABLE %1 (\n%2\n);\n").arg(quoted(t.name.toLower()), cols.join(QStringLiteral(",\n")));
         if (t.name == u"ABSSENCES") sql += QStringLiteral("CREATE INDEX abssences_date ON abssences (\"date\");\n");
     }
-    return sql;
+    return sql + searchIndexesSql();
+}
+
+QString searchIndexesSql() {
+    return QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS salaries_matricule_search ON salaries ((lower(matricule) COLLATE ucs_basic));\n"
+        "CREATE INDEX IF NOT EXISTS salaries_nom_search ON salaries ((lower(nom) COLLATE ucs_basic));\n"
+        "CREATE INDEX IF NOT EXISTS salaries_prenom_search ON salaries ((lower(prenom) COLLATE ucs_basic));\n"
+        "CREATE INDEX IF NOT EXISTS abssences_code_na ON abssences (code_na);\n");
 }
 
 QString rulesSql() {

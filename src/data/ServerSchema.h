@@ -23,7 +23,12 @@ inline const char* kSchema = "tolve";
 
 QString collationSql();
 QString functionsSql();
-QString createSql();    // tables and their index
+QString createSql();    // tables and their indexes, the search's among them
+// The indexes the absence list's search reads through (AbsenceListQuery::plannedSql):
+// each employee's matricule, name and first name folded to lower case in the binary
+// order, where a prefix is a range, and the absences of a nature. A database made before
+// them gets them from SchemaLayout's upgrade (idempotent).
+QString searchIndexesSql();
 // The absence rules held by the server itself, so that two clerks saving at the same
 // moment cannot break them: one absence a day for an employee (a unique index), and a
 // nature that allows no duplication held once by an employee (checked when an absence is

@@ -51,8 +51,15 @@ void ServerStatement::describe() const {
     auto* self = const_cast<ServerStatement*>(this);
     const QByteArray text = m_text.toUtf8();
     const std::vector<unsigned> typeNumbers = types();
+    m_conn.ensureOpen();
     PGresult* prepared = PQprepare(m_conn.handle(), "", text.constData(), int(m_params.size()), typeNumbers.data());
-    if (PQresultStatus(prepared) != PGRES_COMMAND_OK) ServerConnection::throwFor(QStringLiteral("Erreur du serveur"), prepared);
+    if (PQresultStatus(prepared) != PGRES_COMMAND_OK) {
+        if (PQstatus(m_conn.handle()) == CONNECTION_BAD) {
+            PQclear(prepared);
+            m_conn.failIfLost();
+        }
+        ServerConnection::throwFor(QStringLiteral("Erreur du serveur"), prepared);
+    }
     PQclear(prepared);
     PGresult* described = PQdescribePrepared(m_conn.handle(), "");
     if (PQresultStatus(described) != PGRES_COMMAND_OK) ServerConnection::throwFor(QStringLiteral("Erreur du serveur"), described);

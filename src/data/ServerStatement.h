@@ -1,4 +1,5 @@
 #pragma once
+#include "data/Engine.h"
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -12,28 +13,29 @@ struct pg_result;
 // parameters bound by position, or by name through parameterNames(); run at the first
 // next(), its whole result then read row by row. Values read as the embedded engine
 // gives them: booleans as 0/1, date-times as "YYYY-MM-DD HH:MM:SS", numbers, text.
-class ServerStatement {
+class ServerStatement : public EngineStatement {
 public:
     ServerStatement(ServerConnection& c, const QString& sql);
-    ~ServerStatement();
+    ~ServerStatement() override;
     ServerStatement(const ServerStatement&) = delete;
     ServerStatement& operator=(const ServerStatement&) = delete;
 
-    QStringList parameterNames() const { return m_names; }   // for $1, $2...; empty when positional
-    void bind(int index1, const QVariant& value);           // throws AppError out of range
-    bool next();                                             // throws AppError (ServerError)
-    void reset();                                            // to run again, bindings kept
+    QStringList parameterNames() const override { return m_names; }   // for $1, $2...; empty when positional
+    void bind(int index1, const QVariant& value) override;           // throws AppError out of range
+    void bindText(int index1, const QByteArray& utf8) override { bind(index1, QString::fromUtf8(utf8)); }
+    bool next() override;                                             // throws AppError (ServerError)
+    void reset() override;                                            // to run again, bindings kept
 
     // Columns are known from the server's description of the statement, without running it.
-    int columnCount() const;
-    QString columnName(int i) const;
-    QString declaredType(int i) const;   // the embedded engine's name of the column's type
-    bool isNull(int i) const;
-    const char* utf8(int i) const;       // null for a null value
-    int bytes(int i) const;
-    double real(int i) const;
-    qint64 integer(int i) const;
-    QVariant value(int i) const;
+    int columnCount() const override;
+    QString columnName(int i) const override;
+    QString declaredType(int i) const override;   // the embedded engine's name of the column's type
+    bool isNull(int i) const override;
+    const char* utf8(int i) const override;       // null for a null value
+    int bytes(int i) const override;
+    double real(int i) const override;
+    qint64 integer(int i) const override;
+    QVariant value(int i) const override;
 
 private:
     void run();

@@ -6,13 +6,11 @@
 #include <memory>
 
 class Connection;
-class ServerStatement;
-struct sqlite3_stmt;
+class EngineStatement;
 
-// One prepared statement. Named parameters (:Name) are matched ignoring case;
-// a name used several times in the text takes one value. A text holding a second
-// statement is refused whole. On a server connection the statement runs there
-// (ServerStatement), with the same values read back.
+// One prepared statement of the connection's engine. Named parameters (:Name) are
+// matched ignoring case; a name used several times in the text takes one value. A text
+// holding a second statement is refused whole. Every engine reads the same values back.
 class SqlQuery {
 public:
     SqlQuery(Connection& c, const QString& sql);   // throws AppError
@@ -21,7 +19,7 @@ public:
     SqlQuery& operator=(const SqlQuery&) = delete;
 
     void bind(const QString& name, const QVariant& value);   // throws AppError for an unknown name
-    void bind(int index1, const QVariant& value);             // positional, from 1
+    void bind(int index1, const QVariant& value);             // positional, from 1; a text of digits binds as a number
     void bindAll(const QVariantMap& params);                  // names missing from the text are ignored
     QStringList parameterNames() const;
 
@@ -44,13 +42,6 @@ public:
     // Runs a one-value query (COUNT, MAX...) and returns its first column.
     static QVariant scalar(Connection& c, const QString& sql, const QVariantMap& params = {});
 
-    // A text parameter written as a canonical integer binds as a number, the way the
-    // program's stored parameter values (all text) compare with computed numbers.
-    static void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value);
-
 private:
-    [[noreturn]] void fail() const;
-    Connection& m_conn;
-    sqlite3_stmt* m_stmt = nullptr;
-    std::unique_ptr<ServerStatement> m_server;
+    std::unique_ptr<EngineStatement> m_stmt;
 };

@@ -2,6 +2,7 @@
 #include "data/AppError.h"
 #include "data/SqliteError.h"
 #include "data/Connection.h"
+#include "data/FileEngine.h"
 #include "data/FilterExpression.h"
 #include "data/SqlQuery.h"
 #include "data/SqlValue.h"
@@ -70,12 +71,17 @@ QString withoutFinalOrderBy(const QString& sql) {
 
 SqlRowSource::SqlRowSource(Connection& c, const QString& sql, const QVariantMap& params, const QList<FieldDef>& fields, Options options)
     : m_conn(c), m_sql(SqlQuery::withoutTrailingSemicolons(sql)), m_params(params), m_fields(fields), m_options(options) {
-    // Runs are read by seeking in the embedded engine's statements; a server's rows come
-    // through ServerRowSource.
-    if (c.isServer()) throw AppError(QStringLiteral("SqlRowSource ne lit que le fichier : les listes d'un serveur passent par ServerRowSource."));
+    // Runs are read by seeking in the file engine's statements.
+    if (!FileEngine::of(c)) throw AppError(QStringLiteral("SqlRowSource ne lit que le fichier de la base de données."));
 }
 
 SqlRowSource::~SqlRowSource() { release(); }
+
+sqlite3* SqlRowSource::db() const {
+    FileEngine* e = FileEngine::of(m_conn);
+    if (!e) throw AppError(QStringLiteral("La connexion à la base de données est fermée"));
+    return e->handle();
+}
 
 void SqlRowSource::finalize(Cursor& c) {
     sqlite3_finalize(c.stmt);
@@ -121,8 +127,8 @@ sqlite3_stmt* SqlRowSource::prepare(const QString& sql, bool withFilter) const {
     if (!m_conn.isOpen()) throw AppError(QStringLiteral("La connexion à la base de données est fermée"));
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(m_conn.handle(), text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK) {
-        const QString why = SqliteError::message(m_conn.handle());
+    if (sqlite3_prepare_v2(db(), text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK) {
+        const QString why = SqliteError::message(db());
         sqlite3_finalize(stmt);
         throw AppError(why);
     }
@@ -143,7 +149,7 @@ sqlite3_stmt* SqlRowSource::prepare(const QString& sql, bool withFilter) const {
             sqlite3_bind_text(stmt, i, appended.constData(), int(appended.size()), SQLITE_TRANSIENT);
         } else if (!name.startsWith(QLatin1String("__"))) {
             for (auto it = m_params.begin(); it != m_params.end(); ++it)
-                if (it.key().compare(name, Qt::CaseInsensitive) == 0) { SqlQuery::bindValue(stmt, i, it.value()); break; }
+                if (it.key().compare(name, Qt::CaseInsensitive) == 0) { FileEngine::bindValue(stmt, i, it.value()); break; }
         }
     }
     return stmt;
@@ -159,7 +165,7 @@ bool SqlRowSource::readable() const {
 }
 
 bool SqlRowSource::seek(Cursor& c, bool withFilter, int position) {
-    const qint64 changes = sqlite3_total_changes64(m_conn.handle());
+    const qint64 changes = sqlite3_total_changes64(db());
     if (c.stmt && c.changes == changes && c.next >= 0 && c.next <= position && position - c.next <= kStepAhead) {
         while (c.next < position) {
             const int rc = sqlite3_step(c.stmt);
@@ -209,7 +215,7 @@ void SqlRowSource::scanFallback() {
         if (passesFilter(row)) matches.push_back(position);
         ++position;
     }
-    const QString why = rc == SQLITE_DONE ? QString() : SqliteError::message(m_conn.handle());
+    const QString why = rc == SQLITE_DONE ? QString() : SqliteError::message(db());
     sqlite3_finalize(stmt);
     if (!why.isEmpty()) throw AppError(why);
     m_matches = std::move(matches);
@@ -225,7 +231,7 @@ int SqlRowSource::sourceCount() {
     sqlite3_stmt* stmt = prepare(QStringLiteral("SELECT COUNT(*) FROM (\n%1\n)%2").arg(withoutFinalOrderBy(m_sql), conditions(true)), true);
     const int rc = sqlite3_step(stmt);
     const qint64 n = rc == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : -1;
-    const QString why = SqliteError::message(m_conn.handle());
+    const QString why = SqliteError::message(db());
     sqlite3_finalize(stmt);
     if (rc != SQLITE_ROW) throw AppError(why);
     m_sourceCount = int(n);
@@ -255,11 +261,11 @@ void SqlRowSource::fetch(int first, int n, RowPage& out) {
         scanFallback();
         const std::vector<int>& m = *m_matches;
         for (; p < std::min(end, int(m.size())); ++p)
-            if (!seek(m_all, false, m[size_t(p)]) || !stepInto(m_all, out, m_conn.handle())) break;
+            if (!seek(m_all, false, m[size_t(p)]) || !stepInto(m_all, out, db())) break;
     } else {
         const int stop = fromSource >= 0 ? std::min(end, fromSource) : end;
         if (p < stop && seek(m_rows, true, p))
-            while (p < stop && stepInto(m_rows, out, m_conn.handle())) ++p;
+            while (p < stop && stepInto(m_rows, out, db())) ++p;
     }
     if (fromSource < 0 || p < fromSource) return;
     const std::vector<const Row*> appended = visibleAppended();
@@ -290,7 +296,7 @@ int SqlRowSource::positionOfKey(int keyColumn, const QVariant& key) {
         bindExact(stmt, sqlite3_bind_parameter_index(stmt, ":__k"), key);
         const int rc = sqlite3_step(stmt);
         const int position = rc == SQLITE_ROW ? int(sqlite3_column_int64(stmt, 0)) : -1;
-        const QString why = SqliteError::message(m_conn.handle());
+        const QString why = SqliteError::message(db());
         sqlite3_finalize(stmt);
         if (rc != SQLITE_ROW) throw AppError(why);
         // Keys equal in the program's order (letter case aside) sort together.
@@ -313,7 +319,7 @@ int SqlRowSource::positionOfKey(int keyColumn, const QVariant& key) {
         if (SqlValue::compareValues(one.value(0, 0), key) == 0) { found = position; break; }
         ++position;
     }
-    const QString why = rc == SQLITE_ROW || rc == SQLITE_DONE ? QString() : SqliteError::message(m_conn.handle());
+    const QString why = rc == SQLITE_ROW || rc == SQLITE_DONE ? QString() : SqliteError::message(db());
     sqlite3_finalize(stmt);
     if (!why.isEmpty()) throw AppError(why);
     if (found >= 0) return found;

@@ -1,23 +1,21 @@
 #pragma once
+#include "data/Engine.h"
 #include "data/RowSource.h"
 #include <QVariantMap>
 #include <optional>
 
 class Connection;
+struct sqlite3;
 struct sqlite3_stmt;
 
-// Rows of an SQL text read on demand: a count asked of the database, runs of rows read
+// Rows of an SQL text in the database file, read on demand: a count asked of the database, runs of rows read
 // where they are needed, the reading statement kept where it stopped so that a grid
 // scrolled downwards reads each row once. A filter the database can run becomes part of
 // the statement, with its values bound; another one is checked in code over a scan that
 // keeps only the positions of the rows that pass.
 class SqlRowSource : public RowSource {
 public:
-    struct Options {
-        int keyColumn = -1;        // the column that identifies a row, -1 when none
-        bool keyOrdered = false;   // rows come in key order (tables)
-        bool appendsAtEnd = false; // rows inserted through the dataset show last until read again
-    };
+    using Options = RowSourceOptions;
 
     SqlRowSource(Connection& c, const QString& sql, const QVariantMap& params, const QList<FieldDef>& fields, Options options);
     ~SqlRowSource() override;
@@ -46,6 +44,7 @@ private:
         int next = -1;          // position of the row the next step gives
         qint64 changes = -1;    // the connection's change count when it started
     };
+    sqlite3* db() const;   // throws AppError when the connection is closed
     QString columnSql(int column) const;
     QString conditions(bool withFilter) const;
     sqlite3_stmt* prepare(const QString& sql, bool withFilter) const;

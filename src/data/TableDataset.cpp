@@ -1,7 +1,6 @@
 #include "data/TableDataset.h"
 #include "data/Connection.h"
-#include "data/ServerRowSource.h"
-#include "data/SqlRowSource.h"
+#include "data/RowSource.h"
 
 TableDataset::TableDataset(Connection* c, const QString& name, const QString& table, QObject* parent)
     : Dataset(c, name, parent), m_store(c, table) {}
@@ -9,7 +8,7 @@ TableDataset::TableDataset(Connection* c, const QString& name, const QString& ta
 std::unique_ptr<RowSource> TableDataset::openSource() {
     const QList<FieldDef> fields = m_store.describe();
     QStringList cols, keys;
-    SqlRowSource::Options options;
+    RowSourceOptions options;
     options.keyOrdered = true;
     for (int i = 0; i < fields.size(); ++i) {
         const FieldDef& f = fields[i];
@@ -23,6 +22,5 @@ std::unique_ptr<RowSource> TableDataset::openSource() {
     if (keys.size() != 1) options.keyOrdered = false;
     QString sql = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(u','), TableStore::quoteName(m_store.table()));
     if (!keys.isEmpty()) sql += QStringLiteral(" ORDER BY ") + keys.join(u',');
-    if (m_conn->isServer()) return std::make_unique<ServerRowSource>(*m_conn, sql, QVariantMap(), fields);
-    return std::make_unique<SqlRowSource>(*m_conn, sql, QVariantMap(), fields, options);
+    return m_conn->requireEngine().rowSource(*m_conn, sql, QVariantMap(), fields, options);
 }

@@ -3,7 +3,6 @@
 #include "data/AppError.h"
 #include "data/Schema.h"
 #include "data/SqlQuery.h"
-#include "data/ServerConnection.h"
 #include "data/SqlValue.h"
 #include "data/Regional.h"
 
@@ -15,51 +14,7 @@ QString TableStore::quoteName(const QString& name) {
     return QLatin1Char('[') + n + QLatin1Char(']');
 }
 
-QList<FieldDef> TableStore::describe() const {
-    if (m_conn->isServer()) {
-        // The server's tables are the program's own: described as the file declares them,
-        // once the database is seen to hold the table.
-        if (!m_conn->hasTable(m_table)) throw AppError(QStringLiteral("no such table: %1").arg(m_table));
-        for (const Schema::Table& t : Schema::tables()) {
-            if (t.name.compare(m_table, Qt::CaseInsensitive) != 0) continue;
-            QList<FieldDef> fields;
-            for (const Schema::Column& c : t.columns)
-                fields.push_back({c.name, fieldTypeFromDeclared(Schema::declaredType(c.kind), Schema::isKey(c.kind)),
-                                  Schema::isKey(c.kind)});
-            return fields;
-        }
-        return describeOnServer();
-    }
-    SqlQuery q(*m_conn, QStringLiteral("SELECT name, type, pk FROM pragma_table_info(:t)"));
-    q.bind(QStringLiteral("t"), m_table);
-    QList<FieldDef> fields;
-    while (q.next()) {
-        const bool pk = q.intValue(2) > 0;
-        fields.push_back({q.textValue(0), fieldTypeFromDeclared(q.textValue(1), pk), pk});
-    }
-    if (fields.isEmpty()) throw AppError(QStringLiteral("no such table: %1").arg(m_table));
-    return fields;
-}
-
-// A table the program did not make: its columns as the server describes them, its key
-// from the server's catalogue.
-QList<FieldDef> TableStore::describeOnServer() const {
-    SqlQuery q(*m_conn, QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(quoteName(m_table)));
-    QStringList keys;
-    const ServerConnection::Result primary = m_conn->server()->query(
-        QStringLiteral("SELECT a.attname FROM pg_catalog.pg_index i JOIN pg_catalog.pg_attribute a "
-                       "ON a.attrelid = i.indrelid AND a.attnum = ANY (i.indkey) "
-                       "WHERE i.indisprimary AND i.indrelid = to_regclass(quote_ident(lower($1)))"),
-        {m_table});
-    for (const QVariantList& row : primary.rows) keys << row.value(0).toString();
-    QList<FieldDef> fields;
-    for (int i = 0; i < q.columnCount(); ++i) {
-        const QString name = q.columnName(i);
-        const bool pk = keys.contains(name, Qt::CaseInsensitive);
-        fields.push_back({name.toUpper(), fieldTypeFromDeclared(q.declaredType(i), pk), pk});
-    }
-    return fields;
-}
+QList<FieldDef> TableStore::describe() const { return m_conn->requireEngine().describeTable(m_table); }
 
 int TableStore::keyColumn(const QList<FieldDef>& fields) const {
     for (int i = 0; i < fields.size(); ++i)
@@ -93,18 +48,10 @@ Row TableStore::insert(const QList<FieldDef>& fields, const Row& values) const {
     const QString sql = cols.isEmpty()
         ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteName(m_table))
         : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quoteName(m_table), cols.join(u','), marks.join(u','));
-    if (m_conn->isServer()) {
-        // The server has no row number: the key it gave comes back with the insert.
-        const int key = keyColumn(fields);
-        SqlQuery q(*m_conn, sql + QStringLiteral(" RETURNING ") + quoteName(fields[key].name));
-        for (int i = 0; i < args.size(); ++i) q.bind(i + 1, args[i]);
-        if (!q.next()) throw AppError(QStringLiteral("Enregistrement introuvable dans %1 après écriture").arg(m_table));
-        return reread(fields, quoteName(fields[key].name) + QStringLiteral(" = ?"), {q.value(0)});
-    }
-    SqlQuery q(*m_conn, sql);
-    for (int i = 0; i < args.size(); ++i) q.bind(i + 1, args[i]);
-    q.exec();
-    return reread(fields, QStringLiteral("rowid = ?"), {QVariant(qlonglong(m_conn->lastInsertRowId()))});
+    // The row is read back by what the engine says finds it (the file's row number, the key a server gave).
+    const int key = keyColumn(fields);
+    const Engine::Inserted written = m_conn->requireEngine().insert(sql, args, quoteName(fields[key].name));
+    return reread(fields, written.where, {written.value});
 }
 
 namespace {
@@ -188,10 +135,10 @@ QString TableStore::deletedMeanwhile(const QList<FieldDef>& fields, const Row& r
 std::optional<Row> TableStore::lockedRow(const QList<FieldDef>& fields, int key, const QVariant& keyValue) const {
     QStringList cols;
     for (const FieldDef& f : fields) cols << quoteName(f.name);
-    // A server locks the row until the transaction ends; the file is locked whole already.
+    // Held until the transaction ends.
     SqlQuery q(*m_conn, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?%4")
                             .arg(cols.join(u','), quoteName(m_table), quoteName(fields[key].name),
-                                 m_conn->isServer() ? QStringLiteral(" FOR UPDATE") : QString()));
+                                 m_conn->requireEngine().rowLockClause()));
     q.bind(1, keyValue);
     if (!q.next()) return std::nullopt;
     Row r(static_cast<size_t>(fields.size()));

@@ -28,7 +28,6 @@ public:
 
     // Column definitions as declared (types, key); throws AppError for an unknown table.
     QList<FieldDef> describe() const;
-    QList<FieldDef> describeOnServer() const;
 
     Row insert(const QList<FieldDef>& fields, const Row& values) const;
     // Writes the columns that differ from `before`, the row as it was read, only if the

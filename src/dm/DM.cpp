@@ -5,7 +5,8 @@
 #include "data/AppError.h"
 #include "data/Connection.h"
 #include "data/DatabaseSettings.h"
-#include "data/ServerConnection.h"
+#include "data/PasswordError.h"
+#include "core/FileBackupBackend.h"
 #include "monthly/StatementDatasets.h"
 #include "monthly/StatementTemplate.h"
 #include "monthly/StatementSql.h"
@@ -34,6 +35,7 @@ TDataModule1::TDataModule1(QObject* parent) : QObject(parent) {
     FDTableSALARIES = table("FDTableSALARIES", "SALARIES");
     FDTableABSSENCE = table("FDTableABSSENCE", "ABSSENCES");
     FDQueryAbsence = query("FDQueryAbsence", AbsenceListQuery::sql(QString()));
+    FDQueryAbsence->setKeyField(QStringLiteral("ID"));
     FDQueryPCPAIE = query("FDQueryPCPAIE", QString());
     FDQuery1 = query("FDQuery1", QStringLiteral("SELECT COUNT(*) AS NB FROM MISSION_ORDERS"));
     // Both statement datasets are computed by MonthlyStatement / NatureTotals; their
@@ -91,48 +93,46 @@ void TDataModule1::DataModuleCreate() {
         Msg::show(QStringLiteral("Erreur de connexion à la base de données : ") + e.text());
         return;
     }
-    m_server = settings.server ? settings.connection : QString();
     if (const QString warning = settings.passwordWarningOnce(); !warning.isEmpty()) Msg::show(warning);
+    if (FDConnection1.isOpen()) FDConnection1.close();
+    const QString path = AppPaths::databasePath();
     if (settings.server) {
-        if (FDConnection1.isOpen()) FDConnection1.close();
-        try {
-            openServerAskingPassword(settings.connection);
-        } catch (const AppError& e) {
-            Msg::show(QStringLiteral("Erreur de connexion à la base de données : ") + e.text());
+        FDConnection1.setServer(settings.connection);
+    } else {
+        FDConnection1.setDatabase(path);
+        // QFileInfo::exists follows links to their target.
+        if (!QFileInfo::exists(path) || !QFileInfo(path).isFile()) {
+            Msg::show(QStringLiteral("Base de données non trouvée : ") + path + QLatin1Char('\n') +
+                      QStringLiteral("Veuillez placer le fichier TOLVE.mdb dans le même dossier que l'application."));
             return;
         }
-        FDQueryAbsence->setSql(AbsenceListQuery::serverSql(QString()));
-        ActivateAllTables();
-        return;
     }
-    const QString path = AppPaths::databasePath();
-    // QFileInfo::exists follows links to their target.
-    if (!QFileInfo::exists(path) || !QFileInfo(path).isFile()) {
-        Msg::show(QStringLiteral("Base de données non trouvée : ") + path + QLatin1Char('\n') +
-                  QStringLiteral("Veuillez placer le fichier TOLVE.mdb dans le même dossier que l'application."));
-        return;
-    }
-    if (FDConnection1.isOpen()) FDConnection1.close();
-    FDConnection1.setDatabase(path);
     try {
-        FDConnection1.open();
+        openAskingPassword();
     } catch (const AppError& e) {
         Msg::show(QStringLiteral("Erreur de connexion à la base de données : ") + e.text());
         return;
     }
     // Backups, exports and reports are the database's data: readable by whom it is.
     AtomicFile::followModeOf(path);
+    FDQueryAbsence->setSql(AbsenceListQuery::sqlFor(FDConnection1, QString()));
     ActivateAllTables();
+}
+
+BackupBackend& TDataModule1::backupBackend() {
+    if (!m_backup) m_backup = FDConnection1.backupBackend(this);
+    if (!m_backup) m_backup = std::make_unique<FileBackupBackend>(AppPaths::databasePath(), this);
+    return *m_backup;
 }
 
 // The password typed is kept only in this process's environment (PGPASSWORD), where
 // libpq finds it for every later connection and pg_dump/pg_restore inherit it: it is
 // never written anywhere.
-void TDataModule1::openServerAskingPassword(const QString& conninfo) {
+void TDataModule1::openAskingPassword() {
     constexpr int kAttempts = 3;
     for (int asked = 0;; ++asked) {
         try {
-            FDConnection1.openServer(conninfo);
+            FDConnection1.open();
             return;
         } catch (const ServerPasswordError& e) {
             if (asked == kAttempts) throw;
@@ -149,8 +149,7 @@ void TDataModule1::openServerAskingPassword(const QString& conninfo) {
 void TDataModule1::ActivateAllTables() {
     if (!FDConnection1.isOpen()) {
         try {
-            if (m_server.isEmpty()) FDConnection1.open();
-            else FDConnection1.openServer(m_server);
+            FDConnection1.open();
         } catch (const AppError& e) {
             Msg::show(QStringLiteral("Impossible de se connecter à la base de données: ") + e.text());
             return;

@@ -1,5 +1,6 @@
 #pragma once
-#include "core/DatabaseHolder.h"
+#include "data/DatabaseHolder.h"
+#include "data/BackupBackend.h"
 #include "data/Connection.h"
 #include "data/QueryDataset.h"
 #include "data/TableDataset.h"
@@ -64,18 +65,17 @@ public:
 
     // Every dataset in declaration order.
     const QList<Dataset*>& components() const { return m_components; }
-    // The server's connection text when the program works on a PostgreSQL server, else empty.
-    const QString& serverConnection() const { return m_server; }
+    // How the database is backed up and restored, chosen once with the database.
+    BackupBackend& backupBackend();
 
 private:
-    // Opens the server, asking for the password when the server wants one libpq could not
+    // Opens the database, asking for the password when a server wants one libpq could not
     // find; throws AppError when it cannot be opened or the clerk gives up.
-    void openServerAskingPassword(const QString& conninfo);
+    void openAskingPassword();
     TableDataset* table(const QString& name, const QString& tableName);
     QueryDataset* query(const QString& name, const QString& sql);
     QList<Dataset*> m_components;
-    // The server's connection text when tolve.ini names one, so that reopening finds it again.
-    QString m_server;
+    std::unique_ptr<BackupBackend> m_backup;
 };
 
 // The application's one data module (null until created, and again once destroyed).

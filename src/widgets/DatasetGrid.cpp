@@ -15,6 +15,8 @@ DatasetGrid::DatasetGrid(QWidget* parent) : QTableView(parent) {
     setTabKeyNavigation(false);
     setAlternatingRowColors(false);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    // Rows of one height: a list of a million rows is laid out without measuring any.
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setVisible(false);
     connect(this, &QTableView::clicked, this, [this](const QModelIndex& idx) {
         if (!idx.isValid() || !dataset()) return;
@@ -64,6 +66,11 @@ void DatasetGrid::setFitColumnsToWidth(bool on) {
 void DatasetGrid::resizeEvent(QResizeEvent* event) {
     QTableView::resizeEvent(event);
     if (m_fitColumns) sizeColumns();
+}
+
+QModelIndex DatasetGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    if (action == MoveHome || action == MoveEnd) modifiers |= Qt::ControlModifier;
+    return QTableView::moveCursor(action, modifiers);
 }
 
 void DatasetGrid::keyPressEvent(QKeyEvent* event) {

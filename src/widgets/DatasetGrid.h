@@ -34,6 +34,9 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Home and End go to the first and last row, as Ctrl+Home and Ctrl+End: a whole-row
+    // list has no columns to walk.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -1,6 +1,9 @@
 #pragma once
 #include "absences/ui/UABS.h"
 #include "support/WindowDriver.h"
+#include <QElapsedTimer>
+#include <QTimer>
+#include <gtest/gtest.h>
 
 // Drives the absence entry window as a user does.
 class AbsenceFormDriver : public WindowDriver {
@@ -17,6 +20,15 @@ public:
     void typeInto(const char* name, const QString& text) const {
         edit(name)->setFocus();
         type(text);
+    }
+
+    // Waits for the search typed to have run (it runs once typing pauses).
+    void searchDone() const {
+        auto* timer = form->findChild<QTimer*>("tmrSearch");
+        QElapsedTimer waited;
+        waited.start();
+        while (timer && timer->isActive() && waited.elapsed() < 10000) QTest::qWait(5);
+        if (timer && timer->isActive()) ADD_FAILURE() << "the search never ran";
     }
 
     // A new absence typed from the keyboard along the Enter chain, saved with F12.

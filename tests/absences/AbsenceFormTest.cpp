@@ -6,6 +6,7 @@
 #include "support/FakeWindowService.h"
 #include <QDir>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <functional>
 
 namespace {
@@ -402,10 +403,12 @@ TEST_F(AbsenceFormTest, AnEmptyListAnswersModifyAndDeleteWithAQuestionToSelect) 
 TEST_F(AbsenceFormTest, SearchingWithAQuoteNarrowsTheListAndRefreshReportsItsSize) {
     AbsenceFormDriver ui;
     ui.typeInto("edtSearch", "O'");
+    ui.searchDone();
     EXPECT_EQ(ui.listRows(), 1);
     EXPECT_EQ(ui.cell(0, 1), "O'NEIL");
     ui.edit("edtSearch")->clear();
     ui.type("l'");
+    ui.searchDone();
     EXPECT_EQ(ui.listRows(), 1);
     EXPECT_EQ(ui.cell(0, 2), "l'Ange");
     EXPECT_TRUE(messages.texts().isEmpty()) << qPrintable(messages.texts().join('|'));
@@ -413,6 +416,19 @@ TEST_F(AbsenceFormTest, SearchingWithAQuoteNarrowsTheListAndRefreshReportsItsSiz
     ui.click("btnRefresh");
     EXPECT_EQ(messages.last(), "Données rafraîchies - 3 absence(s)");
     EXPECT_EQ(ui.text("edtSearch"), "100");
+}
+
+// Keys typed fast into the search never wait for a reading: the list is read once, for
+// the text left in the box.
+TEST_F(AbsenceFormTest, ASearchTypedFastIsReadOnceForTheLastText) {
+    AbsenceFormDriver ui;
+    QSignalSpy readings(DataModule1->FDQueryAbsence, &Dataset::layoutReset);
+    ui.typeInto("edtSearch", "O'NE");
+    EXPECT_EQ(readings.count(), 0);
+    ui.searchDone();
+    EXPECT_EQ(readings.count(), 1);
+    ASSERT_EQ(ui.listRows(), 1);
+    EXPECT_EQ(ui.cell(0, 1), "O'NEIL");
 }
 
 TEST_F(AbsenceFormTest, FunctionKeysPressOnlyEnabledButtonsAndNeverReachTheBox) {

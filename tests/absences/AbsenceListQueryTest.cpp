@@ -17,9 +17,9 @@ protected:
     // The same, read the given way whatever the numbers say.
     QStringList rows(const QString& search, AbsenceListQuery::Reading reading) {
         list.close();
-        // A server has one reading of its own.
-        list.setSql(db.connection().isServer() ? AbsenceListQuery::serverSql(search.trimmed())
-                                               : AbsenceListQuery::sql(search.trimmed(), reading));
+        // An engine whose planner chooses has one reading of its own.
+        list.setSql(db.connection().has(Capability::PlanAsWritten) ? AbsenceListQuery::sql(search.trimmed(), reading)
+                                                                   : AbsenceListQuery::plannedSql(search.trimmed()));
         list.setParam("Search", search.trimmed());
         list.open();
         return listed();

@@ -111,6 +111,48 @@ TEST(Layering, OnlyWindowsSeeWidgetsOrPrinters) {
     }
 }
 
+// The engines sit behind Connection: above the data layer no line names one of them,
+// their libraries or their classes, nor asks which engine it has.
+const QRegularExpression& namesAnEngine() {
+    static const QRegularExpression pattern(QStringLiteral(
+        "\\bsqlite3\\w*|libpq-fe|\\bPQ[a-z]\\w*\\s*\\(|\\bpg_(conn|result)\\b|\\bisServer\\s*\\(|(\\.|->)server\\s*\\(\\s*\\)|"
+        "\\b(Server(Connection|Statement|Dialect|Schema|RowSource|Engine|Backup)|FileEngine|SqlRowSource)\\b"));
+    return pattern;
+}
+
+TEST(Layering, NothingAboveTheDataLayerNamesAnEngine) {
+    int files = 0;
+    QDirIterator it(kSource, {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = path.mid(kSource.size() + 1);
+        if (layerOf(relative) == Layer::Data) continue;
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+        ++files;
+        int line = 0;
+        while (!f.atEnd()) {
+            ++line;
+            const QString text = QString::fromUtf8(f.readLine());
+            const auto m = namesAnEngine().match(text);
+            EXPECT_FALSE(m.hasMatch()) << relative.toStdString() << ":" << line << " names an engine: "
+                                       << m.captured(0).toStdString();
+        }
+    }
+    EXPECT_GT(files, 50);
+}
+
+TEST(Layering, TheEngineCheckCatchesEveryWayOfNamingOne) {
+    const char* named[] = {"#include <sqlite3.h>", "sqlite3_step(stmt);", "#include <libpq-fe.h>", "PQexec(conn, sql);",
+                           "pg_conn* c;", "if (c.isServer()) {", "if (list.connection()->isServer ())", "c.server()->exec(x);",
+                           "ServerConnection server(conninfo);", "#include \"data/ServerSchema.h\"", "ServerBackup(c, p).backup(f);",
+                           "auto* s = dynamic_cast<SqlRowSource*>(src);", "FileEngine::of(c)", "ServerEngine e(x);"};
+    for (const char* line : named) EXPECT_TRUE(namesAnEngine().match(QString::fromUtf8(line)).hasMatch()) << line;
+    const char* plain[] = {"c.open();", "c.has(Capability::PlanAsWritten)", "// the server's planner chooses",
+                           "QString serverName;", "(texte de connexion de libpq)", "DataModule1->backupBackend()", "FDConnection1.openServer(text);"};
+    for (const char* line : plain) EXPECT_FALSE(namesAnEngine().match(QString::fromUtf8(line)).hasMatch()) << line;
+}
+
 TEST(Layering, TheRulesOfTheLayersCatchAnUpwardInclude) {
     // The checks above are only as good as these answers.
     EXPECT_FALSE(mayInclude(layerOf("data/Dataset.h"), layerOf("monthly/MonthlyStatement.h")));

@@ -1,5 +1,5 @@
 // Backup and restore of the database on a PostgreSQL server.
-#include "core/ServerBackup.h"
+#include "data/ServerBackup.h"
 #include "data/AppError.h"
 #include "data/DataTransfer.h"
 #include "data/Schema.h"

@@ -118,6 +118,30 @@ TEST_F(ServerLayoutTest, ADatabaseOfAnEarlierBuildIsUpgradedOnceAndAgainChangesN
     EXPECT_EQ(startMessages(), QStringList());
 }
 
+// A database made before the search's indexes gets them from the upgrade.
+TEST_F(ServerLayoutTest, ADatabaseWithoutTheSearchIndexesGetsThemFromTheUpgrade) {
+    const QString searchIndexes = "SELECT count(*) FROM pg_indexes WHERE schemaname = 'tolve' AND indexname IN "
+                                  "('salaries_matricule_search', 'salaries_nom_search', 'salaries_prenom_search', 'abssences_code_na')";
+    {
+        ServerConnection pg(server.conninfo());
+        ASSERT_EQ(pg.scalar(searchIndexes).toInt(), 4);
+        pg.exec("DROP INDEX tolve.salaries_matricule_search, tolve.salaries_nom_search, tolve.salaries_prenom_search, "
+                "tolve.abssences_code_na");
+        SchemaLayout::writeServerVersion(pg, 2);
+    }
+    const QList<quint64> before = digests();
+    const QStringList shown = startMessages();
+    ASSERT_EQ(shown.size(), 1) << shown.join("\n").toStdString();
+    EXPECT_TRUE(shown[0].contains("(format 2, ce programme attend le format")) << shown[0].toStdString();
+
+    const CliRun r = cli({"upgrade", "--server", server.conninfo()});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    ServerConnection pg(server.conninfo());
+    EXPECT_EQ(pg.scalar(searchIndexes).toInt(), 4);
+    EXPECT_EQ(digests(), before);
+    EXPECT_EQ(startMessages(), QStringList());
+}
+
 TEST_F(ServerLayoutTest, OnlyTheOwnersCanUpgradeAndARefusalChangesNothing) {
     ServerConnection pg(server.conninfo());
     pg.exec("DO $$ BEGIN CREATE ROLE tolve_clerk LOGIN; EXCEPTION WHEN duplicate_object THEN NULL; END $$");

@@ -98,7 +98,7 @@ TEST_F(ServerPasswordTest, AClerkWhoGivesUpIsToldWhyNothingOpened) {
 
 } // namespace
 
-#include "core/ServerBackup.h"
+#include "data/ServerBackup.h"
 #include "support/ScopedOverrides.h"
 
 namespace {

@@ -2,7 +2,8 @@
 # A throwaway PostgreSQL cluster for the tests: `pg_cluster.sh start DIR` makes it in DIR
 # (a user "tolve" trusted on a Unix socket in DIR, no TCP port; the role "tolve_pw", which
 # a test creates, must give its password), `stop DIR` ends it and
-# removes DIR. The server refuses to run as root, so as root it runs as "nobody".
+# removes DIR, `restart DIR [SECONDS]` stops it at once and starts it again. The server
+# refuses to run as root, so as root it runs as "nobody".
 set -eu
 command=$1
 dir=$2
@@ -21,6 +22,11 @@ stop() {
     fi
     rm -rf "$dir"
 }
+run_server() {
+    as_server "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w \
+        -o "-c listen_addresses='' -c unix_socket_directories='$dir' -c fsync=off -c max_connections=40" start >/dev/null ||
+        { cat "$dir/server.log" >&2; exit 1; }
+}
 case $command in
 start)
     stop   # what an interrupted run left behind
@@ -31,16 +37,20 @@ start)
         { cat "$dir/initdb.log" >&2; exit 1; }
     # One role must give its password (the tests of the password prompt); all others are trusted.
     as_server sed -i '1i local all tolve_pw scram-sha-256' "$dir/data/pg_hba.conf"
-    as_server "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w \
-        -o "-c listen_addresses='' -c unix_socket_directories='$dir' -c fsync=off -c max_connections=40" start >/dev/null ||
-        { cat "$dir/server.log" >&2; exit 1; }
+    run_server
     echo "Serveur de test prêt : host=$dir user=tolve"
+    ;;
+restart)
+    # Stopped at once, as a crash or a power cut stops it, then started again after SECONDS.
+    as_server "$bin/pg_ctl" -D "$dir/data" -m immediate -w stop >/dev/null
+    sleep "${3:-1}"
+    run_server
     ;;
 stop)
     stop
     ;;
 *)
-    echo "usage : pg_cluster.sh start|stop DIR" >&2
+    echo "usage : pg_cluster.sh start|stop|restart DIR [SECONDS]" >&2
     exit 2
     ;;
 esac

@@ -1,6 +1,6 @@
 #include "support/TestDatabase.h"
 #include "cli/DemoData.h"
-#include "cli/NewDatabaseFile.h"
+#include "data/NewDatabaseFile.h"
 #include "data/AppError.h"
 #include "data/DataTransfer.h"
 #include "data/Schema.h"

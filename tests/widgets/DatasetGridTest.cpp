@@ -140,4 +140,36 @@ TEST_F(DatasetGridTest, FittedColumnsKeepTheLastOneInView) {
     }
 }
 
+// A list longer than the runs the dataset reads at a time: every way down reaches its
+// true last row, and Home comes back to the first.
+TEST_F(DatasetGridTest, EndCtrlEndAndTheScrollBarReachTheLastRowOfALongList) {
+    DataModule1->FDConnection1.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 997) "
+            "INSERT INTO NATURE_ABS (CODE_NA, LIBELLE_NA, DUPLICATE, RETIRE_PANIER, EST_VRAI_ABSENCE) "
+            "SELECT printf('Z%04d', i), 'Long', 1, 0, 1 FROM n");
+    natures().refresh();
+    ASSERT_GT(natures().recordCount(), 3 * Dataset::kRunRows);
+    const int last = natures().recordCount();
+    Window w(natures(), kColumns);
+    w.dialog.resize(400, 300);
+    w.dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.dialog));
+    EXPECT_EQ(w.grid->model()->rowCount(), last);
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int recNo;
+    };
+    const Case cases[] = {{Qt::Key_End, Qt::ControlModifier, last}, {Qt::Key_Home, Qt::NoModifier, 1},
+                          {Qt::Key_End, Qt::NoModifier, last}, {Qt::Key_Home, Qt::ControlModifier, 1}};
+    for (const Case& c : cases) {
+        QTest::keyClick(w.grid, c.key, c.modifiers);
+        EXPECT_EQ(natures().recNo(), c.recNo) << QKeySequence(c.key | c.modifiers).toString().toStdString();
+    }
+    w.grid->verticalScrollBar()->setValue(w.grid->verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    const QModelIndex bottom = w.grid->indexAt(QPoint(1, w.grid->viewport()->height() - 2));
+    EXPECT_EQ(bottom.row(), last - 1);
+    EXPECT_EQ(bottom.data().toString(), "Z0997");
+}
+
 } // namespace

@@ -26,6 +26,8 @@
 namespace {
 const QString kDate = QStringLiteral("DATE");
 const QString kErrorPrefix = QStringLiteral("Erreur: ");
+// A pause in typing this long (ms) starts the search.
+constexpr int kSearchPauseMs = 250;
 
 // Whether a box left with this text may stay: empty, no database, a look-up that failed
 // (the save reports the database's error) or a value the database knows.
@@ -109,13 +111,15 @@ void TFormABS::loadSelectedAbsence() {
     m_shownAmount.show(amount, edtABS->text());
 }
 
-void TFormABS::reloadList() {
+bool TFormABS::reloadList() {
     QueryDataset* q = list();
-    if (!q) return;
+    if (!q) return false;
     try {
         AbsenceListQuery::load(*q, edtSearch->text());
+        return true;
     } catch (const AppError& e) {
         Msg::show(kErrorPrefix + e.text());
+        return false;
     }
 }
 
@@ -328,7 +332,8 @@ void TFormABS::btnCancelClick() {
 }
 
 void TFormABS::btnRefreshClick() {
-    reloadList();
+    // A list that could not be read again is not said refreshed (nor empty).
+    if (!reloadList()) return;
     clearFields();
     setEntryMode(false);
     FIsEditing = false;
@@ -337,7 +342,19 @@ void TFormABS::btnRefreshClick() {
     Msg::show(QStringLiteral("Données rafraîchies - ") + QString::number(count) + QStringLiteral(" absence(s)"));
 }
 
-void TFormABS::edtSearchChange() { reloadList(); }
+// Typing goes on while the list waits: the search runs once typing pauses, on the text
+// then in the box; each keystroke before it supersedes the search the last one asked for.
+void TFormABS::edtSearchChange() {
+    auto* timer = findChild<QTimer*>(QStringLiteral("tmrSearch"));
+    if (!timer) {
+        timer = new QTimer(this);
+        timer->setObjectName(QStringLiteral("tmrSearch"));
+        timer->setSingleShot(true);
+        timer->setInterval(kSearchPauseMs);
+        connect(timer, &QTimer::timeout, this, [this] { reloadList(); });
+    }
+    timer->start();
+}
 
 void TFormABS::DBGrid1CellClick() { loadSelectedAbsence(); }
 

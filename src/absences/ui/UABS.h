@@ -66,7 +66,8 @@ private:
     void readDateMemory();
     void loadSelectedAbsence();
     bool hasListRow() const;
-    void reloadList();
+    // False when the list could not be read again (it then keeps what it showed).
+    bool reloadList();
     bool checkEntryFields(QString& matricule, QString& code, double& amount);
     QDate composeDate();
     bool rulesPass(const QString& matricule, const QString& code, const QDate& date);

@@ -1,7 +1,7 @@
 #include "core/ui/BackupRestoreCommands.h"
 #include "core/DatabaseBackup.h"
+#include "core/FileBackupBackend.h"
 #include "core/FileCopier.h"
-#include "core/ServerBackup.h"
 #include "core/ui/ProgressWindow.h"
 #include "data/AppPaths.h"
 #include "data/Clock.h"
@@ -46,75 +46,28 @@ void reportRestore(const QString& autoBackupPath, bool reopened) {
                   QStringLiteral("Sauvegarde automatique: ") + autoBackupName);
 }
 
-const QString kServerFilter = QStringLiteral("Sauvegardes PostgreSQL (*.dump);;Tous les fichiers (*.*)");
-
-QString withDumpExtension(const QString& path) {
-    return path.isEmpty() || !QFileInfo(path).suffix().isEmpty() ? path : path + QStringLiteral(".dump");
-}
-
-// On a server the database stays open: pg_dump reads it as it is at one moment.
-void backupServer(const QString& conninfo) {
-    QString destination = MessageService::instance().getSaveFileName(
-        QStringLiteral("Enregistrer sous"), ServerBackup::proposedBackupName(Clock::now()), kServerFilter);
-    if (destination.isEmpty()) return;
-    destination = withDumpExtension(destination);
-    backUpTo(destination, [&](BackupProgress* progress) { ServerBackup(conninfo, progress).backup(destination); });
-}
-
-void restoreServer(const QString& conninfo, const std::function<void()>& afterReopen) {
-    const QString source = MessageService::instance().getOpenFileName(QStringLiteral("Ouvrir"), QString(), kServerFilter);
-    if (source.isEmpty()) return;
-    if (!MessageService::instance().warningYesNo(QStringLiteral("ATTENTION! La restauration va remplacer toutes les données actuelles.") +
-                                                 QLatin1Char('\n') + QStringLiteral("Voulez-vous continuer?")))
-        return;
-    const QDateTime at = Clock::now();
-    const QString autoBackup = AppPaths::dataFile(ServerBackup::autoBackupName(at));
-    auto progress = showProgress(QStringLiteral("Restauration en cours..."), QString());
-    // The program's own connection would keep the database from being replaced.
-    DataModule1->closeAllData();
-    QString failure;
-    try {
-        ServerBackup(conninfo, progress.get()).restore(source, autoBackup, at);
-    } catch (const AppError& e) {
-        failure = e.text();
-    }
-    const bool reopened = DataModule1->activateAllData();
-    progress.reset();
-    if (!failure.isEmpty()) {
-        Msg::error(failure);
-        return;
-    }
-    if (afterReopen) afterReopen();
-    reportRestore(autoBackup, reopened);
-}
+// The data module's, or a copy of the file beside the program when there is none.
+std::unique_ptr<BackupBackend> fallbackBackend() { return std::make_unique<FileBackupBackend>(AppPaths::databasePath(), nullptr); }
 }
 
 void backupDatabase() {
-    if (DataModule1 && !DataModule1->serverConnection().isEmpty()) {
-        backupServer(DataModule1->serverConnection());
-        return;
-    }
-    const QString database = AppPaths::databasePath();
+    std::unique_ptr<BackupBackend> fallback;
+    BackupBackend* backend = DataModule1 ? &DataModule1->backupBackend() : (fallback = fallbackBackend()).get();
     QString destination = MessageService::instance().getSaveFileName(
-        QStringLiteral("Enregistrer sous"), DatabaseBackup::proposedBackupName(Clock::now()), DatabaseBackup::fileFilter());
+        QStringLiteral("Enregistrer sous"), backend->proposedBackupName(Clock::now()), backend->fileFilter());
     if (destination.isEmpty()) return;
-    destination = DatabaseBackup::withDefaultExtension(destination);
-    backUpTo(destination, [&](BackupProgress* progress) { DatabaseBackup(DataModule1, progress).backup(database, destination); });
+    destination = backend->withDefaultExtension(destination);
+    backUpTo(destination, [&](BackupProgress* progress) { backend->backup(destination, progress); });
 }
 
 void restoreDatabase(const std::function<void()>& afterReopen) {
-    if (DataModule1 && !DataModule1->serverConnection().isEmpty()) {
-        restoreServer(DataModule1->serverConnection(), afterReopen);
-        return;
-    }
-    const QString database = AppPaths::databasePath();
-    const QString source = MessageService::instance().getOpenFileName(QStringLiteral("Ouvrir"), QString(),
-                                                                      DatabaseBackup::fileFilter());
+    std::unique_ptr<BackupBackend> fallback;
+    BackupBackend* backend = DataModule1 ? &DataModule1->backupBackend() : (fallback = fallbackBackend()).get();
+    const QString source = MessageService::instance().getOpenFileName(QStringLiteral("Ouvrir"), QString(), backend->fileFilter());
     if (source.isEmpty()) return;
     // Checked before anything is closed or copied, so a wrong choice changes nothing.
-    if (!DatabaseBackup::isTolveDatabase(source)) {
-        Msg::show(QStringLiteral("Le fichier choisi n'est pas une base de données TOLVE : ") + source + QLatin1Char('\n') +
-                  QStringLiteral("La restauration est annulée, aucune donnée n'a été modifiée."));
+    if (const QString refusal = backend->refusal(source); !refusal.isEmpty()) {
+        Msg::show(refusal);
         return;
     }
     if (!MessageService::instance().warningYesNo(QStringLiteral("ATTENTION! La restauration va remplacer toutes les données actuelles.") +
@@ -123,14 +76,15 @@ void restoreDatabase(const std::function<void()>& afterReopen) {
 
     const QDateTime at = Clock::now();
     auto progress = showProgress(QStringLiteral("Restauration en cours..."), QString());
-    DatabaseBackup::RestoreResult result;
+    BackupBackend::Restored result;
     try {
-        result = DatabaseBackup(DataModule1, progress.get()).restore(database, source, at);
+        result = backend->restore(source, at, progress.get());
     } catch (const AppError& e) {
         progress.reset();
         Msg::error(e.text());
         return;
     }
+    progress.reset();
     if (afterReopen) afterReopen();
     reportRestore(result.autoBackupPath, result.reopened);
 }

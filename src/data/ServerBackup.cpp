@@ -1,6 +1,7 @@
-#include "core/ServerBackup.h"
+#include "data/ServerBackup.h"
 #include "data/AppError.h"
 #include "data/AtomicFile.h"
+#include "data/Regional.h"
 #include "data/SchemaLayout.h"
 #include "data/ServerConnection.h"
 #include "data/ServerSchema.h"
@@ -15,16 +16,18 @@
 namespace {
 // How often the progress line is refreshed while a tool runs.
 constexpr int kPollMs = 100;
+// As the file's backups name them: yyyymmdd_hhnnss.
+QString timeStamp(const QDateTime& at) { return Regional::formatDateTime(QStringLiteral("yyyymmdd_hhnnss"), at); }
 }
 
 ServerBackup::ServerBackup(const QString& conninfo, BackupProgress* progress) : m_conninfo(conninfo), m_progress(progress) {}
 
 QString ServerBackup::proposedBackupName(const QDateTime& at) {
-    return QStringLiteral("TOLVE_Backup_") + DatabaseBackup::timeStamp(at) + QStringLiteral(".dump");
+    return QStringLiteral("TOLVE_Backup_") + timeStamp(at) + QStringLiteral(".dump");
 }
 
 QString ServerBackup::autoBackupName(const QDateTime& at) {
-    return QStringLiteral("TOLVE_AutoBackup_") + DatabaseBackup::timeStamp(at) + QStringLiteral(".dump");
+    return QStringLiteral("TOLVE_AutoBackup_") + timeStamp(at) + QStringLiteral(".dump");
 }
 
 QString ServerBackup::tool(const QString& name) {
@@ -149,7 +152,7 @@ void ServerBackup::restore(const QString& source, const QString& autoBackupPath,
     backup(autoBackupPath);
 
     show(QStringLiteral("Restauration des données..."));
-    const QString stamp = DatabaseBackup::timeStamp(at);
+    const QString stamp = timeStamp(at);
     const QString incoming = QStringLiteral("%1_restauration_%2").arg(name, stamp);
     const QString previous = QStringLiteral("%1_avant_%2").arg(name, stamp);
     admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(ident(incoming)));

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/DatabaseBackup.h"
+#include "data/BackupBackend.h"
 #include <QDateTime>
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "cli/NewDatabaseFile.h"
+#include "data/NewDatabaseFile.h"
 #include "data/AppError.h"
 #include "data/AtomicFile.h"
 #include "data/Connection.h"

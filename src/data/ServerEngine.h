@@ -1,0 +1,37 @@
+#pragma once
+#include "data/Engine.h"
+
+class ServerConnection;
+
+// The program's database on a PostgreSQL server (ServerConnection, over libpq): the
+// program's SQL translated by ServerDialect, run by ServerStatement, lists read by
+// ServerRowSource, backups made with the server's own tools.
+class ServerEngine : public Engine {
+public:
+    // Connects; a database holding none of the program's tables is refused. Throws AppError.
+    explicit ServerEngine(const QString& conninfo);
+    ~ServerEngine() override;
+
+    QString displayName() const override;
+    bool has(Capability c) const override;
+    bool hasTable(const QString& name) override;
+    void exec(const QString& sql) override;
+    void begin() override;
+    bool isInTransaction() const override;
+    std::unique_ptr<EngineStatement> prepare(const QString& sql) override;
+    std::unique_ptr<EngineStatement> prepareOwn(const QString& sql) override;
+    std::unique_ptr<RowSource> rowSource(Connection& c, const QString& sql, const QVariantMap& params,
+                                         const QList<FieldDef>& fields, const RowSourceOptions& options) override;
+    QList<FieldDef> describeTable(const QString& table) override;
+    Inserted insert(const QString& insertSql, const QVariantList& args, const QString& keyColumnSql) override;
+    QString rowLockClause() const override { return QStringLiteral(" FOR UPDATE"); }
+
+    ServerConnection& server() const { return *m_server; }
+    const QString& conninfo() const { return m_conninfo; }
+    // The server engine under a connection, null when it holds another one.
+    static ServerEngine* of(const Connection& c);
+
+private:
+    QString m_conninfo;
+    std::unique_ptr<ServerConnection> m_server;
+};

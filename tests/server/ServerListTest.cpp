@@ -1,0 +1,113 @@
+// Lists read from a server while other desks write, and a server that goes away and
+// comes back under an open list.
+#include "absences/AbsenceListQuery.h"
+#include "data/AppError.h"
+#include "data/Connection.h"
+#include "data/QueryDataset.h"
+#include "data/ServerConnection.h"
+#include "data/ServerSchema.h"
+#include "data/SqlQuery.h"
+#include "data/TableDataset.h"
+#include "support/TestServer.h"
+#include <QSet>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ServerListTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.isReady());
+        ServerSchema::create(desk);
+        // 2,000 employees, half of them named "A…", matricules E0001… in the list's order.
+        desk.exec("INSERT INTO salaries (matricule, nom) SELECT 'E' || lpad(i::text, 4, '0'), "
+                  "CASE WHEN i % 2 = 0 THEN 'A' ELSE 'B' END || i FROM generate_series(1, 2000) i");
+        desk.exec("INSERT INTO nature_abs (code_na, libelle_na, duplicate) VALUES ('CP', 'Congé', true)");
+        desk.exec("INSERT INTO abssences (matricule_sa, \"date\", code_na, abs) "
+                  "SELECT matricule, '2026-01-05', 'CP', 1 FROM salaries");
+        c.openServer(server.conninfo());
+    }
+    // Lets no new connection in (a server stopped), and ends the program's own.
+    void takeServerAway() {
+        admin.query(QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS false").arg(server.name()));
+        admin.query("SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity WHERE datname = $1 AND pid <> pg_backend_pid() "
+                    "AND pid <> $2", {server.name(), desk.scalar("SELECT pg_backend_pid()")});
+    }
+    void bringServerBack() {
+        admin.query(QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS true").arg(server.name()));
+    }
+    void TearDown() override { bringServerBack(); }
+
+    TestServer server;
+    ServerConnection desk{server.conninfo()};   // another clerk's desk
+    ServerConnection admin{TestServer::clusterConninfo("postgres")};
+    Connection c;
+};
+
+// Another desk adds employees that sort before every row while the list is read a run at
+// a time: the list holds the rows of the moment it was read, each once, all of them
+// passing its filter; the new ones show when it is read again.
+TEST_F(ServerListTest, AListReadWhileAnotherDeskWritesShowsEachRowOnceAsOfOneMoment) {
+    struct Case {
+        const char* filter;
+        int rows;
+    };
+    for (const Case& k : {Case{"", 2000}, Case{"NOM LIKE 'A%'", 1000}}) {
+        SCOPED_TRACE(k.filter);
+        TableDataset list(&c, "L", "SALARIES");
+        list.setFilter(k.filter);
+        list.setFiltered(*k.filter != 0);
+        list.open();
+        ASSERT_EQ(list.recordCount(), k.rows);
+        ASSERT_FALSE(list.visibleRow(0).empty());
+        desk.exec("INSERT INTO salaries (matricule, nom) SELECT 'D' || lpad(i::text, 4, '0'), 'Bnew' || i "
+                  "FROM generate_series(1, 100) i");
+        QSet<QString> seen;
+        const int name = list.fieldIndex("NOM"), key = list.fieldIndex("MATRICULE");
+        for (int r = 0; r < list.recordCount(); ++r) {
+            const Row row = list.visibleRow(r);
+            seen.insert(row[size_t(key)].toString());
+            if (*k.filter) EXPECT_TRUE(row[size_t(name)].toString().startsWith('A')) << r;
+        }
+        EXPECT_EQ(seen.size(), k.rows);
+        list.refresh();
+        EXPECT_EQ(list.recordCount(), *k.filter ? k.rows : k.rows + 100);
+        desk.exec("DELETE FROM salaries WHERE matricule LIKE 'D%'");
+    }
+}
+
+// The server ends the connection (a restart) and refuses new ones for a while: the list
+// keeps its rows and the reason is one French sentence; once the server is back, the next
+// action connects again by itself, and the list and a save work without restarting.
+TEST_F(ServerListTest, AServerBackAfterAnOutageServesTheNextActionAndAListIsNeverEmptied) {
+    QueryDataset list(&c, "FDQueryAbsence");
+    AbsenceListQuery::load(list, QString());
+    ASSERT_EQ(list.recordCount(), 2000);
+    const QString first = list.visibleValue(0, list.fieldIndex("MATRICULE")).toString();
+    takeServerAway();
+    try {
+        AbsenceListQuery::load(list, "A1");
+        ADD_FAILURE() << "the search read an unreachable server";
+    } catch (const ServerUnreachableError& e) {
+        EXPECT_TRUE(e.text().startsWith("Le serveur de la base de données ne répond pas")) << e.text().toStdString();
+    }
+    EXPECT_TRUE(list.active());
+    EXPECT_EQ(list.recordCount(), 2000);
+    EXPECT_EQ(list.visibleValue(0, list.fieldIndex("MATRICULE")).toString(), first);
+
+    bringServerBack();
+    EXPECT_NO_THROW(AbsenceListQuery::load(list, "A1"));
+    EXPECT_EQ(list.recordCount(), 555);   // A10… A18, A100… A198, A1000… A1998
+    EXPECT_NO_THROW(SqlQuery::scalar(c, "SELECT COUNT(*) FROM ABSSENCES"));
+    TableDataset absences(&c, "A", "ABSSENCES");
+    absences.open();
+    absences.append();
+    absences.fieldByName("MATRICULE_SA").setValue("E0001");
+    absences.fieldByName("DATE").setValue(QDateTime(QDate(2026, 1, 6), QTime(0, 0)));
+    absences.fieldByName("CODE_NA").setValue("CP");
+    absences.fieldByName("ABS").setValue(1.0);
+    EXPECT_NO_THROW(absences.post());
+    EXPECT_EQ(desk.scalar("SELECT count(*) FROM abssences").toInt(), 2001);
+}
+
+} // namespace
