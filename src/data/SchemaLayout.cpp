@@ -167,6 +167,15 @@ QString missingPrivileges(ServerConnection& c) {
         .arg(role, c.describe(), lacking.join(QStringLiteral(" ; ")), quotedName(role));
 }
 
+// 4. The public holidays' table.
+void fileHolidays(Connection& c) { c.exec(Schema::createTableSql(Schema::table(QStringLiteral("JOURS_FERIES")))); }
+
+void serverHolidays(ServerConnection& c) {
+    // Its text columns compare under the program's collation, in the program's schema.
+    ServerSchema::ensureSchema(c);
+    c.exec(ServerSchema::collationSql() + ServerSchema::createTableSql(Schema::table(QStringLiteral("JOURS_FERIES"))));
+}
+
 } // namespace
 
 const std::vector<Step>& steps() {
@@ -174,6 +183,7 @@ const std::vector<Step>& steps() {
         {1, reindexFile, nullptr},
         {2, fileRules, moveIntoOwnSchema},
         {3, nullptr, searchIndexes},
+        {4, fileHolidays, serverHolidays},
     };
     return all;
 }

@@ -99,6 +99,7 @@ TEST(MainWindowLayout, MenuHoldsEveryItemUnderItsEntry) {
         {"Menu_Fonctions", "Fonctions", "Gestion du Personnel "},
         {"Menu_Absences", "Absences", "Absences"},
         {"Menu_NaturesAbs", "Natures d'Absence", "Absences"},
+        {"Menu_JoursFeries", "Jours fériés", "Absences"},
         {"Menu_Missions", "Missions", "Missions"},
         {"Menu_VersPCPaie", "Vers PC Paie", "Export"},
         {"Menu_EtatMensuel", "Etat Mensuel", "Rapports"},
@@ -111,7 +112,7 @@ TEST(MainWindowLayout, MenuHoldsEveryItemUnderItsEntry) {
     for (const Item& i : items) {
         auto* a = w.findChild<QAction*>(QString::fromLatin1(i.name));
         ASSERT_NE(a, nullptr) << i.name;
-        EXPECT_EQ(a->text(), QString::fromLatin1(i.caption)) << i.name;
+        EXPECT_EQ(a->text(), QString::fromUtf8(i.caption)) << i.name;
         ASSERT_FALSE(a->associatedObjects().isEmpty());
         auto* menu = qobject_cast<QMenu*>(a->associatedObjects().first());
         ASSERT_NE(menu, nullptr) << i.name;
@@ -147,6 +148,7 @@ TEST(MainWindowLayout, EveryItemAndQuickButtonDoesWhatItSays) {
         {"Menu_Fonctions", "TFormFONCTION", nullptr},
         {"Menu_Absences", "TFormABS", nullptr},
         {"Menu_NaturesAbs", "TFormNATURE_ABS", nullptr},
+        {"Menu_JoursFeries", "TFormJoursFeries", nullptr},
         {"Menu_VersPCPaie", "TFormSaisieMAPmulti", nullptr},
         {"Menu_EtatMensuel", "TFormSaisieMAP", nullptr},
         {"Menu_Backup", nullptr, "Enregistrer sous"},

@@ -5,6 +5,7 @@
 #include "core/ui/UConfig.h"
 #include "dm/DM.h"
 #include "employees/ui/USLALRIE.h"
+#include "holidays/ui/UJoursFeries.h"
 #include "missions/ui/UGestionDrapports.h"
 #include "missions/ui/UMISSION.h"
 #include "monthly/ui/USaisieMAP.h"
@@ -51,6 +52,7 @@ std::vector<WindowCase> windows() {
             {"TFormcentredefrais", maker<TFormcentredefrais>()},
             {"TFormTypesContrats", maker<TFormTypesContrats>()},
             {"TFormNATURE_ABS", maker<TFormNATURE_ABS>()},
+            {"TFormJoursFeries", maker<TFormJoursFeries>()},
             {"TFormMISSION", maker<TFormMISSION>()},
             {"TFormReportBrowser", maker<TFormReportBrowser>()},
             {"TFormSaisieMAP", maker<TFormSaisieMAP>()},

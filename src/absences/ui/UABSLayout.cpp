@@ -64,6 +64,8 @@ EditorFrame TFormABS::frame() {
                         .remove = QStringLiteral("Supprimer (F9)"),
                         .save = QStringLiteral("Sauvegarder (F12)")};
     f.searchStripHeight = 40;
+    // The status line names the public holiday the chosen date falls on.
+    f.statusPanels = {600};
     f.buttonBarHeight = 45;
     f.bodyMargins = QMargins(8, 4, 8, 4);
     f.buttonBarMargins = QMargins(8, 6, 8, 6);
@@ -160,4 +162,5 @@ void TFormABS::connectHandlers() {
     connect(edtMatricule, &QLineEdit::textChanged, this, &TFormABS::edtMatriculeChange);
     connect(edtCodeNA, &QLineEdit::textChanged, this, &TFormABS::edtCodeNAChange);
     connect(edtABS, &QLineEdit::textEdited, this, [this] { m_shownAmount.touch(); });
+    for (QLineEdit* box : {edtJour, edtMois, edtAnnee}) connect(box, &QLineEdit::textChanged, this, &TFormABS::showHolidayOfDate);
 }
