@@ -170,10 +170,23 @@ QString missingPrivileges(ServerConnection& c) {
 // 4. The public holidays' table.
 void fileHolidays(Connection& c) { c.exec(Schema::createTableSql(Schema::table(QStringLiteral("JOURS_FERIES")))); }
 
+// A table a step adds: the roles the owner granted the absences (every clerk's desk
+// writes them) get the same rights on it, so that no desk stops working after the upgrade.
+void grantAsTheAbsences(ServerConnection& c, const QString& table) {
+    const ServerConnection::Result r = c.query(QStringLiteral(
+        "SELECT CASE WHEN a.grantee = 0 THEN 'PUBLIC' ELSE pg_catalog.quote_ident(pg_catalog.pg_get_userbyid(a.grantee)) END, "
+        "pg_catalog.string_agg(a.privilege_type, ', ' ORDER BY a.privilege_type) "
+        "FROM pg_catalog.pg_class t, pg_catalog.aclexplode(t.relacl) a "
+        "WHERE t.oid = 'tolve.abssences'::regclass AND a.grantee <> t.relowner GROUP BY a.grantee"));
+    for (const QVariantList& row : r.rows)
+        c.exec(QStringLiteral("GRANT %1 ON tolve.%2 TO %3").arg(row.value(1).toString(), quotedName(table.toLower()), row.value(0).toString()));
+}
+
 void serverHolidays(ServerConnection& c) {
     // Its text columns compare under the program's collation, in the program's schema.
     ServerSchema::ensureSchema(c);
     c.exec(ServerSchema::collationSql() + ServerSchema::createTableSql(Schema::table(QStringLiteral("JOURS_FERIES"))));
+    grantAsTheAbsences(c, QStringLiteral("JOURS_FERIES"));
 }
 
 } // namespace

@@ -83,6 +83,7 @@ TEST_F(HolidayWindow, AYearProposedAndAHolidayMovedByKeyboard) {
     EXPECT_EQ(ui->text("edtLibelle"), "Mawlid Ennabaoui") << "the row moved to by key is loaded";
     key(Qt::Key_F10);
     EXPECT_EQ(ui->focusName(), "dtpDate");
+    EXPECT_FALSE(ui->enabled("btnProposer")) << "no proposal while a holiday is being typed";
     auto* date = ui->child<QDateEdit>("dtpDate");
     EXPECT_EQ(date->date(), QDate(2026, 8, 25));
     key(Qt::Key_Up);   // the day, the date's first part
@@ -98,6 +99,7 @@ TEST_F(HolidayWindow, AYearProposedAndAHolidayMovedByKeyboard) {
     messages.clear();
     key(Qt::Key_Return);
     EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8("Jour férié sauvegardé avec succès")});
+    EXPECT_TRUE(ui->enabled("btnProposer"));
     const auto mawlid = stored("MAWLID/1448");
     ASSERT_TRUE(mawlid);
     EXPECT_EQ(mawlid->date, QDate(2026, 8, 26));
@@ -132,7 +134,9 @@ TEST_F(HolidayWindow, EachYearItsOwnList) {
 TEST_F(HolidayWindow, AHolidayAddedCheckedAndDeletedByHand) {
     key(Qt::Key_F11);
     EXPECT_EQ(ui->focusName(), "dtpDate");
-    ui->child<QDateEdit>("dtpDate")->setDate(QDate(2026, 4, 2));
+    // Digits typed straight away replace the day, then the month and the year.
+    WindowDriver::typeKeys(ui->focused(), "02042026");
+    EXPECT_EQ(ui->child<QDateEdit>("dtpDate")->date(), QDate(2026, 4, 2));
     messages.clear();
     key(Qt::Key_F12);
     EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8("Le libellé est obligatoire")});

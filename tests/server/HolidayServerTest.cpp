@@ -79,6 +79,9 @@ TEST_F(HolidayServer, ADatabaseOfTheLayoutBeforeGetsTheTableByUpgradeOnly) {
     const int before = Schema::table("JOURS_FERIES").since - 1;
     {
         ServerConnection pg(server.conninfo());
+        // A clerk of their own role, granted the tables as the owner grants them.
+        pg.exec("DO $$ BEGIN CREATE ROLE tolve_clerk LOGIN; EXCEPTION WHEN duplicate_object THEN NULL; END $$; "
+                "GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA tolve TO tolve_clerk");
         pg.exec("DROP TABLE jours_feries");
         SchemaLayout::writeServerVersion(pg, before);
         ASSERT_EQ(SchemaLayout::serverVersion(pg), before);
@@ -95,7 +98,8 @@ TEST_F(HolidayServer, ADatabaseOfTheLayoutBeforeGetsTheTableByUpgradeOnly) {
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QString("(elle était au format %1)").arg(before))) << r.out.toStdString();
     EXPECT_TRUE(onServer().empty());
-    r = cli({"holidays", "--server", server.conninfo(), "--year", "2026", "--propose"});
+    // That clerk's desk still opens, and writes the new table.
+    r = cli({"holidays", "--server", server.conninfo() + " user=tolve_clerk", "--year", "2026", "--propose"});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(onServer().size(), HolidayStore(company.connection()).ofYear(2026).size());
     // Again: nothing left to do.

@@ -82,7 +82,7 @@ TFormJoursFeries::TFormJoursFeries(QWidget* parent) : EditorFormBase(frame(makeL
     connect(edtAnnee, &QSpinBox::valueChanged, this, &TFormJoursFeries::edtAnneeChange);
     setKeyPreview(true);
     clearFields();
-    setEntryMode(false);
+    showEntry(false);
 }
 
 TFormJoursFeries::~TFormJoursFeries() = default;
@@ -122,6 +122,12 @@ QWidget* TFormJoursFeries::buildEntryPanel() {
 }
 
 QList<QWidget*> TFormJoursFeries::entryControls() const { return {dtpDate, edtLibelle, edtLibelleA, cbType, chkConfirme}; }
+
+void TFormJoursFeries::showEntry(bool on, QWidget* focus) {
+    setEntryMode(on, focus);
+    // A proposal reads the list again: not while a holiday is being typed.
+    btnProposer->setEnabled(!on);
+}
 
 bool TFormJoursFeries::FormKeyDown(QKeyEvent* event) { return pressFunctionKey(event->key()); }
 
@@ -195,7 +201,7 @@ void TFormJoursFeries::showCounts() {
 
 void TFormJoursFeries::FormShow() {
     clearFields();
-    setEntryMode(false);
+    showEntry(false);
     FIsEditing = false;
     edtSearch->clear();
     try {
@@ -241,7 +247,7 @@ void TFormJoursFeries::btnAddClick() {
     }
     clearFields();
     FIsEditing = false;
-    setEntryMode(true, dtpDate);
+    showEntry(true, dtpDate);
 }
 
 void TFormJoursFeries::btnEditClick() {
@@ -259,7 +265,7 @@ void TFormJoursFeries::btnEditClick() {
     loadHoliday(*h);
     FCurrentHoliday = *h;
     FIsEditing = true;
-    setEntryMode(true, dtpDate);
+    showEntry(true, dtpDate);
 }
 
 void TFormJoursFeries::btnDeleteClick() {
@@ -301,7 +307,7 @@ void TFormJoursFeries::btnSaveClick() {
         HolidayStore store(*c);
         const Holiday saved = FIsEditing ? store.update(FCurrentHoliday, typed) : store.insert(typed);
         FIsEditing = false;
-        setEntryMode(false);
+        showEntry(false);
         clearFields();
         // The list follows the holiday into its year, moved across New Year or entered for another.
         const QSignalBlocker quiet(edtAnnee);
@@ -318,14 +324,14 @@ void TFormJoursFeries::btnSaveClick() {
 void TFormJoursFeries::btnCancelClick() {
     clearFields();
     FIsEditing = false;
-    setEntryMode(false);
+    showEntry(false);
     DBGrid1->setFocus();
 }
 
 void TFormJoursFeries::btnRefreshClick() {
     clearFields();
     FIsEditing = false;
-    setEntryMode(false);
+    showEntry(false);
     try {
         reloadList();
     } catch (const AppError& e) {

@@ -42,6 +42,7 @@ protected:
 private:
     static EditorFrame frame(QueryDataset* list);
     QWidget* buildEntryPanel();
+    void showEntry(bool on, QWidget* focus = nullptr);
     Connection* connection() const;
     bool hasCurrentRow() const;
     std::optional<Holiday> currentHoliday() const;
