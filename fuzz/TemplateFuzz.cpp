@@ -15,13 +15,12 @@ namespace {
 
 // The layout measures text: it needs the application object, without a display.
 void ensureApplication() {
+    if (QGuiApplication::instance()) return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "fuzz_template";
     static char* argv[] = {name, nullptr};
-    if (!QGuiApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QGuiApplication(argc, argv);
-    }
+    static QGuiApplication app(argc, argv);
 }
 
 [[noreturn]] void refusedAfterSaving(const char* what, const AppError& e) {
