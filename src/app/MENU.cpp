@@ -9,6 +9,7 @@
 #include "absences/ui/UABS.h"
 #include "employees/ui/USLALRIE.h"
 #include "holidays/ui/UJoursFeries.h"
+#include "import/ui/ImportWizard.h"
 #include "missions/ui/UMISSION.h"
 #include "monthly/ui/USaisieMAP.h"
 #include "monthly/ui/USaisieMAPmulti.h"
@@ -166,6 +167,11 @@ void TForm5::buildMenu() {
     addItem(outils, QStringLiteral("Menu_Restore"), QStringLiteral("Restaurer Base"), &TForm5::Menu_RestoreClick);
     outils->addSeparator()->setObjectName(QStringLiteral("N1"));
     addItem(outils, QStringLiteral("Configuration1"), QStringLiteral("Configuration"), &TForm5::Configuration1Click);
+    QAction* import = outils->addAction(QStringLiteral("Importer…"));
+    import->setObjectName(QStringLiteral("Menu_Importer"));
+    connect(import, &QAction::triggered, this, [this] {
+        if (Windows::openModal<TFormImport>(this) == QDialog::Accepted) LoadDashboard();
+    });
 
     QMenu* aide = menu(nullptr, QStringLiteral("Aide1"), QStringLiteral("Aide"));
     addItem(aide, QStringLiteral("Menu_About"), QStringLiteral("A propos"), &TForm5::Menu_AboutClick);
