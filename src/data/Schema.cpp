@@ -27,6 +27,8 @@ QString sqliteColumn(const Column& c) {
 Column key(const char* n) { return {QLatin1String(n), Kind::Key}; }
 Column text(const char* n) { return {QLatin1String(n), Kind::Text}; }
 Column date(const char* n) { return {QLatin1String(n), Kind::DateTime}; }
+Column number(const char* n) { return {QLatin1String(n), Kind::Double}; }
+Column whole(const char* n) { return {QLatin1String(n), Kind::Integer}; }
 }
 
 const QList<Table>& tables() {
@@ -48,6 +50,12 @@ const QList<Table>& tables() {
                             date("DATE_FN"), text("LIEU_MISSION"), text("OBJET_MISSION"), text("MOYENS_DISPOSTION"),
                             date("HEURE_DB"), date("HEURE_FN")}},
         {"configuration", {{"ID", Kind::Counter}, {"HeuresMensuelles", Kind::Double}, {"HeuresAnnuelles", Kind::Double}}},
+        // Annual leave: the rights earned a month and the first month of the reference
+        // period (the row whose ID is 1), the natures that count as leave, and each
+        // employee's balance carried from before the program, at the start of a period.
+        {"CONGES_PARAMETRES", {{"ID", Kind::Counter}, number("JOURS_PAR_MOIS"), whole("MOIS_DEBUT")}, 4},
+        {"CONGES_NATURES", {key("CODE_NA")}, 4},
+        {"CONGES_SOLDES", {key("MATRICULE_SA"), number("SOLDE_INITIAL"), whole("ANNEE_DEBUT")}, 4},
     };
     return all;
 }
@@ -68,6 +76,18 @@ QStringList tableNames() {
     QStringList names;
     for (const Table& t : tables()) names << t.name;
     return names;
+}
+
+const Table& table(const QString& name) {
+    for (const Table& t : tables())
+        if (t.name == name) return t;
+    throw AppError(QStringLiteral("Table inconnue : %1").arg(name));
+}
+
+QString createTableSql(const Table& t) {
+    QStringList cols;
+    for (const Column& c : t.columns) cols << sqliteColumn(c);
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS [%1] (\n%2\n);\n").arg(t.name, cols.join(QStringLiteral(",\n")));
 }
 
 QString createSql() {
@@ -122,10 +142,9 @@ void create(Connection& c) {
 }
 
 namespace {
-qint64 tableCount(Connection& c) {
+qint64 tableCount(Connection& c, const QStringList& tables) {
     QStringList marks;
     QVariantMap names;
-    const QStringList tables = tableNames();
     for (int i = 0; i < tables.size(); ++i) {
         marks << QStringLiteral(":t%1").arg(i);
         names.insert(QStringLiteral("t%1").arg(i), tables[i]);
@@ -135,8 +154,14 @@ qint64 tableCount(Connection& c) {
 }
 }
 
-bool hasAnyTable(Connection& c) { return tableCount(c) > 0; }
+bool hasAnyTable(Connection& c) { return tableCount(c, tableNames()) > 0; }
 
-bool hasAllTables(Connection& c) { return tableCount(c) == tableNames().size(); }
+bool hasAllTables(Connection& c) {
+    const int layout = SchemaLayout::fileVersion(c);
+    QStringList expected;
+    for (const Table& t : tables())
+        if (t.since <= layout) expected << t.name;
+    return tableCount(c, expected) == expected.size();
+}
 
 } // namespace Schema

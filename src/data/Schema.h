@@ -3,7 +3,7 @@
 
 class Connection;
 
-// The eight tables of TOLVE.mdb. Text columns use SQLite's own NOCASE, so that every
+// The tables of TOLVE.mdb. Text columns use SQLite's own NOCASE, so that every
 // SQLite tool orders, checks and reindexes the keys as the program does; French order
 // and Unicode letter case are the program's FRENCH_NOCASE, named in its queries only.
 namespace Schema {
@@ -17,13 +17,17 @@ struct Column {
 struct Table {
     QString name;
     QList<Column> columns;
+    int since = 0;   // the layout that brought the table (SchemaLayout); 0 for the first ones
 };
 const QList<Table>& tables();   // in the order the program has always created them
+const Table& table(const QString& name);   // throws AppError for an unknown name
 // The column's type as the file declares it ("TEXT", "DATETIME", "FLOAT4"...), and whether it is the key.
 QString declaredType(Kind kind);
 inline bool isKey(Kind kind) { return kind == Kind::Key || kind == Kind::Counter; }
 
 QString createSql();
+// One table, for the layout step that brings it to a database made before it.
+QString createTableSql(const Table& t);
 // The absence rules the file keeps itself, whatever program writes to it: one absence a
 // day for an employee, and a nature that allows no duplication held once by an employee,
 // checked when an absence is added or changes employee, day or nature. Triggers of
@@ -35,7 +39,8 @@ inline const char* kOneAbsenceADay = "ABSSENCES_ONE_A_DAY";
 inline const char* kNatureHeldOnce = "ABSSENCES_NATURE_HELD_ONCE";
 QStringList tableNames();
 void create(Connection& c);               // tables and rules, at the current layout; throws AppError
-// True when every table exists (used to recognise a TOLVE database before a restore).
+// True when every table of the file's layout exists (used to recognise a TOLVE database
+// before a restore: a copy an earlier build made lacks the tables added since).
 bool hasAllTables(Connection& c);
 // True when at least one of them exists: a file without any is not the program's database.
 bool hasAnyTable(Connection& c);

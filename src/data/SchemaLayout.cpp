@@ -37,6 +37,16 @@ void fileRules(Connection& c) {
 // 3. The indexes the absence list's search reads through on the server.
 void searchIndexes(ServerConnection& c) { c.exec(ServerSchema::searchIndexesSql()); }
 
+// 4. The annual leave's settings.
+void leaveTablesInFile(Connection& c) {
+    for (const Schema::Table& t : Schema::tables())
+        if (t.since == 4) c.exec(Schema::createTableSql(t));
+}
+void leaveTablesOnServer(ServerConnection& c) {
+    for (const Schema::Table& t : Schema::tables())
+        if (t.since == 4) c.exec(ServerSchema::createTableSql(t));
+}
+
 QString quotedName(const QString& name) { return u'"' + QString(name).replace(u'"', QLatin1String("\"\"")) + u'"'; }
 
 // The schema where an earlier build made the tables (public, or the role's own).
@@ -174,6 +184,7 @@ const std::vector<Step>& steps() {
         {1, reindexFile, nullptr},
         {2, fileRules, moveIntoOwnSchema},
         {3, nullptr, searchIndexes},
+        {4, leaveTablesInFile, leaveTablesOnServer},
     };
     return all;
 }

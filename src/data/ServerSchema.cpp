@@ -43,6 +43,12 @@ QString createSql() {
     return sql + searchIndexesSql();
 }
 
+QString createTableSql(const Schema::Table& t) {
+    QStringList cols;
+    for (const Schema::Column& c : t.columns) cols << serverColumn(c);
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (\n%2\n);\n").arg(quoted(t.name.toLower()), cols.join(QStringLiteral(",\n")));
+}
+
 QString searchIndexesSql() {
     return QStringLiteral(
         "CREATE INDEX IF NOT EXISTS salaries_matricule_search ON salaries ((lower(matricule) COLLATE ucs_basic));\n"

@@ -24,6 +24,7 @@ inline const char* kSchema = "tolve";
 QString collationSql();
 QString functionsSql();
 QString createSql();    // tables and their indexes, the search's among them
+QString createTableSql(const Schema::Table& t);   // one table, for the layout step that brings it
 // The indexes the absence list's search reads through (AbsenceListQuery::plannedSql):
 // each employee's matricule, name and first name folded to lower case in the binary
 // order, where a prefix is a range, and the absences of a nature. A database made before
