@@ -2,6 +2,7 @@
 #include "core/ui/BackupRestoreCommands.h"
 #include "core/Headcount.h"
 #include "core/ui/UConfig.h"
+#include "leave/ui/UConges.h"
 #include "data/Clock.h"
 #include "dm/DM.h"
 #include "data/AppError.h"
@@ -164,6 +165,7 @@ void TForm5::buildMenu() {
     addItem(outils, QStringLiteral("Menu_Restore"), QStringLiteral("Restaurer Base"), &TForm5::Menu_RestoreClick);
     outils->addSeparator()->setObjectName(QStringLiteral("N1"));
     addItem(outils, QStringLiteral("Configuration1"), QStringLiteral("Configuration"), &TForm5::Configuration1Click);
+    addItem(outils, QStringLiteral("Menu_Conges"), QStringLiteral("Congés annuels"), &TForm5::Menu_CongesClick);
 
     QMenu* aide = menu(nullptr, QStringLiteral("Aide1"), QStringLiteral("Aide"));
     addItem(aide, QStringLiteral("Menu_About"), QStringLiteral("A propos"), &TForm5::Menu_AboutClick);
@@ -376,6 +378,8 @@ void TForm5::Configuration1Click() {
     std::unique_ptr<TFormonig> form(Formonig ? Formonig : new TFormonig(this));
     WindowService::instance().showModal(*form);
 }
+
+void TForm5::Menu_CongesClick() { Windows::openModal<TFormConges>(this); }
 
 void TForm5::Menu_AboutClick() {
     Msg::show(QStringLiteral("TOLVE - Systeme de Gestion des Ressources Humaines") + QLatin1Char('\n') +

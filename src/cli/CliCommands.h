@@ -32,3 +32,4 @@ int cliExport(const QStringList& args, QTextStream& out);
 int cliMission(const QStringList& args, QTextStream& out);
 int cliMigrate(const QStringList& args, QTextStream& out);
 int cliUpgrade(const QStringList& args, QTextStream& out);
+int cliHistory(const QStringList& args, QTextStream& out);

@@ -43,6 +43,9 @@ void leaveTablesInFile(Connection& c) {
         if (t.since == 4) c.exec(Schema::createTableSql(t));
 }
 void leaveTablesOnServer(ServerConnection& c) {
+    // Their keys compare under the program's collation, in the program's schema.
+    ServerSchema::ensureSchema(c);
+    c.exec(ServerSchema::collationSql());
     for (const Schema::Table& t : Schema::tables())
         if (t.since == 4) c.exec(ServerSchema::createTableSql(t));
 }

@@ -42,6 +42,21 @@ QList<OpeningBalance> LeaveSettingsStore::openings() const {
     return all;
 }
 
+QList<LeaveSettingsStore::Choice> LeaveSettingsStore::natureChoices() const {
+    QList<Choice> all;
+    SqlQuery q(m_c, QStringLiteral("SELECT CODE_NA, LIBELLE_NA FROM NATURE_ABS ORDER BY CODE_NA COLLATE FRENCH_NOCASE"));
+    while (q.next()) all << Choice{q.textValue(0), q.textValue(0) + QStringLiteral(" - ") + q.textValue(1)};
+    return all;
+}
+
+QList<LeaveSettingsStore::Choice> LeaveSettingsStore::employeeChoices() const {
+    QList<Choice> all;
+    SqlQuery q(m_c, QStringLiteral("SELECT MATRICULE, NOM, PRENOM FROM SALARIES ORDER BY Val(MATRICULE), MATRICULE COLLATE FRENCH_NOCASE"));
+    while (q.next())
+        all << Choice{q.textValue(0), QStringLiteral("%1 - %2 %3").arg(q.textValue(0), q.textValue(1), q.textValue(2)).trimmed()};
+    return all;
+}
+
 bool LeaveSettingsStore::hasParameters() const {
     return SqlQuery::scalar(m_c, QStringLiteral("SELECT COUNT(*) FROM CONGES_PARAMETRES WHERE ID = 1")).toLongLong() > 0;
 }

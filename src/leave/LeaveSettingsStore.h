@@ -17,6 +17,13 @@ public:
     LeaveSettings read() const;
     std::optional<OpeningBalance> opening(const QString& matricule) const;
     QList<OpeningBalance> openings() const;   // in the matricules' order
+    // What the settings window offers: "code - label" of every nature, by code, and
+    // "matricule - name first name" of every employee, in the register's order.
+    struct Choice {
+        QString key, text;
+    };
+    QList<Choice> natureChoices() const;
+    QList<Choice> employeeChoices() const;
 
     void insertParameters(const LeaveSettings& s);
     void updateParameters(const LeaveSettings& s);

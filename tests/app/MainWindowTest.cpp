@@ -105,20 +105,21 @@ TEST(MainWindowLayout, MenuHoldsEveryItemUnderItsEntry) {
         {"Menu_Backup", "Sauvegarde Base", "Outils"},
         {"Menu_Restore", "Restaurer Base", "Outils"},
         {"Configuration1", "Configuration", "Outils"},
+        {"Menu_Conges", "Congés annuels", "Outils"},
         {"Menu_About", "A propos", "Aide"},
         {"Menu_AideUtil", "Aide", "Aide"},
     };
     for (const Item& i : items) {
         auto* a = w.findChild<QAction*>(QString::fromLatin1(i.name));
         ASSERT_NE(a, nullptr) << i.name;
-        EXPECT_EQ(a->text(), QString::fromLatin1(i.caption)) << i.name;
+        EXPECT_EQ(a->text(), QString::fromUtf8(i.caption)) << i.name;
         ASSERT_FALSE(a->associatedObjects().isEmpty());
         auto* menu = qobject_cast<QMenu*>(a->associatedObjects().first());
         ASSERT_NE(menu, nullptr) << i.name;
         EXPECT_EQ(menu->title(), QString::fromLatin1(i.menu)) << i.name;
     }
     auto* outils = w.findChild<QMenu*>(QStringLiteral("Outils1"));
-    ASSERT_EQ(outils->actions().size(), 4);
+    ASSERT_EQ(outils->actions().size(), 5);
     EXPECT_TRUE(outils->actions().at(2)->isSeparator());
     auto* rapports = w.findChild<QMenu*>(QStringLiteral("RapportsExport1"));
     ASSERT_EQ(rapports->actions().size(), 2);
@@ -152,6 +153,7 @@ TEST(MainWindowLayout, EveryItemAndQuickButtonDoesWhatItSays) {
         {"Menu_Backup", nullptr, "Enregistrer sous"},
         {"Menu_Restore", nullptr, "Ouvrir"},
         {"Configuration1", "TFormonig", nullptr},
+        {"Menu_Conges", "TFormConges", nullptr},
         {"Menu_About", nullptr, "TOLVE - Systeme de Gestion des Ressources Humaines\nVersion 1.0\nRéalisé pour le service du personnel"},
         {"Menu_AideUtil", nullptr, "Aide: Utilisez les menus pour naviguer dans l application"},
         {"Btn_Export", "TFormSaisieMAPmulti", nullptr},

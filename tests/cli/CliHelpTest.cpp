@@ -135,7 +135,7 @@ TEST(CliHelp, EveryExampleRunsAsWritten) {
         EXPECT_FALSE(r.out.isEmpty()) << c.example.toStdString();
     }
     const QStringList files = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
-    EXPECT_EQ(files, (QStringList{"TOLVE.mdb", "essai.mdb", "etat.pdf", "mesure.mdb", "ordre.pdf", "paie.xlsx"}));
+    EXPECT_EQ(files, (QStringList{"TOLVE.mdb", "essai.mdb", "etat.pdf", "mesure.mdb", "ordre.pdf", "paie.xlsx", "releve.pdf"}));
     QFile pdf(dir.filePath("ordre.pdf"));
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_EQ(pdf.read(5), "%PDF-");
