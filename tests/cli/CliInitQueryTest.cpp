@@ -1,3 +1,4 @@
+#include "data/Schema.h"
 #include "support/CliRunner.h"
 #include <QFile>
 #include <QTemporaryDir>
@@ -10,7 +11,7 @@ TEST(CliInit, CreatesASchemaDatabaseAndRefusesToOverwrite) {
     const QString path = dir.filePath("TOLVE.mdb");
     EXPECT_EQ(cli({"init", path}).code, 0);
     CliRun r = cli({"query", "--db", path, "SELECT COUNT(*) AS n FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence'"});
-    EXPECT_EQ(r.out, "n\n8\n");
+    EXPECT_EQ(r.out, QString("n\n%1\n").arg(Schema::tableNames().size()));
     r = cli({"init", path, "--demo"});
     EXPECT_NE(r.code, 0);
     EXPECT_EQ(r.err.count('\n'), 1);
