@@ -1,5 +1,4 @@
 #include "leave/LeaveNotice.h"
-#include "data/Regional.h"
 #include "data/SqlQuery.h"
 #include "leave/LeaveLedger.h"
 #include "leave/LeaveSettingsStore.h"
@@ -25,8 +24,7 @@ QString status(Connection& c, const Typed& typed, const QDate& today) {
     if (typed.modifying && settings.counts(typed.loadedCode))
         after += LeaveLedger::days(typed.loadedAmount, inHours(c, typed.loadedCode));
     after = LeaveBalance::rounded(after);
-    QString text = QStringLiteral("Congé annuel : solde de %1 au %2 : %3")
-                       .arg(typed.matricule, Regional::shortDate(today), LeaveLedger::daysText(now));
+    QString text = QStringLiteral("Congé annuel de %1 : solde %2").arg(typed.matricule, LeaveLedger::daysText(now));
     if (after != now) text += QStringLiteral(" ; après cette absence : ") + LeaveLedger::daysText(after);
     if (after < 0) text = kWarning + text + QStringLiteral(" (solde négatif)");
     return text;

@@ -18,7 +18,7 @@ struct Typed {
     double loadedAmount = 0;
 };
 
-// "Congé annuel : solde de 1001 au 01/06/2026 : 12,5 jours ; après cette absence : 11,5 jours",
+// "Congé annuel de 1001 : solde 12,5 jours ; après cette absence : 11,5 jours" (as of today),
 // with a warning sign and "(solde négatif)" when the absence takes it below zero. Throws AppError.
 QString status(Connection& c, const Typed& typed, const QDate& today);
 

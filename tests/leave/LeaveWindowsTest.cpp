@@ -34,7 +34,6 @@ protected:
         LeaveSettingsStore(DataModule1->FDConnection1).save(s);
     }
     QString leavePanel(const AbsenceFormDriver& ui) const { return ui.form->statusPanelText(1); }
-    QString on() const { return " au " + Regional::shortDate(kToday) + " : "; }
 
     ScopedClock clock{QDateTime(kToday, QTime(10, 0))};
     FakeMessageService messages;
@@ -55,9 +54,9 @@ TEST_F(LeaveWindowsTest, AbsenceEntryTellsTheBalanceAndWarnsBelowZeroWithoutRefu
     ui.edit("edtCodeNA")->setFocus();
     ui.edit("edtCodeNA")->selectAll();
     ui.type("cp\n");
-    EXPECT_EQ(leavePanel(ui), "Congé annuel : solde de 1001" + on() + "5 jours");
+    EXPECT_EQ(leavePanel(ui), "Congé annuel de 1001 : solde 5 jours");
     ui.type("6");
-    EXPECT_EQ(leavePanel(ui), "⚠️ Congé annuel : solde de 1001" + on() + "5 jours ; après cette absence : -1 jour (solde négatif)");
+    EXPECT_EQ(leavePanel(ui), "⚠️ Congé annuel de 1001 : solde 5 jours ; après cette absence : -1 jour (solde négatif)");
     EXPECT_EQ(ui.focusName(), "edtABS");
     ui.key(Qt::Key_F12);
     EXPECT_EQ(messages.last(), "Absence sauvegardée avec succès\n⚠️ Le solde de congé annuel de 1001 est maintenant de -1 jour.");
@@ -65,7 +64,7 @@ TEST_F(LeaveWindowsTest, AbsenceEntryTellsTheBalanceAndWarnsBelowZeroWithoutRefu
                                "SELECT ABS FROM ABSSENCES WHERE MATRICULE_SA = '1001' AND [DATE] = '2025-08-15 00:00:00'").toDouble(), 6);
     // The absence loaded again counts once: its own amount is not taken twice.
     ui.clickRow(ui.rowOf("1001", Regional::shortDate(QDate(2025, 8, 15))));
-    EXPECT_EQ(leavePanel(ui), "⚠️ Congé annuel : solde de 1001" + on() + "-1 jour (solde négatif)");
+    EXPECT_EQ(leavePanel(ui), "⚠️ Congé annuel de 1001 : solde -1 jour (solde négatif)");
 }
 
 TEST_F(LeaveWindowsTest, WithoutLeaveSettingsAbsenceEntryAndTheRegisterShowWhatTheyAlwaysShowed) {

@@ -65,7 +65,7 @@ EditorFrame TFormABS::frame() {
                         .save = QStringLiteral("Sauvegarder (F12)")};
     f.searchStripHeight = 40;
     // The second panel tells the employee's annual leave when the nature counts as such.
-    f.statusPanels = {400, 520};
+    f.statusPanels = {280, 640};
     f.buttonBarHeight = 45;
     f.bodyMargins = QMargins(8, 4, 8, 4);
     f.buttonBarMargins = QMargins(8, 6, 8, 6);

@@ -30,6 +30,7 @@ QTableWidget* grid(QWidget* parent, const char* name, const QString& accessible)
     t->verticalHeader()->setVisible(false);
     t->horizontalHeader()->setStretchLastSection(true);
     t->setTabKeyNavigation(false);   // Tab leaves the list, as in the editors
+    t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 6);
     return t;
 }
 }
@@ -117,7 +118,7 @@ void TFormHistorique::buildLayout() {
     setTabOrder(btnPrint, btnClose);
 }
 
-void TFormHistorique::fill(QTableWidget* table, const HistoryRows& rows, const QStringList& headings) {
+void TFormHistorique::fill(QTableWidget* table, const HistoryRows& rows, const QStringList& headings, const QList<int>& amounts) {
     table->clear();
     table->setColumnCount(int(headings.size()));
     table->setHorizontalHeaderLabels(headings);
@@ -127,7 +128,7 @@ void TFormHistorique::fill(QTableWidget* table, const HistoryRows& rows, const Q
         const bool total = table == gridAbsences && row.value(1).toString().startsWith(QLatin1String("Total"));
         for (int c = 0; c < headings.size(); ++c) {
             auto* item = new QTableWidgetItem(row.value(c).toString());
-            if (row.value(c).typeId() == QMetaType::Int || c >= 4) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (amounts.contains(c)) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             if (total) {
                 QFont f = item->font();
                 f.setBold(true);
@@ -156,9 +157,9 @@ void TFormHistorique::LoadHistory() {
     lblSalarie->setText(QStringLiteral("%1 — %2 %3").arg(e.matricule, e.nom, e.prenom).trimmed());
     lblSalarieA->setText(QStringList({e.nomA, e.prenomA}).join(u' ').trimmed());
     m_report = std::make_unique<HistoryReport>(*m_history, Clock::today());
-    fill(gridAbsences, m_report->absences(), {"Année", "Mois", "Nature", "Libellé", "Absences", "Total", "Unité"});
-    fill(gridConges, m_report->leave(), {"Période", "Du", "Au", "Solde reporté", "Droits acquis", "Jours pris", "Solde"});
-    fill(gridMissions, m_report->missions(), {"N° de mission", "Du", "Au", "Lieu", "Objet"});
+    fill(gridAbsences, m_report->absences(), {"Année", "Mois", "Nature", "Libellé", "Absences", "Total", "Unité"}, {4, 5});
+    fill(gridConges, m_report->leave(), {"Période", "Du", "Au", "Solde reporté", "Droits acquis", "Jours pris", "Solde"}, {3, 4, 5, 6});
+    fill(gridMissions, m_report->missions(), {"N° de mission", "Du", "Au", "Lieu", "Objet"}, {});
     if (m_history->leaveCounted) {
         const double balance = m_history->leave.empty() ? 0 : m_history->leave.back().closing;
         lblSolde->setText(QStringLiteral("Solde de congé au %1 : %2").arg(Regional::shortDate(Clock::today()),

@@ -32,7 +32,7 @@ public Q_SLOTS:
 
 private:
     void buildLayout();
-    void fill(QTableWidget* table, const HistoryRows& rows, const QStringList& headings);
+    void fill(QTableWidget* table, const HistoryRows& rows, const QStringList& headings, const QList<int>& amounts);
 
     QString FCurrentMatricule;
     std::optional<EmployeeHistory> m_history;
