@@ -3,7 +3,7 @@
 BUILD   ?= build
 JOBS    ?= $(shell nproc)
 PACKAGES = cmake g++ make pkg-config qt6-base-dev libqt6sql6-sqlite libsqlite3-dev sqlite3 libpq-dev postgresql-15 libcups2-dev \
-           libgtest-dev libgmock-dev libbenchmark-dev libxlsxwriter-dev unzip \
+           libgtest-dev libgmock-dev libbenchmark-dev libxlsxwriter-dev libicu-dev unzip \
            fonts-liberation2 fonts-noto-core fonts-dejavu-core fonts-noto-color-emoji poppler-utils \
            qt6-translations-l10n cups printer-driver-cups-pdf \
            dpkg-dev desktop-file-utils appstream man-db

@@ -9,6 +9,7 @@
 #include "data/Regional.h"
 #include "absences/ui/UABS.h"
 #include "employees/ui/USLALRIE.h"
+#include "holidays/ui/UJoursFeries.h"
 #include "missions/ui/UMISSION.h"
 #include "monthly/ui/USaisieMAP.h"
 #include "monthly/ui/USaisieMAPmulti.h"
@@ -150,6 +151,7 @@ void TForm5::buildMenu() {
     QMenu* absences = menu(nullptr, QStringLiteral("Absences1"), QStringLiteral("Absences"));
     addItem(absences, QStringLiteral("Menu_Absences"), QStringLiteral("Absences"), &TForm5::Menu_AbsencesClick);
     addItem(absences, QStringLiteral("Menu_NaturesAbs"), QStringLiteral("Natures d'Absence"), &TForm5::Menu_NaturesAbsClick);
+    addItem(absences, QStringLiteral("Menu_JoursFeries"), QStringLiteral("Jours fériés"), &TForm5::Menu_JoursFeriesClick);
 
     QMenu* missions = menu(nullptr, QStringLiteral("Missions1"), QStringLiteral("Missions"));
     addItem(missions, QStringLiteral("Menu_Missions"), QStringLiteral("Missions"), &TForm5::Menu_MissionsClick);
@@ -364,6 +366,7 @@ void TForm5::Menu_AbsencesClick() {
     LoadDashboard();
 }
 void TForm5::Menu_NaturesAbsClick() { Windows::openModal<TFormNATURE_ABS>(this); }
+void TForm5::Menu_JoursFeriesClick() { Windows::openModal<TFormJoursFeries>(this); }
 void TForm5::Menu_MissionsClick() { Windows::showSingle(FormMISSION, this); }
 void TForm5::Menu_VersPCPaieClick() { Windows::openModal<TFormSaisieMAPmulti>(this); }
 void TForm5::Menu_EtatMensuelClick() { Windows::openModal<TFormSaisieMAP>(this); }

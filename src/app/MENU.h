@@ -37,6 +37,7 @@ public Q_SLOTS:
     void Menu_FonctionsClick();
     void Menu_AbsencesClick();
     void Menu_NaturesAbsClick();
+    void Menu_JoursFeriesClick();
     void Menu_MissionsClick();
     void Menu_VersPCPaieClick();
     void Menu_EtatMensuelClick();

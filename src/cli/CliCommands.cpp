@@ -57,6 +57,14 @@ const QList<CliCommand>& cliCommands() {
          "modeles/frxReportMISSION.json du dossier du programme.",
          {db, server, {"--number N", "le numéro de l'ordre, par exemple 2026/4/12/001"}, {"--pdf FILE", "le PDF à écrire"}},
          "tolve-cli mission --db TOLVE.mdb --number 2026/4/12/001 --pdf ordre.pdf"},
+        {"holidays", "holidays (--db PATH | --server CONN) --year Y [--propose] [--format csv|json]", cliHolidays,
+         "Écrit les jours fériés d'une année : la date (AAAA-MM-JJ), le libellé, le libellé arabe, le type (fixe "
+         "ou religieux) et s'il est confirmé.",
+         {db, server, {"--year Y", "l'année, de 1900 à 2100"},
+          {"--propose", "enregistre d'abord les jours fériés du pays pour l'année, les fêtes religieuses à confirmer, "
+                        "comme le bouton \"Proposer l'année\" ; ce que l'année contient déjà est gardé tel quel"},
+          format},
+         "tolve-cli holidays --db TOLVE.mdb --year 2026 --propose --format json"},
         {"history", "history (--db PATH | --server CONN) --matricule M [--from YYYY] [--pdf FILE | --format csv]", cliHistory,
          "Écrit l'historique d'un salarié : ses absences par année, par mois et par nature, ses congés annuels par période "
          "de référence (droits acquis, jours pris, solde) ; en CSV sur la sortie standard, ou le relevé individuel en PDF.",

@@ -31,5 +31,6 @@ int cliGenerate(const QStringList& args, QTextStream& out);
 int cliExport(const QStringList& args, QTextStream& out);
 int cliMission(const QStringList& args, QTextStream& out);
 int cliMigrate(const QStringList& args, QTextStream& out);
+int cliHolidays(const QStringList& args, QTextStream& out);
 int cliUpgrade(const QStringList& args, QTextStream& out);
 int cliHistory(const QStringList& args, QTextStream& out);

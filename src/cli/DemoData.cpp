@@ -3,6 +3,7 @@
 #include "data/SqlFunctions.h"
 #include "data/SqlQuery.h"
 #include "data/SqlValue.h"
+#include "holidays/HolidayStore.h"
 #include <random>
 
 namespace DemoData {
@@ -145,6 +146,15 @@ void fill(Connection& c, const QDate& referenceDay) {
                            SqlValue::dateTimeText(to), places[i % 4], purposes[i % 4], means[i % 3],
                            SqlValue::dateTimeText(QDateTime(QDate(1899, 12, 30), QTime(8, 0))),
                            SqlValue::dateTimeText(QDateTime(QDate(1899, 12, 30), QTime(16, 30)))});
+        }
+
+        // The year's public holidays as proposed; the religious ones already past confirmed.
+        HolidayStore holidays(c);
+        for (const Holiday& h : holidays.propose(today.year())) {
+            if (h.confirmed || h.date > today) continue;
+            Holiday seen = h;
+            seen.confirmed = true;
+            holidays.update(h, seen);
         }
     });
 }

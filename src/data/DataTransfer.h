@@ -5,7 +5,7 @@
 class Connection;
 class ServerConnection;
 
-// Copies the program's eight tables between a database file and a PostgreSQL server,
+// Copies the program's tables between a database file and a PostgreSQL server,
 // in one transaction on the side written: rows, keys and counters as they are, dates,
 // booleans and numbers carried to the other engine's types. Before committing it reads
 // the written side again and compares, table by table, the number of rows and a digest

@@ -405,10 +405,16 @@ void Dataset::deleteRecord() {
     const int count = recordCount();
     deleteRow(row);
     const int key = keyColumn();
-    if (key < 0 || !m_source->replaceAppended(key, row[size_t(key)], nullptr)) m_source->invalidate();
-    // The rows after it move up by one; those before it stay as read.
-    dropRuns(cur);
-    m_count = count - 1;
+    if (key < 0 || !m_source->replaceAppended(key, row[size_t(key)], nullptr)) {
+        // Read again, the rows are those of a new moment: other programs may have removed
+        // or added rows anywhere, so nothing read earlier (rows, their number) stands for them.
+        m_source->invalidate();
+        dropRuns();
+    } else {
+        // The rows after it move up by one; those before it stay as read.
+        dropRuns(cur);
+        m_count = count - 1;
+    }
     notifyLayout();
     setCurrent(cur);
 }

@@ -50,12 +50,16 @@ const QList<Table>& tables() {
                             date("DATE_FN"), text("LIEU_MISSION"), text("OBJET_MISSION"), text("MOYENS_DISPOSTION"),
                             date("HEURE_DB"), date("HEURE_FN")}},
         {"configuration", {{"ID", Kind::Counter}, {"HeuresMensuelles", Kind::Double}, {"HeuresAnnuelles", Kind::Double}}},
+        // The public holidays: CODE_JF names the proposal a row came from, so that proposing a
+        // year again never adds it twice (null for a holiday entered by hand).
+        {"JOURS_FERIES", {{"ID", Kind::Counter}, date("DATE"), text("LIBELLE"), text("LIBELLE_A"), {"RELIGIEUX", Kind::Boolean},
+                          {"CONFIRME", Kind::Boolean}, text("CODE_JF")}, 4},
         // Annual leave: the rights earned a month and the first month of the reference
         // period (the row whose ID is 1), the natures that count as leave, and each
         // employee's balance carried from before the program, at the start of a period.
-        {"CONGES_PARAMETRES", {{"ID", Kind::Counter}, number("JOURS_PAR_MOIS"), whole("MOIS_DEBUT")}, 4},
-        {"CONGES_NATURES", {key("CODE_NA")}, 4},
-        {"CONGES_SOLDES", {key("MATRICULE_SA"), number("SOLDE_INITIAL"), whole("ANNEE_DEBUT")}, 4},
+        {"CONGES_PARAMETRES", {{"ID", Kind::Counter}, number("JOURS_PAR_MOIS"), whole("MOIS_DEBUT")}, 5},
+        {"CONGES_NATURES", {key("CODE_NA")}, 5},
+        {"CONGES_SOLDES", {key("MATRICULE_SA"), number("SOLDE_INITIAL"), whole("ANNEE_DEBUT")}, 5},
     };
     return all;
 }
@@ -81,24 +85,24 @@ QStringList tableNames() {
 const Table& table(const QString& name) {
     for (const Table& t : tables())
         if (t.name == name) return t;
-    throw AppError(QStringLiteral("Table inconnue : %1").arg(name));
+    throw AppError(QStringLiteral("no such table: %1").arg(name));
 }
 
 QString createTableSql(const Table& t) {
     QStringList cols;
     for (const Column& c : t.columns) cols << sqliteColumn(c);
-    return QStringLiteral("CREATE TABLE IF NOT EXISTS [%1] (\n%2\n);\n").arg(t.name, cols.join(QStringLiteral(",\n")));
+    QString sql = QStringLiteral("CREATE TABLE IF NOT EXISTS [%1] (\n%2\n);\n").arg(t.name, cols.join(QStringLiteral(",\n")));
+    // The monthly statement reads one month's absences through a range on [DATE].
+    if (t.name == u"ABSSENCES") sql += QStringLiteral("CREATE INDEX IF NOT EXISTS [ABSSENCES_DATE] ON [ABSSENCES] ([DATE]);\n");
+    // A proposal stored once, even by two desks at the same moment.
+    if (t.name == u"JOURS_FERIES")
+        sql += QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS [JOURS_FERIES_CODE] ON [JOURS_FERIES] ([CODE_JF]);\n");
+    return sql;
 }
 
 QString createSql() {
     QString sql;
-    for (const Table& t : tables()) {
-        QStringList cols;
-        for (const Column& c : t.columns) cols << sqliteColumn(c);
-        sql += QStringLiteral("CREATE TABLE [%1] (\n%2\n);\n").arg(t.name, cols.join(QStringLiteral(",\n")));
-        // The monthly statement reads one month's absences through a range on [DATE].
-        if (t.name == u"ABSSENCES") sql += QStringLiteral("CREATE INDEX [ABSSENCES_DATE] ON [ABSSENCES] ([DATE]);\n");
-    }
+    for (const Table& t : tables()) sql += createTableSql(t);
     return sql;
 }
 
@@ -142,7 +146,7 @@ void create(Connection& c) {
 }
 
 namespace {
-qint64 tableCount(Connection& c, const QStringList& tables) {
+qint64 tableCount(Connection& c, const QStringList& tables = tableNames()) {
     QStringList marks;
     QVariantMap names;
     for (int i = 0; i < tables.size(); ++i) {
@@ -157,7 +161,7 @@ qint64 tableCount(Connection& c, const QStringList& tables) {
 bool hasAnyTable(Connection& c) { return tableCount(c, tableNames()) > 0; }
 
 bool hasAllTables(Connection& c) {
-    const int layout = SchemaLayout::fileVersion(c);
+    const int layout = SqlQuery::scalar(c, QStringLiteral("PRAGMA user_version")).toInt();
     QStringList expected;
     for (const Table& t : tables())
         if (t.since <= layout) expected << t.name;

@@ -17,17 +17,17 @@ struct Column {
 struct Table {
     QString name;
     QList<Column> columns;
-    int since = 0;   // the layout that brought the table (SchemaLayout); 0 for the first ones
+    int since = 0;   // the layout (SchemaLayout) that added it; 0 for the tables of the first build
 };
 const QList<Table>& tables();   // in the order the program has always created them
-const Table& table(const QString& name);   // throws AppError for an unknown name
+const Table& table(const QString& name);   // one of them, by its name as written there
 // The column's type as the file declares it ("TEXT", "DATETIME", "FLOAT4"...), and whether it is the key.
 QString declaredType(Kind kind);
 inline bool isKey(Kind kind) { return kind == Kind::Key || kind == Kind::Counter; }
 
 QString createSql();
-// One table, for the layout step that brings it to a database made before it.
-QString createTableSql(const Table& t);
+// One table and the indexes it has: what a layout step that adds it runs (IF NOT EXISTS).
+QString createTableSql(const Table& table);
 // The absence rules the file keeps itself, whatever program writes to it: one absence a
 // day for an employee, and a nature that allows no duplication held once by an employee,
 // checked when an absence is added or changes employee, day or nature. Triggers of
@@ -39,8 +39,9 @@ inline const char* kOneAbsenceADay = "ABSSENCES_ONE_A_DAY";
 inline const char* kNatureHeldOnce = "ABSSENCES_NATURE_HELD_ONCE";
 QStringList tableNames();
 void create(Connection& c);               // tables and rules, at the current layout; throws AppError
-// True when every table of the file's layout exists (used to recognise a TOLVE database
-// before a restore: a copy an earlier build made lacks the tables added since).
+// True when every table of the file's own layout exists (used to recognise a TOLVE database
+// before a restore: a backup an earlier build made lacks the tables added since, which
+// opening it adds).
 bool hasAllTables(Connection& c);
 // True when at least one of them exists: a file without any is not the program's database.
 bool hasAnyTable(Connection& c);

@@ -37,18 +37,6 @@ void fileRules(Connection& c) {
 // 3. The indexes the absence list's search reads through on the server.
 void searchIndexes(ServerConnection& c) { c.exec(ServerSchema::searchIndexesSql()); }
 
-// 4. The annual leave's settings.
-void leaveTablesInFile(Connection& c) {
-    for (const Schema::Table& t : Schema::tables())
-        if (t.since == 4) c.exec(Schema::createTableSql(t));
-}
-void leaveTablesOnServer(ServerConnection& c) {
-    // Their keys compare under the program's collation, in the program's schema.
-    ServerSchema::ensureSchema(c);
-    c.exec(ServerSchema::collationSql());
-    for (const Schema::Table& t : Schema::tables())
-        if (t.since == 4) c.exec(ServerSchema::createTableSql(t));
-}
 
 QString quotedName(const QString& name) { return u'"' + QString(name).replace(u'"', QLatin1String("\"\"")) + u'"'; }
 
@@ -180,6 +168,45 @@ QString missingPrivileges(ServerConnection& c) {
         .arg(role, c.describe(), lacking.join(QStringLiteral(" ; ")), quotedName(role));
 }
 
+// 4. The public holidays' table.
+void fileHolidays(Connection& c) { c.exec(Schema::createTableSql(Schema::table(QStringLiteral("JOURS_FERIES")))); }
+
+// A table a step adds: the roles the owner granted the absences (every clerk's desk
+// writes them) get the same rights on it, so that no desk stops working after the upgrade.
+void grantAsTheAbsences(ServerConnection& c, const QString& table) {
+    const ServerConnection::Result r = c.query(QStringLiteral(
+        "SELECT CASE WHEN a.grantee = 0 THEN 'PUBLIC' ELSE pg_catalog.quote_ident(pg_catalog.pg_get_userbyid(a.grantee)) END, "
+        "pg_catalog.string_agg(a.privilege_type, ', ' ORDER BY a.privilege_type) "
+        "FROM pg_catalog.pg_class t, pg_catalog.aclexplode(t.relacl) a "
+        "WHERE t.oid = 'tolve.abssences'::regclass AND a.grantee <> t.relowner GROUP BY a.grantee"));
+    for (const QVariantList& row : r.rows)
+        c.exec(QStringLiteral("GRANT %1 ON tolve.%2 TO %3").arg(row.value(1).toString(), quotedName(table.toLower()), row.value(0).toString()));
+}
+
+void serverHolidays(ServerConnection& c) {
+    // Its text columns compare under the program's collation, in the program's schema.
+    ServerSchema::ensureSchema(c);
+    c.exec(ServerSchema::collationSql() + ServerSchema::createTableSql(Schema::table(QStringLiteral("JOURS_FERIES"))));
+    grantAsTheAbsences(c, QStringLiteral("JOURS_FERIES"));
+}
+
+// 5. The annual leave's settings.
+void fileLeave(Connection& c) {
+    for (const Schema::Table& t : Schema::tables())
+        if (t.since == 5) c.exec(Schema::createTableSql(t));
+}
+
+void serverLeave(ServerConnection& c) {
+    // Their keys compare under the program's collation, in the program's schema.
+    ServerSchema::ensureSchema(c);
+    c.exec(ServerSchema::collationSql());
+    for (const Schema::Table& t : Schema::tables())
+        if (t.since == 5) {
+            c.exec(ServerSchema::createTableSql(t));
+            grantAsTheAbsences(c, t.name);
+        }
+}
+
 } // namespace
 
 const std::vector<Step>& steps() {
@@ -187,7 +214,8 @@ const std::vector<Step>& steps() {
         {1, reindexFile, nullptr},
         {2, fileRules, moveIntoOwnSchema},
         {3, nullptr, searchIndexes},
-        {4, leaveTablesInFile, leaveTablesOnServer},
+        {4, fileHolidays, serverHolidays},
+        {5, fileLeave, serverLeave},
     };
     return all;
 }

@@ -181,6 +181,8 @@ QString ServerConnection::describe() const {
 
 void ServerConnection::fail(const QString& what) const {
     failIfLost();
+    // A write the server never read is seen lost only once its end of the stream is read.
+    if (!PQconsumeInput(m_conn)) failIfLost();
     throw AppError(QStringLiteral("%1 : %2").arg(what, serverMessage(PQerrorMessage(m_conn))));
 }
 
@@ -193,8 +195,9 @@ void ServerConnection::fail(const QString& what, const PGresult* r) {
         if (const QString part = field(code).simplified(); !part.isEmpty()) reason << part;
     const QString message = reason.isEmpty() ? serverMessage(PQresultErrorMessage(r)) : reason.join(u' ');
     const QString state = field(PG_DIAG_SQLSTATE);
-    // The server shutting down or restarting ends the statement before the connection is seen lost.
-    if (state.startsWith(QLatin1String("57P0")) || state.startsWith(QLatin1String("08")))
+    // The server shutting down or restarting ends the statement before the connection is seen
+    // lost; a failure without a state is libpq's own, the connection's (the server names every one).
+    if (state.isEmpty() || state.startsWith(QLatin1String("57P0")) || state.startsWith(QLatin1String("08")))
         throw ServerUnreachableError(QStringLiteral("Le serveur de la base de données ne répond pas : %1. Ce qui est affiché et ce qui a "
                                                     "été saisi sont conservés : réessayez quand le serveur sera de nouveau disponible.")
                                          .arg(message));

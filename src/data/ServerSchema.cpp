@@ -32,21 +32,19 @@ QString collationSql() {
                           "(provider = icu, locale = 'fr-u-ks-level2', deterministic = false);\n");
 }
 
-QString createSql() {
-    QString sql;
-    for (const Schema::Table& t : Schema::tables()) {
-        QStringList cols;
-        for (const Schema::Column& c : t.columns) cols << serverColumn(c);
-        sql += QStringLiteral("CREATE TABLE %1 (\n%2\n);\n").arg(quoted(t.name.toLower()), cols.join(QStringLiteral(",\n")));
-        if (t.name == u"ABSSENCES") sql += QStringLiteral("CREATE INDEX abssences_date ON abssences (\"date\");\n");
-    }
-    return sql + searchIndexesSql();
-}
-
 QString createTableSql(const Schema::Table& t) {
     QStringList cols;
     for (const Schema::Column& c : t.columns) cols << serverColumn(c);
-    return QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (\n%2\n);\n").arg(quoted(t.name.toLower()), cols.join(QStringLiteral(",\n")));
+    QString sql = QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (\n%2\n);\n").arg(quoted(t.name.toLower()), cols.join(QStringLiteral(",\n")));
+    if (t.name == u"ABSSENCES") sql += QStringLiteral("CREATE INDEX IF NOT EXISTS abssences_date ON abssences (\"date\");\n");
+    if (t.name == u"JOURS_FERIES") sql += QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS jours_feries_code ON jours_feries (code_jf);\n");
+    return sql;
+}
+
+QString createSql() {
+    QString sql;
+    for (const Schema::Table& t : Schema::tables()) sql += ServerSchema::createTableSql(t);
+    return sql + searchIndexesSql();
 }
 
 QString searchIndexesSql() {

@@ -3,8 +3,11 @@
 #include <QString>
 
 class ServerConnection;
+namespace Schema {
+struct Table;
+}
 
-// The program's eight tables on a PostgreSQL server, from the same description as the
+// The program's tables on a PostgreSQL server, from the same description as the
 // file's (Schema::tables()), their names and columns in lower case as the server folds
 // names written without quotes (so the program's SQL texts name them unchanged), with
 // the server's own types: TIMESTAMP(0), BOOLEAN,
@@ -24,7 +27,8 @@ inline const char* kSchema = "tolve";
 QString collationSql();
 QString functionsSql();
 QString createSql();    // tables and their indexes, the search's among them
-QString createTableSql(const Schema::Table& t);   // one table, for the layout step that brings it
+// One table and its indexes, in the schema tolve (IF NOT EXISTS): what a layout step adds.
+QString createTableSql(const Schema::Table& table);
 // The indexes the absence list's search reads through (AbsenceListQuery::plannedSql):
 // each employee's matricule, name and first name folded to lower case in the binary
 // order, where a prefix is a range, and the absences of a nature. A database made before

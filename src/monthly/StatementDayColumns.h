@@ -1,6 +1,8 @@
 #pragma once
+#include "holidays/Holiday.h"
 #include "report/TemplateGuard.h"
 #include <QColor>
+#include <vector>
 
 class ReportTemplate;
 
@@ -20,7 +22,18 @@ public:
 
     static QColor weekendFill() { return QColor(216, 216, 216); }
 
-    // For the designer: the boxes both adjustments look up (they may be neither deleted
+    // After the weekend: the employee-line cell of each confirmed holiday of the month
+    // filled with holidayFill() (a weekend holiday too), and the legend at the foot of
+    // every page (Memo89 a sample of the shade, Memo90 "Jour férié : " and the month's
+    // holidays) shown. A month without a confirmed holiday keeps the legend hidden, so it
+    // prints as it did before holidays were kept. Other holidays in the list are ignored.
+    static void shadeHolidays(ReportTemplate& statement, int year, int month, const std::vector<Holiday>& holidays);
+    // Light blue: told from the weekend's grey in colour and, darker, on a black and white printer.
+    static QColor holidayFill() { return QColor(153, 204, 255); }
+    // The legend's text for these holidays, empty when none is confirmed in the month.
+    static QString holidayLegend(int year, int month, const std::vector<Holiday>& holidays);
+
+    // For the designer: the boxes the adjustments look up (they may be neither deleted
     // nor renamed), and the statement as the program makes it, adjusted for the month.
-    static TemplateGuard guard(int year, int month);
+    static TemplateGuard guard(int year, int month, std::vector<Holiday> holidays = {});
 };

@@ -1,4 +1,5 @@
 #include "monthly/StatementReport.h"
+#include "holidays/HolidayStore.h"
 #include "monthly/StatementDatasets.h"
 #include "monthly/StatementDayColumns.h"
 #include "monthly/StatementSql.h"
@@ -16,6 +17,8 @@ StatementReport::StatementReport(Connection& c, int month, int year, double allo
     StatementDatasets::open(m_statement, m_totals, month, year, allowance);
     StatementDayColumns::configureDayColumns(m_template, year, month);
     StatementDayColumns::shadeWeekendColumns(m_template, year, month);
+    const QDate first(year, month, 1);
+    StatementDayColumns::shadeHolidays(m_template, year, month, HolidayStore(c).between(first, first.addMonths(1).addDays(-1)));
 }
 
 StatementReport::~StatementReport() = default;

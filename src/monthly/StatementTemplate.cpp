@@ -158,6 +158,15 @@ ReportTemplate StatementTemplate::build() {
 
     ReportBand pageFooter = band(Kind::PageFooter, QStringLiteral("PageFooter1"), 6);
     pageFooter.objects.push_back(bold(box(88, 0, 0, full, 6, QStringLiteral("Page [Page]"), 10, HAlign::Center)));
+    // The holidays' legend, left of the page number; shown for a month that has holidays.
+    ReportText sample = box(89, 0, 1.5, 5, 3, QString(), 7);
+    sample.frame = true;
+    sample.visible = false;
+    ReportText legend = box(90, 6.5, 0, 122, 6, QString(), 7, HAlign::Left, VAlign::Center);
+    legend.wordWrap = true;
+    legend.visible = false;
+    pageFooter.objects.push_back(sample);
+    pageFooter.objects.push_back(legend);
 
     page.bands = {header, group, line, footer, natureHeader, natures, summary, pageFooter};
     t.pages.push_back(std::move(page));

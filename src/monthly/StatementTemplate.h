@@ -12,13 +12,16 @@
 // Memo40 the cost-centre line, Memo41 the cost-centre summary, Memo42–Memo72 the
 // headings of days 1 to 31 (day + 41, so Memo70–Memo72 head days 29 to 31),
 // Memo73–Memo78 the other headings, Memo79–Memo86 the per-nature headings and cells,
-// Memo87 the signature, Memo88 the page number.
+// Memo87 the signature, Memo88 the page number, Memo89 and Memo90 the holidays' legend at
+// the page's foot (a sample of the shade and its text; hidden until a month has holidays).
 class StatementTemplate {
 public:
     static ReportTemplate build();
 
     static constexpr const char* kStatementSource = "frxDBDataset_ETAT_MONSIEUL";
     static constexpr const char* kNatureSource = "frxDBDatasetQ_Global_Absences";
+    static constexpr const char* kHolidaySampleName = "Memo89";
+    static constexpr const char* kHolidayLegendName = "Memo90";
 
     static QString dayCellName(int day);      // "Memo6" for day 1
     static QString dayHeadingName(int day);   // "Memo42" for day 1

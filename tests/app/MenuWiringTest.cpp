@@ -48,7 +48,7 @@ TEST_F(MenuWiring, EachItemOpensANewModalWindow) {
         {"Menu_Fonctions", "TFormFONCTION"},     {"Menu_CentresFrais", "TFormcentredefrais"},
         {"Menu_NaturesAbs", "TFormNATURE_ABS"},  {"Menu_Salaries", "TFormSLARIE"},
         {"Menu_Absences", "TFormABS"},           {"Menu_EtatMensuel", "TFormSaisieMAP"},
-        {"Menu_VersPCPaie", "TFormSaisieMAPmulti"},
+        {"Menu_VersPCPaie", "TFormSaisieMAPmulti"}, {"Menu_JoursFeries", "TFormJoursFeries"},
     };
     for (const auto& [action, form] : items) {
         EXPECT_EQ(openedBy(w, action), QString::fromLatin1(form)) << action;

@@ -87,4 +87,36 @@ TEST_F(StaleSaveTest, AChangeToAnotherRowDoesNotStopASave) {
     EXPECT_EQ(stored("SELECT LIBELLE_CF FROM CENTRE_DE_FRAIS WHERE CODE_CF = 'ADM'"), "Direction");
 }
 
+// Rows another program deleted move every later row up: what the list kept of an earlier
+// reading must not stand for the rows of the new one, or a delete or a save reaches the
+// row beside the one chosen.
+TEST_F(StaleSaveTest, RowsDeletedElsewhereNeverMakeADeleteReachTheWrongRow) {
+    QStringList values;
+    for (int i = 0; i < 600; ++i)
+        values << QStringLiteral("('1', '%1', 'CP', %2)").arg(QDate(2020, 1, 1).addDays(i).toString(Qt::ISODate)).arg(i);
+    db.exec("INSERT INTO ABSSENCES (MATRICULE_SA, [DATE], CODE_NA, ABS) VALUES " + values.join(u','));
+    TableDataset absences(&db.connection(), "ABS", "ABSSENCES");
+    absences.open();
+    absences.first();
+    absences.last();   // read to its end, so that the file's reading lets go of its lock
+    ASSERT_EQ(absences.fieldByName("ABS").asFloat(), 599);
+
+    other.exec("DELETE FROM ABSSENCES WHERE ABS = 5");
+    other.exec("INSERT INTO ABSSENCES (MATRICULE_SA, [DATE], CODE_NA, ABS) VALUES ('2', '2026-01-05', 'CP', 1000), "
+               "('2', '2026-01-06', 'CP', 1001)");
+    absences.deleteRecord();   // the list is read again
+    const QVariant id = SqlQuery::scalar(db.connection(), "SELECT ID FROM ABSSENCES WHERE ABS = 100");
+    ASSERT_TRUE(absences.locate("ID", id));
+    EXPECT_EQ(absences.fieldByName("ABS").asFloat(), 100);
+    absences.deleteRecord();
+    EXPECT_EQ(stored("SELECT count(*) FROM ABSSENCES WHERE ABS = 100"), "0");
+    EXPECT_EQ(stored("SELECT count(*) FROM ABSSENCES WHERE ABS = 99"), "1");
+    // A row added elsewhere, past where the list ended before, is reached as itself.
+    ASSERT_TRUE(absences.locate("ID", SqlQuery::scalar(db.connection(), "SELECT ID FROM ABSSENCES WHERE ABS = 1001")));
+    EXPECT_EQ(absences.fieldByName("ABS").asFloat(), 1001);
+    absences.deleteRecord();
+    EXPECT_EQ(stored("SELECT count(*) FROM ABSSENCES WHERE ABS = 1001"), "0");
+    EXPECT_EQ(stored("SELECT count(*) FROM ABSSENCES WHERE ABS = 1000"), "1");
+}
+
 } // namespace

@@ -17,18 +17,19 @@ const QStringList kLeaveTables{"CONGES_PARAMETRES", "CONGES_NATURES", "CONGES_SO
 TEST(LeaveLayout, ADatabaseMadeBeforeTheLeaveTablesGetsThemOnceAndKeepsItsRows) {
     TestDatabase db(TestDatabase::Demo);
     Connection& c = db.connection();
+    const int earlier = Schema::table("CONGES_NATURES").since - 1;
     const quint64 before = TestDatabase::onServer() ? DataTransfer::serverDigest(*c.server(), "ABSSENCES")
                                                     : DataTransfer::fileDigest(c, "ABSSENCES");
     // As the layout before them left the database.
     for (const QString& t : kLeaveTables) c.exec(QStringLiteral("DROP TABLE %1").arg(t));
     if (TestDatabase::onServer()) {
-        SchemaLayout::writeServerVersion(*c.server(), 3);
+        SchemaLayout::writeServerVersion(*c.server(), earlier);
         EXPECT_FALSE(SchemaLayout::serverProblem(*c.server(), db.serverConninfo()).isEmpty());
-        EXPECT_EQ(SchemaLayout::upgradeServer(db.serverConninfo()).found, 3);
+        EXPECT_EQ(SchemaLayout::upgradeServer(db.serverConninfo()).found, earlier);
         EXPECT_EQ(SchemaLayout::serverVersion(*c.server()), SchemaLayout::kVersion);
         EXPECT_EQ(DataTransfer::serverDigest(*c.server(), "ABSSENCES"), before);
     } else {
-        c.exec("PRAGMA user_version = 3");
+        c.exec(QStringLiteral("PRAGMA user_version = %1").arg(earlier));
         c.close();
         // A copy made then is still a backup the program restores.
         EXPECT_TRUE(DatabaseBackup::isTolveDatabase(db.path()));

@@ -194,6 +194,7 @@ TEST(StatementDayColumns, TheGuardKeepsEveryBoxTheAdjustmentsLookUpAndNoOther) {
             try {
                 StatementDayColumns::configureDayColumns(without, 2024, 2);
                 StatementDayColumns::shadeWeekendColumns(without, 2024, 2);
+                StatementDayColumns::shadeHolidays(without, 2024, 2, {});
             } catch (const AppError&) {
                 fails = true;
             }

@@ -5,6 +5,7 @@
 #include "core/ui/UConfig.h"
 #include "dm/DM.h"
 #include "employees/ui/USLALRIE.h"
+#include "holidays/ui/UJoursFeries.h"
 #include "leave/ui/UConges.h"
 #include "leave/ui/UHistorique.h"
 #include "missions/ui/UGestionDrapports.h"
@@ -53,6 +54,7 @@ std::vector<WindowCase> windows() {
             {"TFormcentredefrais", maker<TFormcentredefrais>()},
             {"TFormTypesContrats", maker<TFormTypesContrats>()},
             {"TFormNATURE_ABS", maker<TFormNATURE_ABS>()},
+            {"TFormJoursFeries", maker<TFormJoursFeries>()},
             {"TFormMISSION", maker<TFormMISSION>()},
             {"TFormReportBrowser", maker<TFormReportBrowser>()},
             {"TFormSaisieMAP", maker<TFormSaisieMAP>()},

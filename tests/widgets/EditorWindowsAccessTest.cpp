@@ -2,6 +2,7 @@
 // controls (the list once), every input is named, text boxes stop at their column's size.
 #include "absences/ui/UABS.h"
 #include "employees/ui/USLALRIE.h"
+#include "holidays/ui/UJoursFeries.h"
 #include "reference/ui/UCF.h"
 #include "reference/ui/UContrat.h"
 #include "reference/ui/UFONCTION.h"
@@ -46,7 +47,8 @@ std::vector<WindowCase> windows() {
             {"TFormFONCTION", maker<TFormFONCTION>(), kCodeTableBoxes},
             {"TFormcentredefrais", maker<TFormcentredefrais>(), kCodeTableBoxes},
             {"TFormTypesContrats", maker<TFormTypesContrats>(), kCodeTableBoxes},
-            {"TFormNATURE_ABS", maker<TFormNATURE_ABS>(), {"edtCode", "edtLibelle", "edtRub"}}};
+            {"TFormNATURE_ABS", maker<TFormNATURE_ABS>(), {"edtCode", "edtLibelle", "edtRub"}},
+            {"TFormJoursFeries", maker<TFormJoursFeries>(), {"edtLibelle", "edtLibelleA"}}};
 }
 
 class EditorWindowsAccess : public ::testing::Test {

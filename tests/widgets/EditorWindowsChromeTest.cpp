@@ -1,6 +1,7 @@
 // Every editor window wears the shared banner and bottom bar with its own texts.
 #include "absences/ui/UABS.h"
 #include "employees/ui/USLALRIE.h"
+#include "holidays/ui/UJoursFeries.h"
 #include "reference/ui/UCF.h"
 #include "reference/ui/UContrat.h"
 #include "reference/ui/UFONCTION.h"
@@ -48,6 +49,7 @@ TEST(EditorWindowsChrome, BannerAndButtonBarCarryEachWindowsOwnTexts) {
         {"TFormcentredefrais", opener<TFormcentredefrais>(), "Gestion des Centres de Frais", kPlainButtons, 0},
         {"TFormTypesContrats", opener<TFormTypesContrats>(), "Gestion des Types de Contrats", kPlainButtons, 0},
         {"TFormNATURE_ABS", opener<TFormNATURE_ABS>(), "Gestion des Natures d'Absence", kKeyedButtons, 0},
+        {"TFormJoursFeries", opener<TFormJoursFeries>(), QString::fromUtf8("Jours fériés"), kKeyedButtons, 0},
     };
     for (const WindowCase& c : cases) {
         SCOPED_TRACE(c.window);

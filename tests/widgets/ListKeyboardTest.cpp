@@ -2,6 +2,7 @@
 // by moving the current row or by Enter or Space on it.
 #include "absences/ui/UABS.h"
 #include "employees/ui/USLALRIE.h"
+#include "holidays/ui/UJoursFeries.h"
 #include "missions/ui/UMISSION.h"
 #include "reference/ui/UCF.h"
 #include "reference/ui/UContrat.h"
@@ -12,6 +13,7 @@
 #include "support/QStringPrinter.h"
 #include "support/TestDatabase.h"
 #include "support/WindowDriver.h"
+#include <QSpinBox>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -37,7 +39,13 @@ std::vector<ListCase> lists() {
             {"TFormFONCTION", maker<TFormFONCTION>(), "edtCode", 0},
             {"TFormcentredefrais", maker<TFormcentredefrais>(), "edtCode", 0},
             {"TFormTypesContrats", maker<TFormTypesContrats>(), "edtCode", 0},
-            {"TFormNATURE_ABS", maker<TFormNATURE_ABS>(), "edtCode", 0}};
+            {"TFormNATURE_ABS", maker<TFormNATURE_ABS>(), "edtCode", 0},
+            // The demonstration's holidays are those of its own year.
+            {"TFormJoursFeries", [] {
+                 auto w = std::make_unique<TFormJoursFeries>();
+                 w->findChild<QSpinBox*>("edtAnnee")->setValue(TestDatabase::demoDay().year());
+                 return std::unique_ptr<QWidget>(std::move(w));
+             }, "edtLibelle", 1}};
 }
 
 class ListKeyboard : public ::testing::Test {

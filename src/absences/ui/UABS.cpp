@@ -10,6 +10,7 @@
 #include "data/DatabaseRules.h"
 #include "data/Regional.h"
 #include "employees/ui/USLALRIE.h"
+#include "holidays/HolidayStore.h"
 #include "reference/ui/UN_ABS.h"
 #include "widgets/DatasetGrid.h"
 #include "widgets/DecimalEdit.h"
@@ -159,6 +160,21 @@ void TFormABS::edtCodeNAChange() {
         }
     }
     edtLibNA->setText(found ? found->libelle : QString());
+}
+
+void TFormABS::showHolidayOfDate() {
+    QString text;
+    Connection* c = connection();
+    const AbsenceDate::Composition date = AbsenceDate::compose(edtJour->text(), edtMois->text(), edtAnnee->text());
+    if (c && date.accepted()) {
+        try {
+            const QString holidays = HolidayStore::describe(HolidayStore(*c).on(date.date));
+            if (!holidays.isEmpty()) text = QStringLiteral("Jour férié : ") + holidays;
+        } catch (const AppError&) {
+            // Nothing to say: the save reports the database's error.
+        }
+    }
+    setStatusPanelText(0, text);
 }
 
 void TFormABS::putFocusBack(QLineEdit* box) {

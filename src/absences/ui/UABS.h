@@ -44,6 +44,8 @@ public Q_SLOTS:
     void edtAnneeExit();
     void btnMatriculeClick();
     void btnCodeNAClick();
+    // The status line names the public holiday of the date the three boxes make, if any.
+    void showHolidayOfDate();
     // The employee's history (F8), for the matricule typed.
     void btnHistoriqueClick();
     // The status line's leave panel: the balance when the nature typed is annual leave.

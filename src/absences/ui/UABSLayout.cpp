@@ -64,8 +64,9 @@ EditorFrame TFormABS::frame() {
                         .remove = QStringLiteral("Supprimer (F9)"),
                         .save = QStringLiteral("Sauvegarder (F12)")};
     f.searchStripHeight = 40;
-    // The second panel tells the employee's annual leave when the nature counts as such.
-    f.statusPanels = {280, 640};
+    // The first panel names the public holiday the chosen date falls on; the second tells
+    // the employee's annual leave when the nature counts as such.
+    f.statusPanels = {320, 600};
     f.buttonBarHeight = 45;
     f.bodyMargins = QMargins(8, 4, 8, 4);
     f.buttonBarMargins = QMargins(8, 6, 8, 6);
@@ -162,6 +163,7 @@ void TFormABS::connectHandlers() {
     connect(edtMatricule, &QLineEdit::textChanged, this, &TFormABS::edtMatriculeChange);
     connect(edtCodeNA, &QLineEdit::textChanged, this, &TFormABS::edtCodeNAChange);
     connect(edtABS, &QLineEdit::textEdited, this, [this] { m_shownAmount.touch(); });
+    for (QLineEdit* box : {edtJour, edtMois, edtAnnee}) connect(box, &QLineEdit::textChanged, this, &TFormABS::showHolidayOfDate);
     connect(btnHistorique, &QPushButton::clicked, this, &TFormABS::btnHistoriqueClick);
     for (QLineEdit* box : {edtMatricule, edtCodeNA, static_cast<QLineEdit*>(edtABS)})
         connect(box, &QLineEdit::textChanged, this, &TFormABS::showLeaveBalance);

@@ -1,6 +1,7 @@
 #include "monthly/ui/USaisieMAP.h"
 #include "data/AppError.h"
 #include "dm/DM.h"
+#include "holidays/HolidayStore.h"
 #include "monthly/MonthlyStatement.h"
 #include "monthly/StatementDatasets.h"
 #include "monthly/StatementDayColumns.h"
@@ -180,6 +181,13 @@ void TFormSaisieMAP::ShadeWeekendColumns() {
     StatementDayColumns::shadeWeekendColumns(DataModule1->frxReport_etat_monseuel, YearValue, MonthValue);
 }
 
+std::vector<Holiday> TFormSaisieMAP::ShadeHolidays() {
+    const QDate first(YearValue, MonthValue, 1);
+    const std::vector<Holiday> holidays = HolidayStore(DataModule1->FDConnection1).between(first, first.addMonths(1).addDays(-1));
+    StatementDayColumns::shadeHolidays(DataModule1->frxReport_etat_monseuel, YearValue, MonthValue, holidays);
+    return holidays;
+}
+
 bool TFormSaisieMAP::OpenStatementData() {
     try {
         if (!DataModule1) throw AppError(QStringLiteral("la base de données n'est pas ouverte"));
@@ -197,14 +205,15 @@ void TFormSaisieMAP::ShowMonthlyReport() {
         if (!DataModule1) throw AppError(QStringLiteral("la base de données n'est pas ouverte"));
         StatementDatasets::reopenStatement(*DataModule1->FDQuery_ETAT_MONSIEUL, MonthValue, YearValue, PTValue);
         ConfigureDayColumns(YearValue, MonthValue);
-        // Both adjustments are made before the one preparation: preparing first only to
+        // Every adjustment is made before the one preparation: preparing first only to
         // shade afterwards would lay the whole document out twice for the same pages.
         ShadeWeekendColumns();
+        std::vector<Holiday> holidays = ShadeHolidays();
         // The first page is laid out at once, the others as the preview waits for the user.
         ReportPreview preview(std::make_unique<PreparedDocument>(DataModule1->frxReport_etat_monseuel, DataModule1->reportSources()),
                               this);
         preview.setTemplateSource(&DataModule1->frxReport_etat_monseuel, DataModule1->reportSources(),
-                                  StatementDayColumns::guard(YearValue, MonthValue));
+                                  StatementDayColumns::guard(YearValue, MonthValue, std::move(holidays)));
         WindowService::instance().showModal(preview);
     } catch (const std::exception& e) {
         const auto* appError = dynamic_cast<const AppError*>(&e);

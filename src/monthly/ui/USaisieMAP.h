@@ -1,5 +1,7 @@
 #pragma once
+#include "holidays/Holiday.h"
 #include <QDialog>
+#include <vector>
 
 class QComboBox;
 class QLineEdit;
@@ -21,6 +23,9 @@ public:
     void ConfigureDayColumns(int year, int month);
     // Fridays and Saturdays of the stored month shaded.
     void ShadeWeekendColumns();
+    // The confirmed public holidays of the stored month shaded over them, named in the
+    // legend at the foot of each page; returns them for the designer's original.
+    std::vector<Holiday> ShadeHolidays();
     // Reopens the statement, adjusts the template and shows the preview; an error is
     // reported. Either way the dialog then closes.
     void ShowMonthlyReport();
