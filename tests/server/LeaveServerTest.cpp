@@ -1,5 +1,7 @@
 // The leave settings travel with the rest of the data between a file and a server.
+#include "data/AppError.h"
 #include "data/DataTransfer.h"
+#include "data/SchemaLayout.h"
 #include "data/Schema.h"
 #include "data/ServerConnection.h"
 #include "leave/LeaveSettingsStore.h"
@@ -41,6 +43,33 @@ TEST(LeaveServer, MigrateCarriesTheLeaveSettingsThereAndBack) {
     }
     EXPECT_EQ(LeaveSettingsStore(back).read(), s);
     EXPECT_EQ(LeaveSettingsStore(back).opening("1001"), (OpeningBalance{"1001", -3.5, 2024}));
+}
+
+TEST(LeaveServer, AnUpgradeGrantsTheLeaveTablesToTheClerksOfTheAbsences) {
+    TestServer server;
+    ASSERT_TRUE(server.isReady());
+    const int before = Schema::table("CONGES_NATURES").since - 1;
+    {
+        TestDatabase company(TestDatabase::Demo);
+        ServerConnection pg(server.conninfo());
+        DataTransfer::fileToServer(company.connection(), pg, false);
+    }
+    {
+        ServerConnection pg(server.conninfo());
+        pg.exec("DO $$ BEGIN CREATE ROLE tolve_clerk LOGIN; EXCEPTION WHEN duplicate_object THEN NULL; END $$; "
+                "GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA tolve TO tolve_clerk");
+        pg.exec("DROP TABLE conges_parametres, conges_natures, conges_soldes");
+        SchemaLayout::writeServerVersion(pg, before);
+    }
+    EXPECT_EQ(SchemaLayout::upgradeServer(server.conninfo()).found, before);
+    // The clerk's desk opens and writes the new tables.
+    Connection desk;
+    desk.openServer(server.conninfo() + " user=tolve_clerk");
+    LeaveSettings s;
+    s.natures = {"CP"};
+    EXPECT_NO_THROW(LeaveSettingsStore(desk).save(s));
+    EXPECT_NO_THROW(LeaveSettingsStore(desk).saveOpening({"1001", 2, 0}));
+    EXPECT_EQ(LeaveSettingsStore(desk).read(), s);
 }
 
 } // namespace
