@@ -9,11 +9,15 @@
 //                       the absence window's first screen read, from the file (0) or the server (1)
 //   BM_ServerSearch     the absence list searched on the server at about a million
 //                       absences: a surname, a matricule, a text matching nothing
+//   BM_ServerLongList   the absence list opened at about a million absences (and its last row)
+//   BM_ServerSaveThroughTable  an absence added and deleted through the table of a million
 //   BM_ClerkLoad        ten clerks saving 200 absences and 20 mission orders each, as fast
 //                       as they can; the 50th and 99th percentile of a save, the refusals,
 //                       and a check that no write was lost or doubled
 #include "BenchDatabases.h"
 #include "absences/AbsenceListQuery.h"
+#include "absences/AbsenceStore.h"
+#include "data/TableDataset.h"
 #include "data/SqlQuery.h"
 #include "data/Connection.h"
 #include "data/DataTransfer.h"
@@ -220,6 +224,50 @@ void BM_ServerSearch(benchmark::State& state) {
     state.counters["absences"] = double(SqlQuery::scalar(c, QStringLiteral("SELECT COUNT(*) FROM ABSSENCES")).toLongLong());
 }
 BENCHMARK(BM_ServerSearch)->Arg(0)->Arg(1)->Arg(2)->ArgName("search")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The absence list opened on the server at about a million absences, as the window
+// opens it: read for no search, counted (the grid's scroll bar), its first screen read;
+// step 1 then goes to its last row (Ctrl+End).
+void BM_ServerLongList(benchmark::State& state) {
+    const QString path = BenchDatabases::path(20000, 24);
+    Connection c;
+    c.openServer(serverCopyOf(path));
+    QueryDataset list(&c, QStringLiteral("FDQueryAbsence"));
+    double rows = 0;
+    for (auto _ : state) {
+        list.close();
+        AbsenceListQuery::load(list, QString());
+        rows = list.recordCount();
+        for (int r = 0; r < 40 && r < rows; ++r) benchmark::DoNotOptimize(list.visibleValue(r, 0));
+        if (state.range(0) == 1) benchmark::DoNotOptimize(list.visibleValue(int(rows) - 1, 0));
+    }
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_ServerLongList)->Arg(0)->Arg(1)->ArgName("last")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// An absence added and deleted through the table of every absence (the absence window's
+// store) at about a million absences, the table opened and its first row read before.
+void BM_ServerSaveThroughTable(benchmark::State& state) {
+    const QString path = BenchDatabases::path(20000, 24);
+    Connection c;
+    c.openServer(serverCopyOf(path));
+    const QString matricule = SqlQuery::scalar(c, QStringLiteral("SELECT MIN(MATRICULE) FROM SALARIES")).toString();
+    const QString code = SqlQuery::scalar(c, QStringLiteral("SELECT MIN(CODE_NA) FROM NATURE_ABS WHERE DUPLICATE = True")).toString();
+    TableDataset table(&c, QStringLiteral("FDTableABSSENCE"), QStringLiteral("ABSSENCES"));
+    table.open();
+    // As a grid shows it: its count and its first row.
+    benchmark::DoNotOptimize(table.recordCount());
+    benchmark::DoNotOptimize(table.visibleValue(0, 0));
+    AbsenceStore store(table);
+    int day = 0;
+    for (auto _ : state) {
+        const QDate date = QDate(2030, 1, 1).addDays(day++);
+        store.add({matricule, code, date, 1.0});
+        store.remove(matricule, QDateTime(date, QTime(0, 0)));
+    }
+    state.counters["absences"] = double(table.recordCount());
+}
+BENCHMARK(BM_ServerSaveThroughTable)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
 void BM_ClerkLoad(benchmark::State& state) {
     constexpr int kClerks = 10, kAbsences = 200, kMissions = 20, kEmployees = 10000;

@@ -66,24 +66,33 @@ QString AbsenceListQuery::sql(const QString& search, Reading reading) {
     return text + QStringLiteral(" ORDER BY %1ABSSENCES.[DATE] DESC, ABSSENCES.ID").arg(scan ? QStringLiteral("+") : QString());
 }
 
-// The employees and natures the search names are found first, among their few rows and
-// through the employees' search indexes; their absences then through the indexes on the
-// employee and the nature; the list is joined from those absences' numbers. A search
-// that names few employees (or none) reads few absences, however many are stored.
+// The employees the search names are found first, among their few rows and through their
+// search indexes, then each one's absences through the index on the employee and day (a
+// join the planner may not reorder: left to choose, it hashes the million absences'
+// matricules in the program's collation); the natures the search names give the rest of
+// the absences, a branch the server skips when no nature matches.
 QString AbsenceListQuery::plannedSql(const QString& search) {
     const QString columns = QStringLiteral(
         "SELECT SALARIES.MATRICULE, SALARIES.NOM, SALARIES.PRENOM, ABSSENCES.[DATE], ABSSENCES.CODE_NA, "
         "ABSSENCES.ABS, NATURE_ABS.LIBELLE_NA, ABSSENCES.ID ");
-    const QString joins = QStringLiteral(
-        "JOIN NATURE_ABS ON NATURE_ABS.CODE_NA = ABSSENCES.CODE_NA COLLATE FRENCH_NOCASE "
-        "JOIN SALARIES ON ABSSENCES.MATRICULE_SA = SALARIES.MATRICULE COLLATE FRENCH_NOCASE");
-    const QString order = QStringLiteral(" ORDER BY ABSSENCES.[DATE] DESC, ABSSENCES.ID");
-    if (search.trimmed().isEmpty()) return columns + QStringLiteral("FROM ABSSENCES ") + joins + order;
-    const QString found = QStringLiteral(
-        "(SELECT A.ID FROM SALARIES S JOIN ABSSENCES A ON A.MATRICULE_SA = S.MATRICULE COLLATE FRENCH_NOCASE WHERE %1"
-        " UNION SELECT A.ID FROM NATURE_ABS N JOIN ABSSENCES A ON A.CODE_NA = N.CODE_NA COLLATE FRENCH_NOCASE WHERE %2) FOUND")
-        .arg(matchesAny({"S.MATRICULE", "S.NOM", "S.PRENOM"}, true), matchesAny({"N.LIBELLE_NA"}, true));
-    return columns + QStringLiteral("FROM ") + found + QStringLiteral(" JOIN ABSSENCES ON ABSSENCES.ID = FOUND.ID ") + joins + order;
+    const QString order = QStringLiteral(" ORDER BY [DATE] DESC, ID");
+    if (search.trimmed().isEmpty())
+        return columns + QStringLiteral("FROM ABSSENCES JOIN NATURE_ABS ON NATURE_ABS.CODE_NA = ABSSENCES.CODE_NA COLLATE FRENCH_NOCASE "
+                                        "JOIN SALARIES ON ABSSENCES.MATRICULE_SA = SALARIES.MATRICULE COLLATE FRENCH_NOCASE") +
+               QStringLiteral(" ORDER BY ABSSENCES.[DATE] DESC, ABSSENCES.ID");
+    const QString employee = matchesAny({"SALARIES.MATRICULE", "SALARIES.NOM", "SALARIES.PRENOM"}, true);
+    const QString nature = matchesAny({"NATURE_ABS.LIBELLE_NA"}, true);
+    return columns +
+           QStringLiteral("FROM SALARIES CROSS JOIN LATERAL (SELECT * FROM ABSSENCES A WHERE A.MATRICULE_SA = SALARIES.MATRICULE "
+                          "COLLATE FRENCH_NOCASE OFFSET 0) ABSSENCES "
+                          "JOIN NATURE_ABS ON NATURE_ABS.CODE_NA = ABSSENCES.CODE_NA COLLATE FRENCH_NOCASE WHERE %1 UNION ALL ")
+               .arg(employee) +
+           columns +
+           QStringLiteral("FROM NATURE_ABS JOIN ABSSENCES ON ABSSENCES.CODE_NA = NATURE_ABS.CODE_NA COLLATE FRENCH_NOCASE "
+                          "JOIN SALARIES ON ABSSENCES.MATRICULE_SA = SALARIES.MATRICULE COLLATE FRENCH_NOCASE "
+                          "WHERE EXISTS (SELECT 1 FROM NATURE_ABS WHERE %1) AND (%1) AND NOT COALESCE(%2, FALSE)")
+               .arg(nature, employee) +
+           order;
 }
 
 QString AbsenceListQuery::sqlFor(const Connection& c, const QString& search) {

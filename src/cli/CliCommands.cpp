@@ -28,7 +28,8 @@ const QList<CliCommand>& cliCommands() {
         {"upgrade", "upgrade (--db PATH | --server CONN)", cliUpgrade,
          "Met une base faite par une version antérieure au format de ce programme et recrée les fonctions, opérateurs et "
          "règles du programme sur le serveur, en une transaction, sans toucher aux données ; la relancer ne change rien. "
-         "Sur un serveur, à lancer par le propriétaire de la base.",
+         "Sur un serveur, à lancer par le propriétaire de la base ; une table qu'elle ajoute (les jours fériés) reçoit, "
+         "pour chaque rôle, les droits qu'il a sur les absences.",
          {db, server}, "tolve-cli upgrade --server service=tolve"},
         {"query", "query (--db PATH | --server CONN) [--] \"SQL\"", cliQuery,
          "Exécute une instruction SQL, avec les fonctions et la collation FRENCH_NOCASE du programme, "

@@ -20,9 +20,27 @@ ServerEngine::ServerEngine(const QString& conninfo) : m_conninfo(conninfo) {
         throw AppError(QStringLiteral("La %1 n'a pas les tables du programme : créez-les avec « tolve-cli init --server » "
                                       "ou copiez-y une base avec « tolve-cli migrate ».").arg(server->describe()));
     m_server = std::move(server);
+    m_readers = std::make_shared<ReaderPool>(conninfo);
 }
 
 ServerEngine::~ServerEngine() = default;
+
+ReaderPool::ReaderPool(const QString& conninfo) : m_conninfo(conninfo) {}
+ReaderPool::~ReaderPool() = default;
+
+std::unique_ptr<ServerConnection> ReaderPool::take() {
+    if (m_idle.empty()) return std::make_unique<ServerConnection>(m_conninfo);
+    std::unique_ptr<ServerConnection> reader = std::move(m_idle.back());
+    m_idle.pop_back();
+    return reader;
+}
+
+void ReaderPool::giveBack(std::unique_ptr<ServerConnection> reader) {
+    // Two idle at most: each is a connection the server counts.
+    constexpr size_t kKeptIdle = 2;
+    if (!reader || PQstatus(reader->handle()) != CONNECTION_OK || PQtransactionStatus(reader->handle()) != PQTRANS_IDLE) return;
+    if (m_idle.size() < kKeptIdle) m_idle.push_back(std::move(reader));
+}
 
 ServerEngine* ServerEngine::of(const Connection& c) { return dynamic_cast<ServerEngine*>(c.engine()); }
 

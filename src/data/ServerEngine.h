@@ -1,7 +1,25 @@
 #pragma once
 #include "data/Engine.h"
+#include <vector>
 
 class ServerConnection;
+
+// Connections a list reads its moment through, apart from the one that writes: a list of
+// many rows holds a read-only transaction on one while it has keys left to read. Kept
+// for the next list when let go; shared with the lists, which may outlive the engine.
+class ReaderPool {
+public:
+    explicit ReaderPool(const QString& conninfo);
+    ~ReaderPool();
+    // An idle connection, or a new one. Throws AppError.
+    std::unique_ptr<ServerConnection> take();
+    // Back for the next list, its transaction ended; a lost one is dropped.
+    void giveBack(std::unique_ptr<ServerConnection> reader);
+
+private:
+    QString m_conninfo;
+    std::vector<std::unique_ptr<ServerConnection>> m_idle;
+};
 
 // The program's database on a PostgreSQL server (ServerConnection, over libpq): the
 // program's SQL translated by ServerDialect, run by ServerStatement, lists read by
@@ -28,10 +46,12 @@ public:
 
     ServerConnection& server() const { return *m_server; }
     const QString& conninfo() const { return m_conninfo; }
+    const std::shared_ptr<ReaderPool>& readers() const { return m_readers; }
     // The server engine under a connection, null when it holds another one.
     static ServerEngine* of(const Connection& c);
 
 private:
     QString m_conninfo;
     std::unique_ptr<ServerConnection> m_server;
+    std::shared_ptr<ReaderPool> m_readers;
 };

@@ -6,8 +6,14 @@
 #include "data/ServerDialect.h"
 #include "data/ServerEngine.h"
 #include "data/SqlQuery.h"
+#include "data/SqlRowSource.h"
 #include "data/SqlValue.h"
 #include "data/TableStore.h"
+#include <QJsonArray>
+#include <libpq-fe.h>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -35,9 +41,14 @@ QString cursorName() {
 ServerRowSource::ServerRowSource(Connection& c, const QString& sql, const QVariantMap& params, const QList<FieldDef>& fields,
                                  const RowSourceOptions& options)
     : m_conn(c), m_sql(SqlQuery::withoutTrailingSemicolons(sql)), m_params(params), m_fields(fields),
-      m_keyColumn(options.keyColumn) {}
+      m_keyColumn(options.keyColumn), m_keyOrdered(options.keyOrdered) {
+    if (ServerEngine* engine = ServerEngine::of(c)) m_readers = engine->readers();
+}
 
-ServerRowSource::~ServerRowSource() { closeHeldCursor(); }
+ServerRowSource::~ServerRowSource() {
+    closeHeldCursor();
+    endMoment();
+}
 
 QVariantList ServerRowSource::boundParams(const QStringList& names) const {
     QVariantList params;
@@ -56,6 +67,7 @@ void ServerRowSource::stream(const QString& sql, const std::function<bool(const 
     ServerConnection& server = *m_conn.server();
     // A cursor reads a run at a time and stops where asked, whatever the rows after it;
     // its one statement sees the database as of one moment.
+    server.ensureOpen();
     const bool own = !m_conn.isInTransaction();
     if (own) server.exec(QStringLiteral("BEGIN"));
     try {
@@ -92,47 +104,275 @@ void ServerRowSource::setFilter(const FilterExpression* filter) {
 }
 
 void ServerRowSource::invalidate() {
-    m_keys.reset();
-    m_positionOfKey.clear();
+    endMoment();
     closeHeldCursor();
 }
 
-// ---- Keyed texts ---------------------------------------------------------------
+// ---- Keyed texts: the moment's keys ---------------------------------------------
 
-void ServerRowSource::takeSnapshot() {
-    if (m_keys) return;
-    std::vector<QVariant> keys;
+void ServerRowSource::endMoment() {
+    m_started = false;
+    m_chunks.clear();
+    m_positionOfKey.clear();
+    m_total = -1;
+    m_removed.clear();
+    m_added.clear();
+    m_chunkRows.clear();
+    m_chunkRowsAt = -1;
+    m_edited.clear();
+    if (!m_reader) return;
+    std::unique_ptr<ServerConnection> reader = std::move(m_reader);
+    try {
+        reader->exec(QStringLiteral("ROLLBACK"));
+    } catch (const AppError&) {
+        return;   // lost with its connection: nothing is held
+    }
+    if (const std::shared_ptr<ReaderPool> pool = m_readers.lock()) pool->giveBack(std::move(reader));
+}
+
+QList<QVariantList> ServerRowSource::onReader(const QString& sql, const QVariantList& params, const std::vector<unsigned>& types) {
+    try {
+        // Never made again by the statement: a new connection would hold neither the
+        // transaction nor its cursor.
+        m_reader->failIfLost();
+        return m_reader->query(sql, params, types).rows;
+    } catch (const ServerUnreachableError&) {
+        // The moment went with its connection: the next look at the list reads a new one.
+        m_reader.reset();
+        endMoment();
+        throw;
+    }
+}
+
+void ServerRowSource::startMoment() {
+    if (m_started) return;
     if (m_filter) {
-        // The filter needs the rows whole; the same reading gives their keys.
+        // The filter needs the rows whole; the same reading gives the keys of those passing it.
+        std::vector<QVariant> keys;
         stream(m_sql, [&](const Row& r) {
             if (passes(r)) keys.push_back(r[size_t(m_keyColumn)]);
             return true;
         });
-    } else {
-        stream(QStringLiteral("SELECT %1 FROM (\n%2\n) AS listed").arg(TableStore::quoteName(m_fields[m_keyColumn].name), m_sql),
-               [&](const Row& r) {
-                   keys.push_back(r[0]);
-                   return true;
-               });
+        m_total = int(keys.size());
+        for (size_t i = 0; i < keys.size(); i += kKeyChunk)
+            storeChunk(int(i / kKeyChunk), std::vector<QVariant>(keys.begin() + qsizetype(i),
+                                                                 keys.begin() + qsizetype(std::min(keys.size(), i + kKeyChunk))));
+        m_started = true;
+        return;
     }
-    m_keys = std::move(keys);
+    const std::shared_ptr<ReaderPool> pool = m_readers.lock();
+    if (!pool) throw AppError(QStringLiteral("La connexion à la base de données est fermée"));
+    m_reader = pool->take();
+    const ServerDialect::Translation t = ServerDialect::translate(m_sql);
+    const QVariantList params = boundParams(t.names);
+    static std::atomic<int> next{0};
+    m_keyCursor = QStringLiteral("tolve_keys_%1").arg(++next);
+    try {
+        m_reader->exec(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
+        m_reader->query(QStringLiteral("DECLARE %1 SCROLL CURSOR FOR ").arg(m_keyCursor) + t.text, params,
+                        ServerDialect::parameterTypes(t.untypedParameters, params));
+    } catch (const ServerUnreachableError&) {
+        m_reader.reset();
+        throw;
+    } catch (...) {
+        std::unique_ptr<ServerConnection> reader = std::move(m_reader);
+        try { reader->exec(QStringLiteral("ROLLBACK")); } catch (...) {}
+        pool->giveBack(std::move(reader));
+        throw;
+    }
+    m_started = true;
+    // A list of one chunk is whole at once: its transaction ends there. One the server sorts
+    // before its first row (a search) is counted by moving to its end: the sort is done.
+    loadChunk(0);
+    if (m_total < 0 && sortedBeforeTheFirstRow(t.text, params, ServerDialect::parameterTypes(t.untypedParameters, params)))
+        m_total = kKeyChunk + int(moved(QStringLiteral("MOVE FORWARD ALL IN %1").arg(m_keyCursor)));
+    if (m_total >= 0 && m_total <= kKeyChunk && m_reader) {
+        std::unique_ptr<ServerConnection> reader = std::move(m_reader);
+        try {
+            reader->exec(QStringLiteral("ROLLBACK"));
+            pool->giveBack(std::move(reader));
+        } catch (const AppError&) {
+            // Lost with its connection: every key is read already.
+        }
+    }
+}
+
+// Whether the server's plan for the keys sorts them all before giving the first: its
+// cursor then holds them already, and counting them apart would run the text again.
+bool ServerRowSource::sortedBeforeTheFirstRow(const QString& keysText, const QVariantList& params,
+                                              const std::vector<unsigned>& types) {
+    const QList<QVariantList> plan = onReader(QStringLiteral("EXPLAIN (FORMAT JSON) ") + keysText, params, types);
+    QJsonObject node = QJsonDocument::fromJson(plan.value(0).value(0).toString().toUtf8()).array().at(0).toObject()
+                           .value(QStringLiteral("Plan")).toObject();
+    for (;;) {
+        const QString type = node.value(QStringLiteral("Node Type")).toString();
+        if (type == QLatin1String("Sort")) return true;
+        const QJsonArray below = node.value(QStringLiteral("Plans")).toArray();
+        if (below.size() != 1 || (type != QLatin1String("Subquery Scan") && type != QLatin1String("Result") &&
+                                  type != QLatin1String("Limit")))
+            return false;
+        node = below.at(0).toObject();
+    }
+}
+
+bool ServerRowSource::loadChunk(int chunk) {
+    startMoment();
+    if (m_chunks.count(chunk)) return true;
+    if (m_total >= 0 && chunk * kKeyChunk >= m_total) return false;
+    if (!m_reader) return false;   // every key was read at the start
+    onReader(QStringLiteral("MOVE ABSOLUTE %1 IN %2").arg(qint64(chunk) * kKeyChunk).arg(m_keyCursor));
+    const QList<QVariantList> rows = onReader(QStringLiteral("FETCH FORWARD %1 FROM %2").arg(kKeyChunk).arg(m_keyCursor));
+    if (rows.size() < kKeyChunk) m_total = chunk * kKeyChunk + int(rows.size());
+    if (rows.isEmpty()) return false;
+    std::vector<QVariant> keys;
+    keys.reserve(size_t(rows.size()));
+    for (const QVariantList& r : rows) keys.push_back(r.value(m_keyColumn));
+    storeChunk(chunk, std::move(keys));
+    // The rows themselves, for the runs asked for next (the first screen after opening).
+    m_chunkRows = rows;
+    m_chunkRowsAt = chunk;
+    return true;
+}
+
+qint64 ServerRowSource::moved(const QString& sql) {
+    try {
+        m_reader->failIfLost();
+        PGresult* r = m_reader->execParams(sql, {});
+        const qint64 n = QByteArray(PQcmdTuples(r)).toLongLong();
+        PQclear(r);
+        return n;
+    } catch (const ServerUnreachableError&) {
+        m_reader.reset();
+        endMoment();
+        throw;
+    }
+}
+
+// Rows [first, first + n) of the moment as its cursor gives them, those this connection
+// removed left out; fewer at the moment's end.
+void ServerRowSource::fetchFromCursor(int first, int n, std::vector<Row>& out) {
+    int internal = internalOf(first);
+    const size_t columns = size_t(m_fields.size());
+    while (int(out.size()) < n) {
+        const int chunk = internal / kKeyChunk;
+        QList<QVariantList> rows;
+        int at = internal;
+        if (m_chunkRowsAt == chunk) {
+            rows = m_chunkRows.mid(internal % kKeyChunk);
+        } else {
+            int wanted = n - int(out.size());
+            for (int removed : m_removed)
+                if (removed >= internal) ++wanted;
+            onReader(QStringLiteral("MOVE ABSOLUTE %1 IN %2").arg(internal).arg(m_keyCursor));
+            rows = onReader(QStringLiteral("FETCH FORWARD %1 FROM %2").arg(wanted).arg(m_keyCursor));
+            if (rows.size() < wanted) m_total = internal + int(rows.size());
+        }
+        if (rows.isEmpty()) return;
+        for (const QVariantList& values : rows) {
+            if (int(out.size()) >= n) return;
+            if (!std::binary_search(m_removed.begin(), m_removed.end(), at)) {
+                const QString key = values.value(m_keyColumn).toString();
+                m_positionOfKey.insert(key, at);
+                if (const auto edited = m_edited.constFind(key); edited != m_edited.cend()) {
+                    out.push_back(*edited);
+                } else {
+                    Row row(columns);
+                    for (size_t i = 0; i < columns && i < size_t(values.size()); ++i) row[i] = values[qsizetype(i)];
+                    out.push_back(std::move(row));
+                }
+            }
+            ++at;
+        }
+        if (m_chunkRowsAt != chunk) return;
+        internal = at;   // the cached chunk ended: read on past it
+        if (m_total >= 0 && internal >= m_total) return;
+    }
+}
+
+void ServerRowSource::storeChunk(int chunk, std::vector<QVariant> keys) {
+    for (size_t i = 0; i < keys.size(); ++i) m_positionOfKey.insert(keys[i].toString(), chunk * kKeyChunk + int(i));
+    m_chunks[chunk] = std::move(keys);
+}
+
+const QVariant& ServerRowSource::keyAt(int internal) {
+    static const QVariant none;
+    const int chunk = internal / kKeyChunk;
+    if (!loadChunk(chunk)) return none;
+    const std::vector<QVariant>& keys = m_chunks[chunk];
+    return size_t(internal % kKeyChunk) < keys.size() ? keys[size_t(internal % kKeyChunk)] : none;
+}
+
+int ServerRowSource::momentRows() {
+    startMoment();
+    if (m_total < 0) {
+        // Counted in the moment's own transaction: the rows its cursor reads.
+        const ServerDialect::Translation t =
+            ServerDialect::translate(QStringLiteral("SELECT COUNT(*) FROM (\n%1\n) AS listed").arg(SqlRowSource::countingText(m_sql)));
+        const QVariantList params = boundParams(t.names);
+        m_total = int(onReader(t.text, params, ServerDialect::parameterTypes(t.untypedParameters, params)).value(0).value(0).toLongLong());
+    }
+    return m_total;
+}
+
+// The moment's position of a list position: the rows this connection removed are skipped.
+int ServerRowSource::internalOf(int position) {
+    int internal = position;
+    for (int removed : m_removed) {
+        if (removed > internal) break;
+        ++internal;
+    }
+    return internal;
+}
+
+int ServerRowSource::positionOfInternal(int internal) const {
+    int before = 0;
+    for (int removed : m_removed) {
+        if (removed == internal) return -1;
+        if (removed > internal) break;
+        ++before;
+    }
+    return internal - before;
 }
 
 void ServerRowSource::fetchKeys(int first, int n, RowPage& out) {
-    takeSnapshot();
-    const std::vector<QVariant>& keys = *m_keys;
-    if (first >= int(keys.size())) return;
-    const size_t begin = size_t(first), end = std::min(keys.size(), size_t(first) + size_t(n));
+    startMoment();
+    if (m_reader) {
+        // Rows of the moment as it was, its rows this connection added after them.
+        std::vector<Row> rows;
+        fetchFromCursor(first, n, rows);
+        for (const Row& r : rows) out.appendRow(r);
+        if (int(rows.size()) == n || m_added.empty()) return;
+        const int shown = momentRows() - int(m_removed.size());
+        first = std::max(first + int(rows.size()), shown);
+        n -= int(rows.size());
+        if (first - shown >= int(m_added.size())) return;
+    }
+    std::vector<QVariant> keys;
+    keys.reserve(size_t(n));
+    for (int p = first; p < first + n; ++p) {
+        const int internal = internalOf(p);
+        const QVariant& key = keyAt(internal);
+        if (key.isValid()) {
+            keys.push_back(key);
+            continue;
+        }
+        // Past the moment's rows: those this connection added since.
+        const int shown = momentRows() - int(m_removed.size());
+        const int added = p - shown;
+        if (added < 0 || added >= int(m_added.size())) break;
+        keys.push_back(m_added[size_t(added)]);
+    }
+    if (keys.empty()) return;
     QHash<QString, size_t> wanted;
-    for (size_t i = begin; i < end; ++i) wanted.insert(keys[i].toString(), i - begin);
+    for (size_t i = 0; i < keys.size(); ++i) wanted.insert(keys[i].toString(), i);
     const FieldType type = m_fields[m_keyColumn].type;
     const bool whole = type == FieldType::Integer || type == FieldType::AutoInc;
     SqlQuery q(m_conn, QStringLiteral("SELECT * FROM (\n%1\n) AS listed WHERE %2 = ANY (CAST(:__keys AS %3 ARRAY))")
                            .arg(m_sql, TableStore::quoteName(m_fields[m_keyColumn].name),
                                 whole ? QStringLiteral("BIGINT") : QStringLiteral("TEXT")));
     q.bindAll(m_params);
-    q.bind(QStringLiteral("__keys"), arrayLiteral(keys, begin, end));
-    std::vector<std::optional<Row>> rows(end - begin);
+    q.bind(QStringLiteral("__keys"), arrayLiteral(keys, 0, keys.size()));
+    std::vector<std::optional<Row>> rows(keys.size());
     const int columns = int(m_fields.size());
     while (q.next()) {
         Row r(static_cast<size_t>(columns));
@@ -146,10 +386,46 @@ void ServerRowSource::fetchKeys(int first, int n, RowPage& out) {
         } else {
             // Deleted since the list was read: its place is kept until the next reading.
             Row gone(static_cast<size_t>(columns));
-            gone[size_t(m_keyColumn)] = keys[begin + i];
+            gone[size_t(m_keyColumn)] = keys[i];
             out.appendRow(gone);
         }
     }
+}
+
+// A moment of more than one chunk, which a save keeps rather than reading the list again.
+bool ServerRowSource::longMoment() const { return m_started && !m_filter && (m_reader || m_total > kKeyChunk); }
+
+bool ServerRowSource::appendInserted(const Row& row) {
+    // A short list is read again at once, the row in its place; a long one keeps its
+    // moment and shows the row after the others.
+    if (m_keyColumn < 0 || !longMoment()) return false;
+    m_added.push_back(row[size_t(m_keyColumn)]);
+    return true;
+}
+
+bool ServerRowSource::replaceAppended(int keyColumn, const QVariant& key, const Row* row) {
+    if (keyColumn != m_keyColumn) return false;
+    if (row) {
+        // Saved through the list (or found changed): shown so, not as the moment had it.
+        if (m_started) m_edited.insert(key.toString(), *row);
+        return false;
+    }
+    if (!longMoment()) return false;
+    for (size_t i = 0; i < m_added.size(); ++i) {
+        if (m_added[i].toString() != key.toString()) continue;
+        m_added.erase(m_added.begin() + qsizetype(i));
+        return true;
+    }
+    // A row of the moment leaves it; the one deleted was read, so its key is known.
+    const auto at = m_positionOfKey.constFind(key.toString());
+    int internal = at != m_positionOfKey.cend() ? *at : -1;
+    if (internal < 0)
+        for (const auto& [chunk, keys] : m_chunks)
+            for (size_t i = 0; i < keys.size() && internal < 0; ++i)
+                if (keys[i].toString() == key.toString()) internal = chunk * kKeyChunk + int(i);
+    if (internal < 0) return false;
+    m_removed.insert(std::lower_bound(m_removed.begin(), m_removed.end(), internal), internal);
+    return true;
 }
 
 // ---- Texts without a key: a held cursor ------------------------------------------
@@ -232,10 +508,7 @@ void ServerRowSource::fetchHeld(int first, int n, RowPage& out) {
 // ---- Either way ------------------------------------------------------------------
 
 int ServerRowSource::count() {
-    if (m_keyColumn >= 0) {
-        takeSnapshot();
-        return int(m_keys->size());
-    }
+    if (m_keyColumn >= 0) return momentRows() - int(m_removed.size()) + int(m_added.size());
     openHeldCursor();
     return m_matches ? int(m_matches->size()) : m_cursorCount;
 }
@@ -258,16 +531,43 @@ int ServerRowSource::find(int from, const Match& match) {
 
 int ServerRowSource::positionOfKey(int keyColumn, const QVariant& key) {
     if (!key.isValid() || key.isNull()) return -1;
-    if (keyColumn == m_keyColumn) {
-        takeSnapshot();
-        if (m_positionOfKey.isEmpty())
-            for (size_t i = 0; i < m_keys->size(); ++i) m_positionOfKey.insert((*m_keys)[i].toString(), int(i));
-        const auto at = m_positionOfKey.constFind(key.toString());
-        if (at != m_positionOfKey.cend()) return *at;
-        // A key written another way (letter case) is the same row to the server.
-        for (size_t i = 0; i < m_keys->size(); ++i)
-            if (SqlValue::compareValues((*m_keys)[i], key) == 0) return int(i);
-        return -1;
+    if (keyColumn != m_keyColumn)
+        return find(0, [&](const RowPage& page, int r) { return SqlValue::compareValues(page.value(r, keyColumn), key) == 0; });
+    startMoment();
+    const QString text = key.toString();
+    for (size_t i = 0; i < m_added.size(); ++i)
+        if (m_added[i].toString() == text) return momentRows() - int(m_removed.size()) + int(i);
+    if (const auto at = m_positionOfKey.constFind(text); at != m_positionOfKey.cend()) return positionOfInternal(*at);
+    const FieldType type = m_fields[m_keyColumn].type;
+    if (m_reader && m_keyOrdered && (type == FieldType::Integer || type == FieldType::AutoInc) && SqlValue::isNumeric(key)) {
+        // A table in the order of a whole-number key: the moment's keys after it place it,
+        // counted by the server (a recent row, the one most often looked for, has few).
+        const QString keyName = TableStore::quoteName(m_fields[m_keyColumn].name);
+        const ServerDialect::Translation t = ServerDialect::translate(
+            QStringLiteral("SELECT COUNT(*), COUNT(CASE WHEN %1 = CAST(:__key AS BIGINT) THEN 1 END) FROM (\n%2\n) AS listed "
+                           "WHERE %1 >= CAST(:__key AS BIGINT)").arg(keyName, SqlRowSource::countingText(m_sql)));
+        QVariantMap withKey = m_params;
+        withKey.insert(QStringLiteral("__key"), key.toLongLong());
+        QVariantList params;
+        for (const QString& name : t.names) {
+            QVariant value;
+            for (auto it = withKey.begin(); it != withKey.end(); ++it)
+                if (it.key().compare(name, Qt::CaseInsensitive) == 0) value = it.value();
+            params << value;
+        }
+        const QList<QVariantList> found = onReader(t.text, params, ServerDialect::parameterTypes(t.untypedParameters, params));
+        if (found.value(0).value(1).toLongLong() == 0) return -1;
+        return positionOfInternal(momentRows() - int(found.value(0).value(0).toLongLong()));
     }
-    return find(0, [&](const RowPage& page, int r) { return SqlValue::compareValues(page.value(r, keyColumn), key) == 0; });
+    // Otherwise the keys are read on, a chunk at a time, until it is among them.
+    for (int chunk = 0; m_total < 0 || chunk * kKeyChunk < m_total; ++chunk) {
+        if (m_chunks.count(chunk)) continue;
+        if (!loadChunk(chunk)) break;
+        if (const auto at = m_positionOfKey.constFind(text); at != m_positionOfKey.cend()) return positionOfInternal(*at);
+    }
+    // A key written another way (letter case) is the same row to the server.
+    for (const auto& [chunk, keys] : m_chunks)
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (SqlValue::compareValues(keys[i], key) == 0) return positionOfInternal(chunk * kKeyChunk + int(i));
+    return -1;
 }

@@ -68,6 +68,8 @@ QString withoutFinalOrderBy(const QString& sql) {
 
 } // namespace
 
+QString SqlRowSource::countingText(const QString& sql) { return withoutFinalOrderBy(sql); }
+
 SqlRowSource::SqlRowSource(Connection& c, const QString& sql, const QVariantMap& params, const QList<FieldDef>& fields, Options options)
     : m_conn(c), m_sql(SqlQuery::withoutTrailingSemicolons(sql)), m_params(params), m_fields(fields), m_options(options) {
     // Runs are read by seeking in the file engine's statements.

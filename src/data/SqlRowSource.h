@@ -19,6 +19,8 @@ public:
 
     SqlRowSource(Connection& c, const QString& sql, const QVariantMap& params, const QList<FieldDef>& fields, Options options);
     ~SqlRowSource() override;
+    // The text as counting its rows needs it: without its final ORDER BY, when that can go.
+    static QString countingText(const QString& sql);
 
     const QList<FieldDef>& fields() const override { return m_fields; }
     void setFilter(const FilterExpression* filter) override;

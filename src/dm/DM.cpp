@@ -3,6 +3,7 @@
 #include "data/AppError.h"
 #include "data/Connection.h"
 #include "data/DatabaseSettings.h"
+#include "data/NetworkFolder.h"
 #include "data/PasswordError.h"
 #include "core/FileBackupBackend.h"
 #include "monthly/StatementDatasets.h"
@@ -101,6 +102,7 @@ void TDataModule1::DataModuleCreate() {
                       QStringLiteral("Veuillez placer le fichier TOLVE.mdb dans le même dossier que l'application."));
             return;
         }
+        if (const QString warning = NetworkFolder::warningOnce(path); !warning.isEmpty()) Msg::show(warning);
     }
     try {
         openAskingPassword();

@@ -2,6 +2,8 @@
 #include "AbsenceFormDriver.h"
 #include "dm/DM.h"
 #include "data/SqlQuery.h"
+#include "data/ServerConnection.h"
+#include "support/TestServer.h"
 #include "support/FakeMessageService.h"
 #include "support/FakeWindowService.h"
 #include <QDir>
@@ -160,6 +162,40 @@ TEST_F(AbsenceFormTest, AFailedWriteIsReportedAndKeepsTheEntry) {
     ui.key(Qt::Key_F12);   // the same entry goes through once the database takes it
     EXPECT_EQ(messages.last(), kSaved);
     EXPECT_EQ(absenceCount(), 5);
+}
+
+// The server stops while an absence is typed: the save says once, in French, that the
+// server does not answer, and keeps the entry; once the server is back, F12 saves it, once.
+TEST_F(AbsenceFormTest, ASaveTypedDuringAnOutageIsKeptAndSavedOnceTheServerIsBack) {
+    if (!TestDatabase::onServer()) GTEST_SKIP() << "a server stopped under the window";
+    ServerConnection admin(TestServer::clusterConninfo("postgres"));
+    const QString name = DataModule1->FDConnection1.server()->databaseName();
+    const auto allow = [&](bool on) {
+        admin.exec(QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS %2").arg(name, on ? "true" : "false"));
+    };
+    struct Back {
+        std::function<void()> fn;
+        ~Back() { fn(); }
+    } back{[&] { allow(true); }};
+    AbsenceFormDriver ui;
+    allow(false);
+    admin.query("SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity WHERE datname = $1 AND pid <> pg_backend_pid()",
+                {name});
+    const qsizetype before = messages.texts().size();
+    ui.enterAbsence("1001", "20", "3", "2025", "MAL", "1");
+    ASSERT_EQ(messages.texts().size(), before + 1) << messages.texts().join('\n').toStdString();
+    EXPECT_TRUE(messages.last().contains("Le serveur de la base de données ne répond pas")) << messages.last().toStdString();
+    EXPECT_TRUE(ui.enabled("btnSave"));
+    EXPECT_EQ(ui.text("edtMatricule"), "1001");
+    EXPECT_EQ(ui.text("edtJour"), "20");
+    EXPECT_EQ(ui.text("edtABS"), "1");
+    EXPECT_EQ(ui.listRows(), 4);   // the list as it was, never emptied
+
+    allow(true);
+    ui.key(Qt::Key_F12);
+    EXPECT_EQ(messages.last(), kSaved);
+    EXPECT_EQ(absenceCount(), 5);
+    EXPECT_EQ(ui.listRows(), 5);
 }
 
 TEST_F(AbsenceFormTest, ADateMemoryThatCannotBeWrittenIsReportedAndTheAbsenceStillSaved) {

@@ -67,7 +67,9 @@ TEST_F(ServerListTest, AListReadWhileAnotherDeskWritesShowsEachRowOnceAsOfOneMom
         for (int r = 0; r < list.recordCount(); ++r) {
             const Row row = list.visibleRow(r);
             seen.insert(row[size_t(key)].toString());
-            if (*k.filter) EXPECT_TRUE(row[size_t(name)].toString().startsWith('A')) << r;
+            if (*k.filter) {
+                EXPECT_TRUE(row[size_t(name)].toString().startsWith('A')) << r;
+            }
         }
         EXPECT_EQ(seen.size(), k.rows);
         list.refresh();
@@ -108,6 +110,84 @@ TEST_F(ServerListTest, AServerBackAfterAnOutageServesTheNextActionAndAListIsNeve
     absences.fieldByName("ABS").setValue(1.0);
     EXPECT_NO_THROW(absences.post());
     EXPECT_EQ(desk.scalar("SELECT count(*) FROM abssences").toInt(), 2001);
+}
+
+// A list longer than a chunk of keys is read through a transaction of its own: other desks
+// adding rows before it, removing one and changing another while it is read neither shift,
+// double nor hide a row; the last row is reached without reading those between.
+TEST_F(ServerListTest, ALongListHoldsItsMomentWhereverItIsLookedAt) {
+    desk.exec("INSERT INTO salaries (matricule, nom) SELECT 'F' || lpad(i::text, 5, '0'), 'C' || i FROM generate_series(2001, 10000) i");
+    TableDataset list(&c, "L", "SALARIES");
+    list.open();
+    ASSERT_EQ(list.recordCount(), 10000);
+    const int key = list.fieldIndex("MATRICULE"), name = list.fieldIndex("NOM");
+    EXPECT_EQ(list.visibleRow(9999)[size_t(key)].toString(), "F10000");
+    desk.exec("INSERT INTO salaries (matricule, nom) SELECT 'D' || lpad(i::text, 4, '0'), 'new' FROM generate_series(1, 100) i");
+    desk.exec("DELETE FROM salaries WHERE matricule = 'F05000'");
+    desk.exec("UPDATE salaries SET nom = 'changed' WHERE matricule = 'F07000'");
+    QSet<QString> seen;
+    for (int r = 0; r < list.recordCount(); ++r) {
+        const Row row = list.visibleRow(r);
+        seen.insert(row[size_t(key)].toString());
+        EXPECT_NE(row[size_t(name)].toString(), "new") << r;
+    }
+    EXPECT_EQ(seen.size(), 10000);
+    EXPECT_TRUE(seen.contains("F05000"));   // as it was, until read again
+    ASSERT_TRUE(list.locate("MATRICULE", "F07000"));
+    EXPECT_EQ(list.fieldByName("NOM").asString(), "C7000");
+    list.refresh();
+    EXPECT_EQ(list.recordCount(), 10099);
+    ASSERT_TRUE(list.locate("MATRICULE", "F07000"));
+    EXPECT_EQ(list.fieldByName("NOM").asString(), "changed");
+    EXPECT_EQ(list.visibleRow(0)[size_t(key)].toString(), "D0001");
+}
+
+// Saving through a long list keeps its moment: the row added shows last and the one
+// deleted leaves, with no reading of the list again; another desk's row shows on refresh.
+TEST_F(ServerListTest, SavesThroughALongListKeepItsMoment) {
+    desk.exec("INSERT INTO abssences (matricule_sa, \"date\", code_na, abs) "
+              "SELECT matricule, d::date, 'CP', 2 FROM salaries, generate_series('2026-02-02'::date, '2026-02-05'::date, '1 day') d");
+    TableDataset absences(&c, "A", "ABSSENCES");
+    absences.open();
+    ASSERT_EQ(absences.recordCount(), 10000);
+    desk.exec("INSERT INTO abssences (matricule_sa, \"date\", code_na, abs) VALUES ('E0002', '2026-03-01', 'CP', 3)");
+
+    absences.append();
+    absences.fieldByName("MATRICULE_SA").setValue("E0001");
+    absences.fieldByName("DATE").setValue(QDateTime(QDate(2026, 3, 2), QTime(0, 0)));
+    absences.fieldByName("CODE_NA").setValue("CP");
+    absences.fieldByName("ABS").setValue(4.0);
+    absences.post();
+    EXPECT_EQ(absences.recordCount(), 10001);
+    EXPECT_EQ(absences.recNo(), 10001);
+    EXPECT_EQ(absences.fieldByName("ABS").asFloat(), 4);
+
+    // A row saved through the list shows as saved, even once read again from the moment.
+    absences.setRecNo(9000);
+    const QVariant savedId = absences.fieldByName("ID").value();
+    absences.edit();
+    absences.fieldByName("ABS").setValue(9.0);
+    absences.post();
+
+    // A row of the moment never read yet is found where it is, and deleted as itself.
+    const QVariant id = desk.scalar("SELECT id FROM abssences WHERE matricule_sa = 'E1234' AND \"date\" = '2026-02-03'");
+    ASSERT_TRUE(absences.locate("ID", id));
+    EXPECT_EQ(absences.fieldByName("MATRICULE_SA").asString(), "E1234");
+    const int at = absences.recNo();
+    absences.deleteRecord();
+    EXPECT_EQ(desk.scalar("SELECT count(*) FROM abssences WHERE id = $1", {id}).toInt(), 0);
+    EXPECT_EQ(absences.recordCount(), 10000);
+    EXPECT_NE(absences.visibleRow(at - 1)[size_t(absences.fieldIndex("ID"))], id);
+    EXPECT_EQ(absences.visibleRow(9999)[size_t(absences.fieldIndex("ABS"))].toDouble(), 4);
+    ASSERT_TRUE(absences.locate("ID", savedId));   // its run was read again after the delete
+    EXPECT_EQ(absences.fieldByName("ABS").asFloat(), 9);
+    absences.edit();
+    absences.fieldByName("ABS").setValue(8.0);
+    EXPECT_NO_THROW(absences.post());
+    EXPECT_EQ(desk.scalar("SELECT abs FROM abssences WHERE id = $1", {savedId}).toDouble(), 8);
+
+    absences.refresh();
+    EXPECT_EQ(absences.recordCount(), 10001);
 }
 
 } // namespace
