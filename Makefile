@@ -3,7 +3,8 @@
 BUILD   ?= build
 JOBS    ?= $(shell nproc)
 PACKAGES = cmake g++ make pkg-config qt6-base-dev libqt6sql6-sqlite libsqlite3-dev sqlite3 libpq-dev postgresql-15 libcups2-dev \
-           libgtest-dev libgmock-dev libbenchmark-dev libxlsxwriter-dev libicu-dev unzip \
+           libgtest-dev libgmock-dev libbenchmark-dev libxlsxwriter-dev libicu-dev unzip libzip-dev libfreexl-dev mdbtools-dev \
+           mdbtools \
            fonts-liberation2 fonts-noto-core fonts-dejavu-core fonts-noto-color-emoji poppler-utils \
            qt6-translations-l10n cups printer-driver-cups-pdf \
            dpkg-dev desktop-file-utils appstream man-db
@@ -11,7 +12,7 @@ PACKAGES = cmake g++ make pkg-config qt6-base-dev libqt6sql6-sqlite libsqlite3-d
 FUZZ_PACKAGES = clang libclang-rt-14-dev
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD     ?= build-fuzz
-FUZZ_TARGETS    = filter sqlfunctions decimal profile
+FUZZ_TARGETS    = filter sqlfunctions decimal profile xlsx
 FUZZ_SECONDS   ?= 60
 EXE      = $(BUILD)/tolve
 CLI      = $(BUILD)/tolve-cli

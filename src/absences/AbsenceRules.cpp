@@ -20,6 +20,14 @@ QString AbsenceRules::heldOnceMessage(const QString& code) {
            + QStringLiteral("\") ne permet pas la duplication.\nLe salarié a déjà une absence de ce type.");
 }
 
+QString AbsenceRules::entryRefusal(const QString& matricule, const QString& code, const std::optional<double>& amount) {
+    if (matricule.trimmed().isEmpty()) return QStringLiteral("Le matricule est obligatoire");
+    if (code.trimmed().isEmpty()) return QStringLiteral("Le code nature absence est obligatoire");
+    if (!amount) return QStringLiteral("Le nombre de jours/heures d'absence est obligatoire");
+    if (!(*amount > 0)) return QStringLiteral("La valeur doit être supérieure à 0 (exemple: 0,5 pour une demi-journée)");
+    return {};
+}
+
 AbsenceRules::Verdict AbsenceRules::check(const Absence& a) const {
     const AbsenceLookup lookup(m_conn);
     // An absence whose employee does not exist would never be listed nor counted.

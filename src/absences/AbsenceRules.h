@@ -40,6 +40,11 @@ public:
     // under modification not counting).
     int countOfNature(const Absence& a) const;
 
+    // What an entry lacks before the database is asked (the window's boxes, an imported
+    // row's cells): an empty text when the matricule, the code and the amount are there
+    // and the amount is above 0.
+    static QString entryRefusal(const QString& matricule, const QString& code, const std::optional<double>& amount);
+
     static QString unknownEmployeeMessage();
     static QString sameDayMessage(const QDate& date, const QString& matricule, const QString& existingCode);
     static QString heldOnceMessage(const QString& code);

@@ -10,6 +10,7 @@
 #include "absences/ui/UABS.h"
 #include "employees/ui/USLALRIE.h"
 #include "holidays/ui/UJoursFeries.h"
+#include "import/ui/ImportWizard.h"
 #include "missions/ui/UMISSION.h"
 #include "monthly/ui/USaisieMAP.h"
 #include "monthly/ui/USaisieMAPmulti.h"
@@ -168,6 +169,11 @@ void TForm5::buildMenu() {
     outils->addSeparator()->setObjectName(QStringLiteral("N1"));
     addItem(outils, QStringLiteral("Configuration1"), QStringLiteral("Configuration"), &TForm5::Configuration1Click);
     addItem(outils, QStringLiteral("Menu_Conges"), QStringLiteral("Congés annuels"), &TForm5::Menu_CongesClick);
+    QAction* import = outils->addAction(QStringLiteral("Importer…"));
+    import->setObjectName(QStringLiteral("Menu_Importer"));
+    connect(import, &QAction::triggered, this, [this] {
+        if (Windows::openModal<TFormImport>(this) == QDialog::Accepted) LoadDashboard();
+    });
 
     QMenu* aide = menu(nullptr, QStringLiteral("Aide1"), QStringLiteral("Aide"));
     addItem(aide, QStringLiteral("Menu_About"), QStringLiteral("A propos"), &TForm5::Menu_AboutClick);

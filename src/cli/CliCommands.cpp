@@ -75,6 +75,36 @@ const QList<CliCommand>& cliCommands() {
           {"--format csv", "une ligne par année et par nature (type annee : l'année, le code de la nature et le total de "
                            "l'année dans l'unité de la nature), puis par mois (type mois) et par période de congé (type conge)"}},
          "tolve-cli history --db TOLVE.mdb --matricule 1001 --from 2020 --pdf releve.pdf"},
+        {"template", "template DOSSIER", cliTemplate,
+         "Écrit les modèles d'import, un classeur par table (modele_salaries.xlsx, modele_absences.xlsx...), avec les en-têtes "
+         "que l'import reconnaît et deux lignes d'exemple qu'il importe telles quelles.",
+         {{"DOSSIER", "le dossier où écrire les classeurs ; un modèle déjà là est remplacé"}},
+         "tolve-cli template ."},
+        {"import",
+         "import (--db PATH | --server CONN) --table salaries|absences|centres|fonctions|contrats|natures FILE [--sheet NAME] "
+         "[--create-codes] [--dry-run]",
+         cliImport,
+         "Importe une feuille d'un classeur (.xlsx, .xls) ou un fichier CSV dans une table, chaque ligne vérifiée par les règles "
+         "du programme : la sauvegarde automatique est faite avant, les lignes acceptées sont écrites en une transaction, les "
+         "lignes refusées vont dans le classeur FICHIER_refus.xlsx à côté du fichier, avec leur motif. Affiche les nombres "
+         "de lignes lues, importées et refusées ; sort avec 0 quand des lignes ont été importées, 1 quand aucune ne l'a été.",
+         {db, server,
+          {"--table T", "la table : salaries, absences, centres, fonctions, contrats ou natures"},
+          {"FILE", "le classeur ou le fichier CSV (virgule ou point-virgule, UTF-8 ou Windows-1252) ; la première ligne "
+                   "porte les en-têtes des colonnes"},
+          {"--sheet NAME", "la feuille du classeur, la première par défaut"},
+          {"--create-codes", "crée les centres de frais, fonctions, types de contrats et natures d'absence que le fichier "
+                             "nomme et que la base n'a pas"},
+          {"--dry-run", "vérifie chaque ligne sans rien écrire"}},
+         "tolve-cli import --db TOLVE.mdb --table centres modele_centres.xlsx --dry-run"},
+        {"import-access", "import-access FROM.mdb TO.mdb", cliImportAccess,
+         "Convertit la base Access du programme précédent en une base de ce programme : chaque table que le programme "
+         "connaît est lue, ses lignes vérifiées et écrites comme par l'import, comptées et comparées ; une table absente "
+         "est nommée, les lignes refusées vont dans TO_refus.xlsx. Rien n'est écrit tant que la conversion n'a pas "
+         "entièrement réussi ; convertie sur elle-même, la base Access est gardée sous le nom FROM.mdb.access.",
+         {{"FROM.mdb", "la base Access (.mdb ou .accdb)"},
+          {"TO.mdb", "la base à créer ; un fichier existant n'est jamais remplacé, sauf la base Access elle-même"}},
+         "tolve-cli import-access ANCIEN.mdb TOLVE-converti.mdb"},
         {"generate", "generate PATH --employees N [--months M] [--seed S]", cliGenerate,
          "Crée une base de données de mesure : une grande entreprise fictive, les mêmes options donnant les mêmes lignes.",
          {{"PATH", "le fichier à créer ; un fichier existant n'est jamais remplacé"},

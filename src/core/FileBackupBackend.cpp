@@ -7,6 +7,8 @@ QString FileBackupBackend::proposedBackupName(const QDateTime& at) const { retur
 
 QString FileBackupBackend::withDefaultExtension(const QString& path) const { return DatabaseBackup::withDefaultExtension(path); }
 
+QString FileBackupBackend::autoBackupPath(const QDateTime& at) const { return DatabaseBackup::autoBackupPath(m_path, at); }
+
 void FileBackupBackend::backup(const QString& destination, BackupProgress* progress) {
     DatabaseBackup(m_holder, progress).backup(m_path, destination);
 }

@@ -12,6 +12,7 @@ public:
     QString fileFilter() const override;
     QString proposedBackupName(const QDateTime& at) const override;
     QString withDefaultExtension(const QString& path) const override;
+    QString autoBackupPath(const QDateTime& at) const override;
     void backup(const QString& destination, BackupProgress* progress) override;
     // A file that is not a TOLVE database is refused before anything is closed or copied.
     QString refusal(const QString& source) const override;

@@ -22,6 +22,8 @@ public:
     virtual QString fileFilter() const = 0;                          // of both file dialogs
     virtual QString proposedBackupName(const QDateTime& at) const = 0;
     virtual QString withDefaultExtension(const QString& path) const = 0;
+    // Where the automatic backup taken before a restore or an import is written.
+    virtual QString autoBackupPath(const QDateTime& at) const = 0;
 
     // Writes a backup to `destination`. Throws AppError.
     virtual void backup(const QString& destination, BackupProgress* progress) = 0;

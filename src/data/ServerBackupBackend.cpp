@@ -13,6 +13,10 @@ QString ServerBackupBackend::withDefaultExtension(const QString& path) const {
     return path.isEmpty() || !QFileInfo(path).suffix().isEmpty() ? path : path + QStringLiteral(".dump");
 }
 
+QString ServerBackupBackend::autoBackupPath(const QDateTime& at) const {
+    return AppPaths::fileBesideExecutable(ServerBackup::autoBackupName(at));
+}
+
 // The database stays open: pg_dump reads it as it is at one moment.
 void ServerBackupBackend::backup(const QString& destination, BackupProgress* progress) {
     ServerBackup(m_conninfo, progress).backup(destination);
@@ -20,7 +24,7 @@ void ServerBackupBackend::backup(const QString& destination, BackupProgress* pro
 
 ServerBackupBackend::Restored ServerBackupBackend::restore(const QString& source, const QDateTime& at, BackupProgress* progress) {
     Restored result;
-    result.autoBackupPath = AppPaths::fileBesideExecutable(ServerBackup::autoBackupName(at));
+    result.autoBackupPath = autoBackupPath(at);
     // The program's own connection would keep the database from being replaced.
     if (m_holder) m_holder->closeAllData();
     QString failure;

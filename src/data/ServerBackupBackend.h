@@ -12,6 +12,7 @@ public:
     QString fileFilter() const override;
     QString proposedBackupName(const QDateTime& at) const override;
     QString withDefaultExtension(const QString& path) const override;
+    QString autoBackupPath(const QDateTime& at) const override;
     void backup(const QString& destination, BackupProgress* progress) override;
     QString refusal(const QString&) const override { return QString(); }
     Restored restore(const QString& source, const QDateTime& at, BackupProgress* progress) override;

@@ -4,6 +4,8 @@
 #include "data/Connection.h"
 #include "data/DatabaseSettings.h"
 #include "data/NetworkFolder.h"
+#include "import/AccessConversion.h"
+#include "import/AccessFile.h"
 #include "data/PasswordError.h"
 #include "core/FileBackupBackend.h"
 #include "monthly/StatementDatasets.h"
@@ -81,6 +83,21 @@ TDataModule1::~TDataModule1() {
     if (DataModule1 == this) DataModule1 = nullptr;
 }
 
+namespace {
+// At start, a TOLVE.mdb that is an Access file: one question, then its conversion.
+void offerAccessConversion(const QString& path) {
+    if (!Msg::confirm(QStringLiteral("Le fichier %1 est une base de données Access du programme précédent.\n"
+                                     "Voulez-vous la convertir au format de ce programme ? La base Access est gardée "
+                                     "sous le nom TOLVE.mdb.access ; rien n'est changé si la conversion échoue.").arg(path)))
+        return;
+    try {
+        Msg::show(AccessConversion::summary(AccessConversion::convert(path, path), path));
+    } catch (const AppError& e) {
+        Msg::show(QStringLiteral("La conversion de la base Access a échoué, rien n'a été changé : ") + e.text());
+    }
+}
+}
+
 void TDataModule1::DataModuleCreate() {
     DatabaseSettings settings;
     try {
@@ -103,6 +120,8 @@ void TDataModule1::DataModuleCreate() {
             return;
         }
         if (const QString warning = NetworkFolder::warningOnce(path); !warning.isEmpty()) Msg::show(warning);
+        // The earlier desktop program kept its data in an Access file of the same name.
+        if (AccessFile::hasAccessSignature(path)) offerAccessConversion(path);
     }
     try {
         openAskingPassword();

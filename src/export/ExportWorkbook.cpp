@@ -1,13 +1,11 @@
 #include "export/ExportWorkbook.h"
 #include "data/AppError.h"
 #include "data/SystemError.h"
+#include "export/XlsxWriterSupport.h"
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 #include <xlsxwriter.h>
 
 namespace {
@@ -17,45 +15,8 @@ constexpr double HeadingHeight = 25;
 constexpr lxw_color_t HeadingFill = 0xB4E0C6;   // RGB 180, 224, 198
 constexpr uint8_t TextNumberFormat = 49;         // the built-in "@"
 
-// The library prints its own diagnostics, in English, on the error stream; the
-// export reports the failure itself, in French, so they are kept off it meanwhile.
-class QuietErrorStream {
-public:
-    QuietErrorStream() {
-        std::fflush(stderr);
-        m_saved = ::dup(STDERR_FILENO);
-        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (m_saved >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
-        if (null >= 0) ::close(null);
-    }
-    ~QuietErrorStream() {
-        std::fflush(stderr);
-        if (m_saved < 0) return;
-        ::dup2(m_saved, STDERR_FILENO);
-        ::close(m_saved);
-    }
-    QuietErrorStream(const QuietErrorStream&) = delete;
-    QuietErrorStream& operator=(const QuietErrorStream&) = delete;
-
-private:
-    int m_saved = -1;
-};
-
-QString reason(lxw_error error, int errnum) {
-    switch (error) {
-    case LXW_ERROR_MEMORY_MALLOC_FAILED: return QStringLiteral("La mémoire est insuffisante.");
-    case LXW_ERROR_CREATING_XLSX_FILE:
-    case LXW_ERROR_CREATING_TMPFILE:
-    case LXW_ERROR_READING_TMPFILE:
-    case LXW_ERROR_ZIP_FILE_OPERATION:
-    case LXW_ERROR_ZIP_FILE_ADD:
-    case LXW_ERROR_ZIP_CLOSE:
-        if (errnum != 0) return SystemError::text(errnum);
-        return QStringLiteral("Le fichier ne peut pas être écrit.");
-    default:
-        return QStringLiteral("Erreur de la bibliothèque de classeurs : %1.").arg(QString::fromUtf8(lxw_strerror(error)));
-    }
-}
+using XlsxWriterSupport::QuietErrorStream;
+using XlsxWriterSupport::reason;
 
 lxw_format* headingFormat(lxw_workbook* workbook) {
     lxw_format* f = workbook_add_format(workbook);
@@ -95,7 +56,7 @@ void ExportWorkbook::fail(const QString& why) const {
 }
 
 void ExportWorkbook::check(int error) const {
-    if (error != LXW_NO_ERROR) fail(reason(lxw_error(error), 0));
+    if (error != LXW_NO_ERROR) fail(reason(error, 0));
 }
 
 void ExportWorkbook::writeHeadings(const QStringList& headings) {

@@ -131,11 +131,20 @@ TEST(CliHelp, EveryExampleRunsAsWritten) {
         EXPECT_EQ(words[0], "tolve-cli");
         EXPECT_EQ(words[1], c.name);
         const CliRun r = cli(words.mid(1));
+        if (c.name == "import-access") {
+            // No program on this platform writes an Access file: the example's is absent, and said so in one line.
+            EXPECT_EQ(r.code, 1);
+            EXPECT_EQ(r.err.count('\n'), 1);
+            EXPECT_TRUE(r.err.contains("ANCIEN.mdb n'est pas une base de données Access")) << r.err.toStdString();
+            continue;
+        }
         EXPECT_EQ(r.code, 0) << c.example.toStdString() << ": " << r.err.toStdString();
         EXPECT_FALSE(r.out.isEmpty()) << c.example.toStdString();
     }
     const QStringList files = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
-    EXPECT_EQ(files, (QStringList{"TOLVE.mdb", "essai.mdb", "etat.pdf", "mesure.mdb", "ordre.pdf", "paie.xlsx", "releve.pdf"}));
+    EXPECT_EQ(files, (QStringList{"TOLVE.mdb", "essai.mdb", "etat.pdf", "mesure.mdb", "modele_absences.xlsx", "modele_centres.xlsx",
+                                  "modele_contrats.xlsx", "modele_fonctions.xlsx", "modele_natures.xlsx", "modele_salaries.xlsx",
+                                  "ordre.pdf", "paie.xlsx", "releve.pdf"}));
     QFile pdf(dir.filePath("ordre.pdf"));
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_EQ(pdf.read(5), "%PDF-");

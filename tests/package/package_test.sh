@@ -111,7 +111,7 @@ metadata)
     # The fonts the reports and messages use, Qt's French texts, groupadd, the linked libraries.
     for dep in fonts-liberation2 fonts-noto-core fonts-dejavu-core fonts-noto-color-emoji qt6-translations-l10n \
                passwd libc6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libsqlite3-0 \
-               libxlsxwriter4 libpq5; do
+               libxlsxwriter4 libpq5 libzip4 libfreexl1 libmdb3; do
         has "Depends" "$depends" "(^|, )$dep( \(|,|$)"
     done
     # A server's backups need its tools.

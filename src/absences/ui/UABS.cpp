@@ -212,13 +212,11 @@ bool TFormABS::checkEntryFields(QString& matricule, QString& code, double& amoun
         if (focus->isEnabled()) focus->setFocus();
         return false;
     };
-    if (matricule.isEmpty()) return refuse(QStringLiteral("Le matricule est obligatoire"), edtMatricule);
-    if (code.isEmpty()) return refuse(QStringLiteral("Le code nature absence est obligatoire"), edtCodeNA);
-    if (edtABS->text().trimmed().isEmpty())
-        return refuse(QStringLiteral("Le nombre de jours/heures d'absence est obligatoire"), edtABS);
-    amount = DecimalText::parse(edtABS->text(), -1);
-    if (amount <= 0)
-        return refuse(QStringLiteral("La valeur doit être supérieure à 0 (exemple: 0,5 pour une demi-journée)"), edtABS);
+    std::optional<double> typed;
+    if (!edtABS->text().trimmed().isEmpty()) typed = DecimalText::parse(edtABS->text(), -1);
+    if (const QString refusal = AbsenceRules::entryRefusal(matricule, code, typed); !refusal.isEmpty())
+        return refuse(refusal, matricule.isEmpty() ? edtMatricule : code.isEmpty() ? static_cast<QWidget*>(edtCodeNA) : edtABS);
+    amount = *typed;
     // An amount left as it was shown keeps its stored value, which "0.##" may have rounded.
     amount = m_shownAmount.untouched(edtABS->text()).value_or(amount);
     return true;
