@@ -168,12 +168,12 @@ void TForm5::buildMenu() {
     addItem(outils, QStringLiteral("Menu_Restore"), QStringLiteral("Restaurer Base"), &TForm5::Menu_RestoreClick);
     outils->addSeparator()->setObjectName(QStringLiteral("N1"));
     addItem(outils, QStringLiteral("Configuration1"), QStringLiteral("Configuration"), &TForm5::Configuration1Click);
-    addItem(outils, QStringLiteral("Menu_Conges"), QStringLiteral("Congés annuels"), &TForm5::Menu_CongesClick);
     QAction* import = outils->addAction(QStringLiteral("Importer…"));
     import->setObjectName(QStringLiteral("Menu_Importer"));
     connect(import, &QAction::triggered, this, [this] {
         if (Windows::openModal<TFormImport>(this) == QDialog::Accepted) LoadDashboard();
     });
+    addItem(outils, QStringLiteral("Menu_Conges"), QStringLiteral("Congés annuels"), &TForm5::Menu_CongesClick);
 
     QMenu* aide = menu(nullptr, QStringLiteral("Aide1"), QStringLiteral("Aide"));
     addItem(aide, QStringLiteral("Menu_About"), QStringLiteral("A propos"), &TForm5::Menu_AboutClick);
