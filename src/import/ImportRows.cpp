@@ -35,16 +35,22 @@ QString listEntry(const QStringList& entries, const QString& value) {
 // Reads a row's cells by the table's column names, keeping the first reason a cell is refused.
 class RowCells {
 public:
-    RowCells(const ImportTable& table, const std::function<const QVariant&(int)>& cell) : m_table(table), m_cell(cell) {}
+    RowCells(const ImportTable& table, const QList<int>& mapping, const QVariantList& headings,
+             const std::function<const QVariant&(int)>& cell)
+        : m_table(table), m_mapping(mapping), m_headings(headings), m_cell(cell) {}
 
     const QVariant& raw(const char* field) const {
         static const QVariant none;
         const int c = columnOf(m_table, field);
         return c < 0 ? none : m_cell(c);
     }
+    // The column as the clerk's sheet names it, else as the template does.
     QString header(const char* field) const {
         const int c = columnOf(m_table, field);
-        return c < 0 ? QLatin1String(field) : m_table.columns[c].header;
+        if (c < 0) return QLatin1String(field);
+        const int at = m_mapping.value(c, -1);
+        const QString own = at >= 0 ? m_headings.value(at).toString().trimmed() : QString();
+        return own.isEmpty() ? m_table.columns[c].header : own;
     }
     QString text(const char* field) {
         const CellValue::Text t = CellValue::text(raw(field), header(field));
@@ -82,13 +88,15 @@ private:
         if (m_error.isEmpty()) m_error = e;
     }
     const ImportTable& m_table;
+    const QList<int>& m_mapping;
+    const QVariantList& m_headings;
     std::function<const QVariant&(int)> m_cell;
     QString m_error;
 };
 }
 
 QString ImportRun::employee(const SheetRow& row) {
-    RowCells cells(m_table, [&](int c) -> const QVariant& { return cell(row, c); });
+    RowCells cells(m_table, m_mapping, m_headings, [&](int c) -> const QVariant& { return cell(row, c); });
     EmployeeRecord r;
     r.matricule = cells.text("MATRICULE").trimmed();
     r.nom = cells.text("NOM");
@@ -144,7 +152,7 @@ QString ImportRun::employee(const SheetRow& row) {
 }
 
 QString ImportRun::absence(const SheetRow& row) {
-    RowCells cells(m_table, [&](int c) -> const QVariant& { return cell(row, c); });
+    RowCells cells(m_table, m_mapping, m_headings, [&](int c) -> const QVariant& { return cell(row, c); });
     AbsenceStore::Absence a;
     a.matricule = cells.text("MATRICULE_SA").trimmed();
     a.code = cells.text("CODE_NA").trimmed();
@@ -164,7 +172,7 @@ QString ImportRun::absence(const SheetRow& row) {
 }
 
 QString ImportRun::code(const SheetRow& row) {
-    RowCells cells(m_table, [&](int c) -> const QVariant& { return cell(row, c); });
+    RowCells cells(m_table, m_mapping, m_headings, [&](int c) -> const QVariant& { return cell(row, c); });
     const ImportColumn& codeColumn = m_table.columns[0];
     const ImportColumn& labelColumn = m_table.columns[1];
     const QByteArray codeField = codeColumn.field.toLatin1(), labelField = labelColumn.field.toLatin1();

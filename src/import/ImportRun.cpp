@@ -75,6 +75,7 @@ ImportRun::Result ImportRun::run(const SheetData& sheet, ImportProgress* progres
     Result r;
     const qsizetype available = std::max<qsizetype>(0, sheet.rows.size() - 1);
     r.read = int(m_options.rowLimit >= 0 ? std::min<qsizetype>(available, m_options.rowLimit) : available);
+    m_headings = sheet.rows.isEmpty() ? QVariantList() : sheet.rows.first().cells;
     m_conn.begin();
     try {
         for (int i = 0; i < r.read; ++i) {

@@ -56,6 +56,7 @@ private:
     Connection& m_conn;
     const ImportTable& m_table;
     QList<int> m_mapping;
+    QVariantList m_headings;   // the sheet's own, which messages name columns by
     Options m_options;
     std::map<ImportTableId, std::unique_ptr<TableDataset>> m_datasets;
     QStringList m_created;

@@ -184,6 +184,8 @@ TEST(SpreadsheetImport, EmployeesByTheRegistersRules) {
     o = SpreadsheetImport::run(c, nullptr, source, sheetOf({heading, employee("1005", "M", "USINE"), employee("1008", "M", "ATELIER", "x")}),
                                create);
     EXPECT_EQ(o.result.imported, 1);
+    // A cell is named by the sheet's own header; a refused row creates no code.
+    EXPECT_EQ(o.result.verdicts.value(1), "« Date d'entrée » : « x » n'est pas une date (jj/mm/aaaa)");
     EXPECT_EQ(o.result.createdCodes, QStringList({"Le centre de frais « USINE »"}));
     EXPECT_EQ(count(c, "SELECT COUNT(*) FROM CENTRE_DE_FRAIS WHERE CODE_CF IN ('USINE', 'ATELIER')"), 1);
 }
