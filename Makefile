@@ -7,12 +7,12 @@ PACKAGES = cmake g++ make pkg-config qt6-base-dev libqt6sql6-sqlite libsqlite3-d
            mdbtools \
            fonts-liberation2 fonts-noto-core fonts-dejavu-core fonts-noto-color-emoji poppler-utils \
            qt6-translations-l10n cups printer-driver-cups-pdf \
-           dpkg-dev desktop-file-utils appstream man-db
+           dpkg-dev desktop-file-utils appstream man-db lintian
 # make fuzz only: clang brings libFuzzer.
 FUZZ_PACKAGES = clang libclang-rt-14-dev
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD     ?= build-fuzz
-FUZZ_TARGETS    = filter sqlfunctions decimal profile xlsx
+FUZZ_TARGETS    = filter sqlfunctions decimal profile template xlsx
 FUZZ_SECONDS   ?= 60
 EXE      = $(BUILD)/tolve
 CLI      = $(BUILD)/tolve-cli

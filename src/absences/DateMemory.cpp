@@ -10,15 +10,17 @@ namespace {
 const QString kSection = QStringLiteral("DateMemory");
 const QString kMois = QStringLiteral("LastMois");
 const QString kAnnee = QStringLiteral("LastAnnee");
+// Two numbers and whatever a person added: a larger file is not ours to read whole.
+constexpr qint64 kMaxBytes = 64 * 1024;
 
 } // namespace
 
-QString DateMemory::filePath() { return AppPaths::fileBesideExecutable(QStringLiteral("date_memory.ini")); }
+QString DateMemory::filePath() { return AppPaths::dataFile(QStringLiteral("date_memory.ini")); }
 
 DateMemory::Values DateMemory::read() {
     std::optional<QByteArray> content;
     try {
-        content = FileBytes::readIfExists(filePath());
+        content = FileBytes::readIfExists(filePath(), kMaxBytes);
     } catch (const AppError&) {
         return {};   // unreadable reads as empty; a write tells why
     }
@@ -30,7 +32,7 @@ bool DateMemory::write(const Values& values, QString* error) {
     const QString path = filePath();
     try {
         // Never rewrite a file we could not read: what a person put there would be lost.
-        QByteArray content = FileBytes::readIfExists(path).value_or(QByteArray());
+        QByteArray content = FileBytes::readIfExists(path, kMaxBytes).value_or(QByteArray());
         content = ProfileText::withValue(content, kSection, kMois, values.mois);
         content = ProfileText::withValue(content, kSection, kAnnee, values.annee);
         AtomicFile::writeAll(path, content);

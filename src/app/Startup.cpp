@@ -1,5 +1,8 @@
 #include "app/Startup.h"
 #include "app/MENU.h"
+#include "data/AppPaths.h"
+#include "data/AtomicFile.h"
+#include "missions/MissionReportFolder.h"
 #include "core/ui/UConfig.h"
 #include "absences/ui/UABS.h"
 #include "dm/DM.h"
@@ -18,6 +21,10 @@ StartedApplication::~StartedApplication() {
 }
 
 std::unique_ptr<StartedApplication> startApplication() {
+    // What a writer killed in an earlier run left behind (a half-written backup, export
+    // or report) goes before anything is opened.
+    AtomicFile::removeStaleTemporaries(AppPaths::dataFolder());
+    AtomicFile::removeStaleTemporaries(MissionReportFolder::path());
     auto app = std::make_unique<StartedApplication>();
     app->mainWindow = std::make_unique<TForm5>();
     app->dataModule = std::make_unique<TDataModule1>();

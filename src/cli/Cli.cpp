@@ -1,6 +1,9 @@
 #include "cli/Cli.h"
 #include "data/AppError.h"
+#include "data/AppPaths.h"
+#include "data/AtomicFile.h"
 #include "data/Connection.h"
+#include "monthly/TransportAllowance.h"
 #include <QFileInfo>
 #include "cli/CliCommands.h"
 #include "data/AppError.h"
@@ -19,6 +22,9 @@ Options parse(const QStringList& args, const QStringList& valueOptions, const QS
             optionsEnded = true;
         } else if (!optionsEnded && a.startsWith(QLatin1String("--"))) {
             const QString name = a.mid(2);
+            // Which of two values would count is nobody's guess: the second is refused.
+            if (o.named.contains(name) || o.flags.contains(name))
+                throw std::invalid_argument(QStringLiteral("option --%1 donnée deux fois").arg(name).toStdString());
             if (valueOptions.contains(name)) {
                 if (i + 1 >= args.size()) throw std::invalid_argument(("option --" + name + " sans valeur").toStdString());
                 o.named.insert(name, args[++i]);
@@ -45,6 +51,15 @@ int intOption(const Options& o, const QString& name, int fallback, int min, int 
     return v;
 }
 
+double allowance(const Options& o) {
+    if (!o.has("allowance")) return 22.0;
+    try {
+        return TransportAllowance::read(o.value("allowance"));
+    } catch (const AppError& e) {
+        throw std::invalid_argument(QStringLiteral("--allowance : %1 (reçu « %2 »)").arg(e.text(), o.value("allowance")).toStdString());
+    }
+}
+
 void openDatabase(const Options& o, Connection& c, const QString& synopsis) {
     if (o.has("db") == o.has("server"))
         throw std::invalid_argument(QStringLiteral("--db ou --server, l'un des deux ; attendu : %1").arg(synopsis).toStdString());
@@ -56,6 +71,8 @@ void openDatabase(const Options& o, Connection& c, const QString& synopsis) {
     if (!QFileInfo(path).isFile()) throw AppError(QStringLiteral("base de données introuvable : %1").arg(path));
     c.setDatabase(path);
     c.open();
+    // What the command writes from it is as private as the database itself.
+    AtomicFile::followModeOf(path);
 }
 
 } // namespace CliSupport
@@ -107,6 +124,7 @@ const char* const exitCodes =
     "     sortie d'erreur\n";
 
 QString help() {
+    const AppPaths::Layout layout = AppPaths::layout();
     QString h = QStringLiteral(
         "usage : tolve-cli <commande> [options]\n"
         "        tolve-cli <commande> --help\n"
@@ -115,10 +133,12 @@ QString help() {
         "Le compagnon en ligne de commande de TOLVE, la gestion du personnel : il crée\n"
         "et interroge la base de données, imprime l'état mensuel et les ordres de\n"
         "mission en PDF et exporte vers PC PAIE, sans affichage graphique.\n"
-        "Le programme lit TOLVE.mdb dans son propre dossier, /opt/tolve une fois\n"
-        "installé par le paquet.\n"
+        "Le programme tolve lit TOLVE.mdb dans le dossier des données :\n"
+        "  %1\n"
+        "et ses réglages (tolve.ini, modeles/frxReportMISSION.json) dans :\n"
+        "  %2\n"
         "\n"
-        "Commandes :\n");
+        "Commandes :\n").arg(layout.dataFolder, layout.settingsFolder);
     for (const CliCommand& c : cliCommands()) h += QLatin1Char('\n') + commandHelp(c);
     h += QStringLiteral("\n"
                         "Options générales :\n"

@@ -23,6 +23,8 @@ struct Options {
 };
 Options parse(const QStringList& args, const QStringList& valueOptions, const QStringList& flagOptions);
 int intOption(const Options& o, const QString& name, int fallback, int min, int max);
+// --allowance P under the dialog's rule, 22 when not given.
+double allowance(const Options& o);
 // The database a command reads: --db PATH (a file) or --server CONN (a PostgreSQL
 // server). Throws std::invalid_argument for neither or both, AppError when it cannot open.
 void openDatabase(const Options& o, Connection& c, const QString& synopsis);

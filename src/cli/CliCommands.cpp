@@ -6,13 +6,14 @@ const QList<CliCommand>& cliCommands() {
     static const CliOption month{"--month M", "le mois, de 1 à 12"};
     static const CliOption year{"--year Y", "l'année, de 1 à 9999"};
     static const CliOption allowance{"--allowance P",
-                                     "l'indemnité de transport par jour, 22 par défaut (virgule ou point décimal)"};
+                                     "le panier transport, un nombre supérieur à 0 et d'au plus 9999, 22 par défaut "
+                                     "(virgule ou point décimal)"};
     static const CliOption format{"--format csv|json", "le format du tableau écrit sur la sortie standard, csv par défaut"};
     static const QList<CliCommand> commands = {
         {"init", "init PATH [--demo] | init --server CONN [--demo]", cliInit,
          "Crée une base de données vide, avec toutes ses tables ; un fichier existant n'est jamais remplacé, "
          "une base du serveur qui a déjà les tables non plus.",
-         {{"PATH", "le fichier à créer ; le programme lit TOLVE.mdb dans son propre dossier"},
+         {{"PATH", "le fichier à créer ; le programme lit TOLVE.mdb dans le dossier des données"},
           {"--server CONN", "crée les tables sur un serveur PostgreSQL (texte de connexion de libpq, "
                             "par exemple \"service=tolve\" ou \"host=serveur dbname=tolve\")"},
           {"--demo", "y met une petite entreprise de démonstration"}},
@@ -50,12 +51,12 @@ const QList<CliCommand>& cliCommands() {
         {"export", "export (--db PATH | --server CONN) --year Y --months 1,3 [--allowance P] --out FILE", cliExport,
          "Écrit le classeur de l'export vers PC PAIE pour les mois choisis d'une année.",
          {db, server, {"--year Y", "l'année"},
-          {"--months 1,3", "les numéros des mois, séparés par des virgules ; pris dans l'ordre du calendrier"},
+          {"--months 1,3", "les numéros des mois, séparés par des virgules, chacun une fois ; pris dans l'ordre du calendrier"},
           allowance, {"--out FILE", "le classeur à écrire, au format .xlsx même sous un nom en .xls"}},
          "tolve-cli export --db TOLVE.mdb --year 2026 --months 1,3 --allowance 22 --out paie.xlsx"},
         {"mission", "mission (--db PATH | --server CONN) --number N --pdf FILE", cliMission,
          "Imprime un ordre de mission en PDF, une page A4 en arabe, avec le modèle "
-         "modeles/frxReportMISSION.json du dossier du programme.",
+         "modeles/frxReportMISSION.json du dossier des réglages.",
          {db, server, {"--number N", "le numéro de l'ordre, par exemple 2026/4/12/001"}, {"--pdf FILE", "le PDF à écrire"}},
          "tolve-cli mission --db TOLVE.mdb --number 2026/4/12/001 --pdf ordre.pdf"},
         {"holidays", "holidays (--db PATH | --server CONN) --year Y [--propose] [--format csv|json]", cliHolidays,

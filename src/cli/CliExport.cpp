@@ -21,7 +21,7 @@ int cliExport(const QStringList& args, QTextStream& out) {
     ExportRequest request;
     request.year = ExportInput::year(o.value("year"));
     request.months = ExportMonths::parse(o.value("months"));
-    if (o.has("allowance")) request.allowance = ExportInput::allowance(o.value("allowance"));
+    request.allowance = CliSupport::allowance(o);
 
     Connection c;
     CliSupport::openDatabase(o, c, QString::fromLatin1(synopsis));

@@ -19,17 +19,6 @@ using CliTable::formatOption;
 using CliTable::require;
 using CliTable::writeTable;
 
-double allowanceOption(const CliSupport::Options& o) {
-    if (!o.has("allowance")) return 22.0;
-    QString text = o.value("allowance").trimmed();
-    bool ok = false;
-    const double d = text.replace(u',', u'.').toDouble(&ok);
-    if (!ok || !std::isfinite(d) || d <= 0)
-        throw std::invalid_argument(
-            QStringLiteral("--allowance doit être un nombre supérieur à 0 (reçu « %1 »)").arg(o.value("allowance")).toStdString());
-    return d;
-}
-
 } // namespace
 
 int cliStatement(const QStringList& args, QTextStream& out) {
@@ -38,7 +27,7 @@ int cliStatement(const QStringList& args, QTextStream& out) {
     require(o, {"month", "year"}, synopsis);
     const int month = CliSupport::intOption(o, "month", 0, 1, 12);
     const int year = CliSupport::intOption(o, "year", 0, 1, 9999);
-    const double allowance = allowanceOption(o);
+    const double allowance = CliSupport::allowance(o);
     const Format format = formatOption(o);
     if (o.has("pdf") && o.has("format"))
         throw std::invalid_argument(QStringLiteral("--pdf et --format s'excluent ; attendu : %1").arg(QString::fromUtf8(synopsis)).toStdString());

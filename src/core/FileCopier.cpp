@@ -66,7 +66,8 @@ void FileCopier::copy(const QString& source, const QString& destination, const P
     if (dstExists && dstInfo.st_dev == srcInfo.st_dev && dstInfo.st_ino == srcInfo.st_ino)
         failCreate(destination, QStringLiteral("Le processus ne peut pas accéder au fichier car ce fichier est utilisé par un autre processus."));
 
-    AtomicFile out(destination);
+    // A new copy is as private as its original.
+    AtomicFile out(destination, source);
 
     const qint64 total = qint64(srcInfo.st_size);
     qint64 copied = 0;

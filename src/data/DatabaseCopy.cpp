@@ -36,11 +36,20 @@ DataTransfer::Report copy(const QString& from, const QString& to, bool replace, 
         return report;
     }
     ServerConnection server(from);
-    if (QFileInfo::exists(to)) {
+    if (QFileInfo::exists(to) && replace) {
+        // A whole new file takes the old one's place, as every writer's output does:
+        // whatever fails, the old file stays whole and no journal is left beside it.
+        // The old one is held meanwhile, so that no write reaches it to be lost.
+        Connection old;
+        old.setDatabase(to);
+        old.open();
+        old.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+        NewDatabaseFile::replace(to, [&](Connection& c) { report = DataTransfer::serverToFile(server, c, false); });
+    } else if (QFileInfo::exists(to)) {
         Connection file;
         file.setDatabase(to);
         file.open();
-        report = DataTransfer::serverToFile(server, file, replace);
+        report = DataTransfer::serverToFile(server, file, false);
     } else {
         NewDatabaseFile::create(to, [&](Connection& c) { report = DataTransfer::serverToFile(server, c, false); });
     }

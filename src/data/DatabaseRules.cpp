@@ -1,4 +1,5 @@
 #include "data/DatabaseRules.h"
+#include "data/SqliteError.h"
 #include "data/Schema.h"
 #include "data/ServerConnection.h"
 #include <sqlite3.h>
@@ -40,8 +41,7 @@ QString withServerDetail(const QString& message, const BrokenRule& broken) {
 }
 
 void throwFileError(sqlite3* db) {
-    const QString text = QString::fromUtf8(sqlite3_errmsg(db));
     const int code = sqlite3_extended_errcode(db);
-    if ((code & 0xff) == SQLITE_CONSTRAINT) throw FileConstraintError(text, code);
-    throw AppError(text);
+    if ((code & 0xff) == SQLITE_CONSTRAINT) throw FileConstraintError(QString::fromUtf8(sqlite3_errmsg(db)), code);
+    throw AppError(SqliteError::message(db));
 }

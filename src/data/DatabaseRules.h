@@ -35,5 +35,6 @@ public:
 private:
     int m_code;
 };
-// The error of the file's last failed call: a FileConstraintError for a constraint.
+// The error of the file's last failed call: a FileConstraintError for a constraint (in
+// SQLite's words, which tell the rule), else its reason in French naming the file.
 [[noreturn]] void throwFileError(sqlite3* db);

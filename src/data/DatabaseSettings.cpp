@@ -3,9 +3,13 @@
 #include "data/AppPaths.h"
 #include "data/ServerConnection.h"
 #include "data/SystemError.h"
+#include "data/FileBytes.h"
 #include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <sys/stat.h>
 
-QString DatabaseSettings::path() { return AppPaths::fileBesideExecutable(QStringLiteral("tolve.ini")); }
+QString DatabaseSettings::path() { return AppPaths::settingsFile(QStringLiteral("tolve.ini")); }
 
 DatabaseSettings DatabaseSettings::parse(const QByteArray& ini, const QString& fileName) {
     DatabaseSettings s;
@@ -55,9 +59,22 @@ QString DatabaseSettings::passwordWarningOnce() const {
 
 DatabaseSettings DatabaseSettings::load() {
     const QString file = path();
-    QFile f(file);
-    if (!f.exists()) return {};
-    if (!f.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("Le fichier %1 ne peut pas être lu.").arg(SystemError::quoted(file)));
-    return parse(f.readAll(), file);
+    const auto bytes = FileBytes::readIfExists(file, kMaxBytes);
+    if (!bytes) return {};
+    // Installed, the file says which server every desk trusts: only root may have written it.
+    if (AppPaths::layout().installed) requireOnlyRootWrites(file);
+    return parse(*bytes, file);
+}
+
+void DatabaseSettings::requireOnlyRootWrites(const QString& file) {
+    const QString folder = QFileInfo(file).absolutePath();
+    for (const QString& path : {file, folder}) {
+        struct stat info {};
+        if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+            throw AppError(QStringLiteral("Le fichier %1 ne peut pas être lu. %2").arg(SystemError::quoted(file), SystemError::text(errno)));
+        if (info.st_uid != 0 || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+            throw AppError(QStringLiteral("Le fichier %1 n'est pas lu : %2 peut être modifié par un autre utilisateur que root "
+                                          "(à corriger par l'administrateur : chown root %2 ; chmod go-w %2).")
+                               .arg(SystemError::quoted(file), SystemError::quoted(path)));
+    }
 }

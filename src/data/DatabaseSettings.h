@@ -1,11 +1,12 @@
 #pragma once
 #include <QString>
 
-// Which database the program works on, from tolve.ini beside the executable:
+// Which database the program works on, from tolve.ini (AppPaths::settingsFile: beside
+// the executable in a build tree, /etc/tolve once installed):
 //   [Database]
 //   Engine=postgresql
 //   Connection=host=serveur dbname=tolve user=clerk     (a libpq text, or service=NAME)
-// Without the file, or with Engine=sqlite, TOLVE.mdb beside the executable as always.
+// Without the file, or with Engine=sqlite, TOLVE.mdb in the data folder (AppPaths).
 // The file should hold no password: libpq's password file, service file or environment do.
 struct DatabaseSettings {
     bool server = false;
@@ -16,8 +17,13 @@ struct DatabaseSettings {
     // warning saying so, the first time it is asked for in the run; empty otherwise.
     QString passwordWarningOnce() const;
 
-    static QString path();   // tolve.ini beside the executable
-    // Throws AppError naming the file for an unknown engine or a server without connection text.
+    static constexpr qint64 kMaxBytes = 64 * 1024;
+
+    static QString path();
+    // Throws AppError naming the file for an unknown engine, a server without connection
+    // text, a file that is not an ordinary one of at most kMaxBytes, or, installed, a file
+    // that someone other than root could have written.
     static DatabaseSettings load();
+    static void requireOnlyRootWrites(const QString& file);
     static DatabaseSettings parse(const QByteArray& ini, const QString& fileName);
 };

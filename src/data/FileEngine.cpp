@@ -216,11 +216,9 @@ void FileEngine::exec(const QString& sql) {
         throwFailure(m_db, rc);
     }
     if (rc != SQLITE_OK) {
-        const QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errmsg(m_db));
         sqlite3_free(err);
-        const int code = sqlite3_extended_errcode(m_db);
-        if ((code & 0xff) == SQLITE_CONSTRAINT) throw FileConstraintError(msg, code);
-        throw AppError(msg);
+        // A constraint's own words tell which rule was broken; anything else is said in French.
+        throwFileError(m_db);
     }
 }
 

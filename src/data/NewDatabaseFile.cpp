@@ -8,16 +8,16 @@
 #include <cerrno>
 
 namespace {
+
 [[noreturn]] void refuse(const QString& path, const QString& reason) {
     throw AppError(QStringLiteral("Impossible de créer la base de données %1. %2").arg(SystemError::quoted(path), reason));
 }
-}
 
-void NewDatabaseFile::create(const QString& path, const std::function<void(Connection&)>& fill) {
+void build(const QString& path, const std::function<void(Connection&)>& fill, bool replacing) {
     if (path.isEmpty()) throw AppError(QStringLiteral("Impossible de créer la base de données : aucun chemin n'est donné."));
     const QFileInfo info(path);
     if (info.isDir()) refuse(path, SystemError::text(EISDIR));
-    if (info.exists()) refuse(path, QStringLiteral("Le fichier existe déjà, il n'est pas écrasé."));
+    if (info.exists() && !replacing) refuse(path, QStringLiteral("Le fichier existe déjà, il n'est pas écrasé."));
     AtomicFile file(path);
     file.handOverToPathWriter();
     try {
@@ -28,7 +28,13 @@ void NewDatabaseFile::create(const QString& path, const std::function<void(Conne
         c.close();
     } catch (const AppError& e) {
         // The engine names the temporary file; the user knows the one asked for.
-        refuse(path, e.text());
+        refuse(path, QString(e.text()).replace(SystemError::quoted(file.temporaryPath()), SystemError::quoted(path)));
     }
     file.commit();
 }
+
+} // namespace
+
+void NewDatabaseFile::create(const QString& path, const std::function<void(Connection&)>& fill) { build(path, fill, false); }
+
+void NewDatabaseFile::replace(const QString& path, const std::function<void(Connection&)>& fill) { build(path, fill, true); }

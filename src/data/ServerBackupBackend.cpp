@@ -14,7 +14,7 @@ QString ServerBackupBackend::withDefaultExtension(const QString& path) const {
 }
 
 QString ServerBackupBackend::autoBackupPath(const QDateTime& at) const {
-    return AppPaths::fileBesideExecutable(ServerBackup::autoBackupName(at));
+    return AppPaths::dataFile(ServerBackup::autoBackupName(at));
 }
 
 // The database stays open: pg_dump reads it as it is at one moment.

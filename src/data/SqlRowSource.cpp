@@ -1,5 +1,6 @@
 #include "data/SqlRowSource.h"
 #include "data/AppError.h"
+#include "data/SqliteError.h"
 #include "data/Connection.h"
 #include "data/FileEngine.h"
 #include "data/FilterExpression.h"
@@ -129,7 +130,7 @@ sqlite3_stmt* SqlRowSource::prepare(const QString& sql, bool withFilter) const {
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db(), text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK) {
-        const QString why = QString::fromUtf8(sqlite3_errmsg(db()));
+        const QString why = SqliteError::message(db());
         sqlite3_finalize(stmt);
         throw AppError(why);
     }
@@ -193,7 +194,7 @@ bool stepInto(Cursor& c, RowPage& out, sqlite3* db) {
         ++c.next;
         return true;
     }
-    const QString why = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(db));
+    const QString why = rc == SQLITE_DONE ? QString() : SqliteError::message(db);
     sqlite3_finalize(c.stmt);
     c = Cursor();
     if (!why.isEmpty()) throw AppError(why);
@@ -216,7 +217,7 @@ void SqlRowSource::scanFallback() {
         if (passesFilter(row)) matches.push_back(position);
         ++position;
     }
-    const QString why = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(db()));
+    const QString why = rc == SQLITE_DONE ? QString() : SqliteError::message(db());
     sqlite3_finalize(stmt);
     if (!why.isEmpty()) throw AppError(why);
     m_matches = std::move(matches);
@@ -232,7 +233,7 @@ int SqlRowSource::sourceCount() {
     sqlite3_stmt* stmt = prepare(QStringLiteral("SELECT COUNT(*) FROM (\n%1\n)%2").arg(withoutFinalOrderBy(m_sql), conditions(true)), true);
     const int rc = sqlite3_step(stmt);
     const qint64 n = rc == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : -1;
-    const QString why = QString::fromUtf8(sqlite3_errmsg(db()));
+    const QString why = SqliteError::message(db());
     sqlite3_finalize(stmt);
     if (rc != SQLITE_ROW) throw AppError(why);
     m_sourceCount = int(n);
@@ -297,7 +298,7 @@ int SqlRowSource::positionOfKey(int keyColumn, const QVariant& key) {
         bindExact(stmt, sqlite3_bind_parameter_index(stmt, ":__k"), key);
         const int rc = sqlite3_step(stmt);
         const int position = rc == SQLITE_ROW ? int(sqlite3_column_int64(stmt, 0)) : -1;
-        const QString why = QString::fromUtf8(sqlite3_errmsg(db()));
+        const QString why = SqliteError::message(db());
         sqlite3_finalize(stmt);
         if (rc != SQLITE_ROW) throw AppError(why);
         // Keys equal in the program's order (letter case aside) sort together.
@@ -320,7 +321,7 @@ int SqlRowSource::positionOfKey(int keyColumn, const QVariant& key) {
         if (SqlValue::compareValues(one.value(0, 0), key) == 0) { found = position; break; }
         ++position;
     }
-    const QString why = rc == SQLITE_ROW || rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(db()));
+    const QString why = rc == SQLITE_ROW || rc == SQLITE_DONE ? QString() : SqliteError::message(db());
     sqlite3_finalize(stmt);
     if (!why.isEmpty()) throw AppError(why);
     if (found >= 0) return found;

@@ -1,5 +1,7 @@
 #include "dm/DM.h"
+#include <cstdio>
 #include "data/AppPaths.h"
+#include "data/AtomicFile.h"
 #include "data/AppError.h"
 #include "data/Connection.h"
 #include "data/DatabaseSettings.h"
@@ -68,7 +70,10 @@ TDataModule1::TDataModule1(QObject* parent) : QObject(parent) {
     frxDBDatasetQ_Global_Absences = std::make_unique<DatasetReportSource>(StatementTemplate::kNatureSource, FDQueryQ_Global_Absences);
     frxDBDatasetMISSION = std::make_unique<DatasetReportSource>(QStringLiteral("frxDBDatasetMISSION"), FDQueryMISSION);
     frxReport_etat_monseuel = StatementTemplate::build();
-    frxReportMISSION = MissionTemplate::installedOrBuiltIn();
+    MissionTemplate::Loaded mission = MissionTemplate::load();
+    frxReportMISSION = std::move(mission.reportTemplate);
+    frxReportMISSIONProblem = mission.problem;
+    if (!frxReportMISSIONProblem.isEmpty()) std::fprintf(stderr, "TOLVE: %s\n", qPrintable(frxReportMISSIONProblem));
 
     DataModule1 = this;
     DataModuleCreate();
@@ -129,6 +134,8 @@ void TDataModule1::DataModuleCreate() {
         Msg::show(QStringLiteral("Erreur de connexion à la base de données : ") + e.text());
         return;
     }
+    // Backups, exports and reports are the database's data: readable by whom it is.
+    AtomicFile::followModeOf(path);
     FDQueryAbsence->setSql(AbsenceListQuery::sqlFor(FDConnection1, QString()));
     ActivateAllTables();
 }

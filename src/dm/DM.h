@@ -58,6 +58,7 @@ public:
     ReportTemplate frxReport_etat_monseuel;
     // The printed mission order: the file installed beside the program, else the built-in one.
     ReportTemplate frxReportMISSION;
+    QString frxReportMISSIONProblem;   // why the installed file was not used; said at start on the error output
 
     // Every report data link: a template finds its sources among them by name.
     ReportSources reportSources() const;

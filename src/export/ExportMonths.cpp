@@ -19,6 +19,8 @@ ExportMonths ExportMonths::parse(const QString& text) {
         if (!ok || m < 1 || m > 12)
             throw AppError(QStringLiteral("Liste de mois incorrecte : « %1 » (des numéros de 1 à 12 séparés par des virgules)")
                                .arg(text));
+        if (months.contains(m))
+            throw AppError(QStringLiteral("Liste de mois incorrecte : « %1 » (le mois %2 y est deux fois)").arg(text).arg(m));
         months.push_back(m);
     }
     return ExportMonths(months);

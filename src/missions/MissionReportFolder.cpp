@@ -7,7 +7,7 @@
 
 namespace MissionReportFolder {
 
-QString path() { return AppPaths::fileBesideExecutable(QStringLiteral("rapports/missions/")); }
+QString path() { return AppPaths::dataFile(QStringLiteral("rapports/missions/")); }
 
 QStringList entries(const QString& folder) {
     QDir dir(folder);

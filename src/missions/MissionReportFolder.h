@@ -2,7 +2,7 @@
 #include <QString>
 #include <QStringList>
 
-// The folder of the mission report files beside the executable (rapports/missions/)
+// The folder of the mission report files in the data folder (rapports/missions/)
 // and what the report browser makes of it: the entries it lists, the placeholders it
 // shows instead, and the file name a new template takes.
 namespace MissionReportFolder {
@@ -10,7 +10,7 @@ namespace MissionReportFolder {
 inline const QString kNoReports = QStringLiteral("Aucun rapport disponible");
 inline const QString kFolderCreated = QStringLiteral("Aucun rapport - dossier créé");
 
-// The executable's folder + "rapports/missions/", with its trailing separator.
+// The data folder + "rapports/missions/", with its trailing separator.
 QString path();
 
 // The files of the folder itself: ".fr3" templates first, then ".fp3" prepared pages,

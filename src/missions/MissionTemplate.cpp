@@ -80,19 +80,23 @@ ReportTemplate build() {
     return t;
 }
 
-QString installedPath() { return AppPaths::fileBesideExecutable(QStringLiteral("modeles/frxReportMISSION.json")); }
+QString installedPath() { return AppPaths::settingsFile(QStringLiteral("modeles/frxReportMISSION.json")); }
+QString originalPath() { return AppPaths::originalFile(QStringLiteral("modeles/frxReportMISSION.json")); }
 
-ReportTemplate installedOrBuiltIn() {
-    const QString path = installedPath();
-    if (QFileInfo::exists(path)) {
+Loaded load() {
+    for (const QString& path : {installedPath(), originalPath()}) {
+        if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) continue;
         try {
-            return ReportTemplateFile::load(path);
-        } catch (const AppError&) {
+            return {ReportTemplateFile::load(path), QString()};
+        } catch (const AppError& e) {
             // A damaged file never stops the printing: the program's own template serves.
+            return {build(), QStringLiteral("Modèle des ordres de mission non utilisé, le modèle intégré le remplace : %1").arg(e.text())};
         }
     }
-    return build();
+    return {build(), QString()};
 }
+
+ReportTemplate installedOrBuiltIn() { return load().reportTemplate; }
 
 TemplateGuard guard() { return TemplateGuard({}, installedOrBuiltIn); }
 

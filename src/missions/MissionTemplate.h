@@ -14,11 +14,20 @@ constexpr const char* kSource = "frxDBDatasetMISSION";
 // The template as the program ships it.
 ReportTemplate build();
 
-// Where the program installs it: modeles/frxReportMISSION.json beside the executable.
+// Where the company's copy is: modeles/frxReportMISSION.json in the settings folder
+// (beside the executable in a build tree, /etc/tolve once installed).
 QString installedPath();
+// The copy as shipped, read when the company's is missing (installed, /usr/share/tolve).
+QString originalPath();
 
-// The installed file, or the built-in template when that file is missing or cannot be
-// read; the letterhead and the issuing town are changed in that file.
+struct Loaded {
+    ReportTemplate reportTemplate;
+    QString problem;   // why a file there was not used, naming it; empty when none
+};
+// The installed file (or, without it, the original), or the built-in template when no
+// file is there or the one there cannot be read; the letterhead and the issuing town are
+// changed in that file.
+Loaded load();
 ReportTemplate installedOrBuiltIn();
 
 // For the designer: the program looks none of its boxes up; its original is the one

@@ -1,27 +1,15 @@
 #include "monthly/StatementParameters.h"
-#include "core/DecimalText.h"
 #include "core/IntegerText.h"
 #include "data/AppError.h"
+#include "monthly/TransportAllowance.h"
 #include <cmath>
 #include <limits>
-
-namespace {
-
-// The allowance box takes digits only; the text is still read as a decimal number, and
-// one too long to be a finite number is not a number at all.
-std::optional<double> readAllowance(const QString& text) {
-    const double value = DecimalText::parse(text, std::numeric_limits<double>::quiet_NaN());
-    if (std::isnan(value)) return std::nullopt;
-    return value;
-}
-
-} // namespace
 
 std::optional<StatementParameters::Failure> StatementParameters::firstFailure(const Input& in) {
     // A year with too many digits to be a number is out of the range as well: it gets
     // the range message rather than a conversion error.
     const std::optional<int> year = IntegerText::read(in.yearText);
-    const std::optional<double> allowance = readAllowance(in.allowanceText);
+    const std::optional<QString> allowance = TransportAllowance::failure(in.allowanceText);
     struct Check {
         bool failed;
         Field field;
@@ -33,11 +21,10 @@ std::optional<StatementParameters::Failure> StatementParameters::firstFailure(co
         {in.allowanceText.trimmed().isEmpty(), Field::Allowance, u"Veuillez saisir la valeur du panier transport"},
         {!year || *year < kFirstYear || *year > kLastYear, Field::Year,
          u"Année invalide. Veuillez saisir une année entre 2000 et 2100"},
-        {!allowance, Field::Allowance, u"La valeur du panier transport doit être un nombre"},
-        {allowance && *allowance <= 0, Field::Allowance, u"La valeur du panier transport doit être supérieure à 0"},
     };
     for (const Check& c : checks)
         if (c.failed) return Failure{c.field, QString::fromUtf16(c.message)};
+    if (allowance) return Failure{Field::Allowance, *allowance};
     return std::nullopt;
 }
 
@@ -46,6 +33,6 @@ StatementParameters StatementParameters::read(const Input& in) {
     StatementParameters p;
     p.month = in.monthIndex + 1;
     p.year = *IntegerText::read(in.yearText);
-    p.allowance = *readAllowance(in.allowanceText);
+    p.allowance = TransportAllowance::read(in.allowanceText);
     return p;
 }

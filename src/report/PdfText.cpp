@@ -461,13 +461,13 @@ QString extractedForm(const QString& text) {
     return reversed;
 }
 
-void fix(const QString& path, const PdfTextRecord& record) {
+bool fix(const QString& path, const PdfTextRecord& record, const QString& destination) {
     // Only Arabic text is recorded: without it, Qt's own names are right.
     bool anything = false;
     for (const PdfTextRecord::Page& page : record.pages()) anything = anything || !page.empty();
-    if (!anything) return;
+    if (!anything) return false;
     PdfFile pdf(path);
-    if (!pdf.read()) return;
+    if (!pdf.read()) return false;
     const std::vector<int> pages = pagesInOrder(pdf);
 
     struct Font {
@@ -549,7 +549,8 @@ void fix(const QString& path, const PdfTextRecord& record) {
             }
         }
     }
-    if (changed) pdf.write(path);
+    if (changed) pdf.write(destination.isEmpty() ? path : destination);
+    return changed;
 }
 
 } // namespace PdfText

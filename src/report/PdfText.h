@@ -40,9 +40,10 @@ namespace PdfText {
 // Rewrites the character maps of the fonts the record names (and of any font whose glyphs
 // Qt named by presentation forms or Latin ligatures) in the PDF Qt wrote at `path`, so
 // that the text read from it is the text painted. A file not laid out as Qt writes it, or
-// whose glyphs do not match the record, is left as it is. Throws AppError when the file
-// cannot be read or written.
-void fix(const QString& path, const PdfTextRecord& record);
+// whose glyphs do not match the record, is left as it is. The file rewritten replaces
+// `destination` when one is given (`path` is then left as it is), else `path`. Returns
+// whether anything was rewritten; throws AppError when the file cannot be read or written.
+bool fix(const QString& path, const PdfTextRecord& record, const QString& destination = QString());
 
 // The characters a reader should be given for a glyph standing for `text` (in reading
 // order): the letters themselves, and for a right-to-left ligature in the order they

@@ -16,7 +16,10 @@ namespace PreparedReportFile {
 namespace {
 
 const char* const kFormat = "tolve-prepared";
-constexpr double kMaxMm = 10000;
+constexpr double kMaxMm = 10000;   // a page, a box: as in a template
+// A box lies from its page's margin, its band's top and its own offset, each up to a
+// template's bound: whatever the layout makes of an accepted template reads back.
+constexpr double kMaxPosition = 3 * kMaxMm;
 constexpr qsizetype kMaxPages = 20000;
 constexpr qsizetype kMaxTables = 1000;
 constexpr qsizetype kMaxPerTable = 0xffff;   // style and object indexes are 16 bits
@@ -102,7 +105,7 @@ public:
         fail(QStringLiteral("%1.%2 : valeur inconnue « %3 »").arg(where, QLatin1String(key), v.left(40)));
     }
     QRectF rect(const QJsonArray& a, const QString& where) const {
-        return QRectF(number(a[0], -kMaxMm, kMaxMm, where), number(a[1], -kMaxMm, kMaxMm, where),
+        return QRectF(number(a[0], -kMaxPosition, kMaxPosition, where), number(a[1], -kMaxPosition, kMaxPosition, where),
                       number(a[2], 0, kMaxMm, where), number(a[3], 0, kMaxMm, where));
     }
 
@@ -165,8 +168,8 @@ PreparedPage readPage(const Reader& r, const QJsonObject& o, const std::vector<s
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString lw = QStringLiteral("%1, trait %2").arg(where).arg(i + 1);
         const QJsonArray a = r.tuple(lines[i], 5, lw);
-        const QLineF line(r.number(a[0], -kMaxMm, kMaxMm, lw), r.number(a[1], -kMaxMm, kMaxMm, lw),
-                          r.number(a[2], -kMaxMm, kMaxMm, lw), r.number(a[3], -kMaxMm, kMaxMm, lw));
+        const QLineF line(r.number(a[0], -kMaxPosition, kMaxPosition, lw), r.number(a[1], -kMaxPosition, kMaxPosition, lw),
+                          r.number(a[2], -kMaxPosition, kMaxPosition, lw), r.number(a[3], -kMaxPosition, kMaxPosition, lw));
         p.lines.push_back({line, float(r.number(a[4], 0, 10, lw))});
     }
     const QJsonArray texts = r.array(o.value(QLatin1String("texts")), where + QStringLiteral(".texts"), many);

@@ -24,7 +24,9 @@ public:
 //   Page                         the page number
 // Null propagates through arithmetic and a division by zero gives null, so a value
 // that cannot be computed prints as nothing. No callbacks into the program: a
-// template is data only.
+// template is data only. An expression is kept as a flat program in postfix order,
+// so a long chain ("1+1+…+1") costs no stack: only nesting (parentheses, signs,
+// functions) goes deeper, and that is bounded.
 class ReportExpression {
 public:
     enum class Aggregate { Sum, Count };
@@ -48,11 +50,11 @@ public:
 
     QVariant evaluate(const ReportEvalContext& context) const;
 
-    struct Node;
-    // Nodes are made by the parser only (Node is complete in the source file alone).
-    ReportExpression(QString text, std::unique_ptr<Node> root);
+    struct Program;
+    // Programs are made by the parser only (Program is complete in the source file alone).
+    ReportExpression(QString text, std::unique_ptr<Program> program);
 
 private:
     QString m_text;
-    std::unique_ptr<Node> m_root;
+    std::unique_ptr<Program> m_program;
 };

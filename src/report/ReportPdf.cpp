@@ -5,7 +5,7 @@
 #include "report/PreparedDocument.h"
 #include "report/ReportLayout.h"
 #include "report/ReportPainter.h"
-#include <QFile>
+#include <QIODevice>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -21,13 +21,36 @@ QPageLayout pageLayout(QSizeF sizeMm) {
                        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
+// Hands QPdfWriter's bytes to the atomic file, keeping the first failure's French
+// reason: the writer itself only knows that a write failed.
+class AtomicDevice : public QIODevice {
+public:
+    explicit AtomicDevice(AtomicFile& file) : m_file(file) {}
+    const QString& failure() const { return m_failure; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        if (!m_failure.isEmpty()) return -1;
+        try {
+            m_file.write(data, size);
+        } catch (const AppError& e) {
+            m_failure = e.text();
+            return -1;
+        }
+        return size;
+    }
+
+private:
+    AtomicFile& m_file;
+    QString m_failure;
+};
+
 // A PDF being written under a temporary name; pages are added one by one.
 class PdfSink {
 public:
-    PdfSink(const QString& path, const QString& title) : m_path(path), m_atomic(path) {
-        m_atomic.handOverToPathWriter();
-        m_file.setFileName(m_atomic.temporaryPath());
-        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) fail(m_file.errorString());
+    PdfSink(const QString& path, const QString& title) : m_path(path), m_atomic(path), m_file(m_atomic) {
+        m_file.open(QIODevice::WriteOnly);
         m_writer = std::make_unique<QPdfWriter>(&m_file);
         m_writer->setTitle(title);
         m_writer->setCreator(QStringLiteral("TOLVE"));
@@ -38,28 +61,35 @@ public:
             m_writer->setPageLayout(pageLayout(page.size));
             if (!m_painter.begin(m_writer.get())) fail(QStringLiteral("le moteur PDF ne démarre pas"));
         } else if (!m_writer->newPage()) {
-            fail(m_file.errorString());
+            failWritten();
         }
         ReportPainter::paintPage(page, m_painter, &m_text);
+        if (!m_file.failure().isEmpty()) failWritten();
     }
 
     void commit() {
-        if (!m_painter.end()) fail(QStringLiteral("le document n'a pas pu être terminé"));
+        const bool ended = m_painter.end();
         m_writer.reset();
+        if (!m_file.failure().isEmpty()) failWritten();
+        if (!ended) fail(QStringLiteral("le document n'a pas pu être terminé"));
         m_file.close();
-        if (m_file.error() != QFileDevice::NoError) fail(m_file.errorString());
-        // The text of the pages, letter for letter, for whoever searches or copies it.
-        PdfText::fix(m_atomic.temporaryPath(), m_text);
-        m_atomic.commit();
+        // The text of the pages, letter for letter, for whoever searches or copies it: the
+        // file with its maps rewritten is a whole new one for the target, or else this one.
+        if (!PdfText::fix(m_atomic.temporaryPath(), m_text, m_path)) m_atomic.commit();
     }
 
 private:
     [[noreturn]] void fail(const QString& why) {
         throw AppError(QStringLiteral("Impossible d'écrire le PDF « %1 » : %2").arg(m_path, why));
     }
+    // The file's own reason, which names it.
+    [[noreturn]] void failWritten() {
+        throw AppError(m_file.failure().isEmpty() ? QStringLiteral("Impossible d'écrire le PDF « %1 ».").arg(m_path)
+                                                  : m_file.failure());
+    }
     QString m_path;
     AtomicFile m_atomic;
-    QFile m_file;
+    AtomicDevice m_file;
     std::unique_ptr<QPdfWriter> m_writer;
     QPainter m_painter;
     PdfTextRecord m_text;

@@ -204,9 +204,11 @@ ReportTemplate fromJsonObject(const QJsonObject& root, const QString& source) {
             p.topMargin = r.number(m, "top", p.topMargin, 0, p.height, mw);
             p.rightMargin = r.number(m, "right", p.rightMargin, 0, p.width, mw);
             p.bottomMargin = r.number(m, "bottom", p.bottomMargin, 0, p.height, mw);
-            if (p.leftMargin + p.rightMargin >= p.width || p.topMargin + p.bottomMargin >= p.height)
-                r.fail(QStringLiteral("%1 : les marges couvrent toute la page").arg(pw));
         }
+        // The default margins as well as given ones: what is saved (margins always
+        // written) must read back.
+        if (p.leftMargin + p.rightMargin >= p.width || p.topMargin + p.bottomMargin >= p.height)
+            r.fail(QStringLiteral("%1 : les marges couvrent toute la page").arg(pw));
         const QJsonArray bands = r.array(po, "bands", pw, kMaxBands);
         for (qsizetype bi = 0; bi < bands.size(); ++bi) {
             const QString bw = QStringLiteral("%1, bande %2").arg(pw).arg(bi + 1);

@@ -39,12 +39,12 @@ inline void fill(TestDatabase& db) {
 }
 
 inline QString dateMemoryText() {
-    QFile f(AppPaths::fileBesideExecutable("date_memory.ini"));
+    QFile f(AppPaths::dataFile("date_memory.ini"));
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
 inline void writeDateMemory(const QString& text) {
-    QFile f(AppPaths::fileBesideExecutable("date_memory.ini"));
+    QFile f(AppPaths::dataFile("date_memory.ini"));
     if (f.open(QIODevice::WriteOnly)) f.write(text.toUtf8());
 }
 

@@ -30,7 +30,7 @@ protected:
                                 "SELECT " + column + " FROM ABSSENCES WHERE MATRICULE_SA = :M AND [DATE] = :D",
                                 {{"M", matricule}, {"D", day + " 00:00:00"}});
     }
-    static bool dateMemoryExists() { return QFileInfo::exists(AppPaths::fileBesideExecutable("date_memory.ini")); }
+    static bool dateMemoryExists() { return QFileInfo::exists(AppPaths::dataFile("date_memory.ini")); }
 
     // Fills the boxes one after another by focus; `last` is typed last and keeps the focus.
     static void fill(const AbsenceFormDriver& ui, QList<std::pair<const char*, QString>> boxes) {

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -135,6 +136,36 @@ TEST_F(DateMemoryFile, EveryFailureIsToldInFrenchWithTheFile) {
     QString error;
     EXPECT_FALSE(DateMemory::write({"3", "2025"}, &error));
     EXPECT_TRUE(error.endsWith(QStringLiteral("Un élément du chemin n'est pas un dossier."))) << error.toStdString();
+}
+
+TEST_F(DateMemoryFile, OnlyASmallOrdinaryFileIsRead) {
+    // A device would be read for ever, a pipe would wait for a writer: both refused at once,
+    // as a file larger than any date memory.
+    const QString path = DateMemory::filePath();
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+        const char* reason;
+    } cases[] = {
+        {"a link to a device", [&] { QFile::link("/dev/zero", path); }, "Ce n'est pas un fichier ordinaire."},
+        {"a pipe", [&] { ::mkfifo(QFile::encodeName(path).constData(), 0600); }, "Ce n'est pas un fichier ordinaire."},
+        {"a file too large",
+         [&] {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write("[DateMemory]\nLastMois=3\n" + QByteArray(1 << 20, ';'));
+         },
+         "Le fichier dépasse 65536 octets."},
+    };
+    for (const auto& c : cases) {
+        c.arrange();
+        EXPECT_TRUE(DateMemory::read().mois.isEmpty()) << c.name;
+        QString error;
+        EXPECT_FALSE(DateMemory::write({"3", "2025"}, &error)) << c.name;
+        EXPECT_TRUE(error.contains("date_memory.ini") && error.endsWith(QString::fromUtf8(c.reason)))
+            << c.name << ": " << error.toStdString();
+        QFile::remove(path);
+    }
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 #include "support/FakeWindowService.h"
 #include "support/TestDatabase.h"
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -130,6 +132,23 @@ TEST_F(MenuWiring, StartUpCreatesTheWindowsHiddenAfterTheDatabaseIsOpen) {
     // The mission window made here is the one the menu shows.
     ASSERT_TRUE(started->mainWindow->FormMISSION);
     EXPECT_EQ(started->mainWindow->FormMISSION->parent(), started->mainWindow.get());
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('\n').toStdString();
+}
+
+TEST_F(MenuWiring, StartUpClearsTheDataFolderOfWhatKilledWritersLeft) {
+    // A backup and a report whose writers were killed, as the next start finds them.
+    const QDir data(db.folder());
+    ASSERT_TRUE(data.mkpath("rapports/missions"));
+    const QStringList left = {".TOLVE_AutoBackup_20260601_100000.mdb.k1LLed", ".TOLVE.mdb.Xy12Zt-journal",
+                              "rapports/missions/.Ordre.fr3.k1LLed"};
+    for (const QString& name : left) {
+        QFile f(data.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("partial");
+    }
+    auto started = startApplication();
+    for (const QString& name : left) EXPECT_FALSE(QFile::exists(data.filePath(name))) << name.toStdString();
+    EXPECT_TRUE(QFile::exists(data.filePath("TOLVE.mdb")));
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join('\n').toStdString();
 }
 

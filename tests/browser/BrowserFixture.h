@@ -23,7 +23,7 @@ protected:
     FakeWindowService windows;
 
     // Beside whatever stands for the executable now (a test database's folder, once made).
-    QString folder() const { return AppPaths::executableFolder() + QStringLiteral("rapports/missions/"); }
+    QString folder() const { return AppPaths::dataFile(QStringLiteral("rapports/missions/")); }
     QString file(const QString& name) const { return folder() + name; }
 
     void put(const QString& name, const QByteArray& bytes) {

@@ -1,4 +1,5 @@
 #include "support/CliRunner.h"
+#include "support/QStringPrinter.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -66,6 +67,74 @@ TEST_F(CliQueryText, InfinitiesPrintAsTheLiteralThatReadsThemBack) {
     const CliRun r = cli({"query", "--db", path, "SELECT SEUIL_PANIER FROM NATURE_ABS ORDER BY CODE_NA"});
     EXPECT_EQ(r.out, "SEUIL_PANIER\n-1e999\n1e999\n");
     EXPECT_EQ(one("SELECT COUNT(*) FROM NATURE_ABS WHERE SEUIL_PANIER IN (1e999, -1e999)"), "2");
+}
+
+class CliOptionRules : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(cli({"init", path, "--demo"}).code, 0); }
+    QTemporaryDir dir;
+    const QString path = dir.filePath("TOLVE.mdb");
+};
+
+TEST_F(CliOptionRules, EveryCommandRefusesWhatTheDialogsRefuse) {
+    const QString out = dir.filePath("sortie");
+    const struct {
+        QStringList args;
+        const char* reason;
+    } cases[] = {
+        // Which of two values would count is nobody's guess, in whichever order.
+        {{"statement", "--db", path, "--month", "13", "--month", "1", "--year", "2026"}, "option --month donnée deux fois"},
+        {{"statement", "--db", path, "--month", "1", "--month", "13", "--year", "2026"}, "option --month donnée deux fois"},
+        {{"init", path + "2", "--demo", "--demo"}, "option --demo donnée deux fois"},
+        {{"export", "--db", path, "--db", path, "--year", "2026", "--months", "3", "--out", out}, "option --db donnée deux fois"},
+        // The allowance: the statement dialog's rule, in both commands that take it.
+        {{"export", "--db", path, "--year", "2026", "--months", "3", "--allowance", "-5", "--out", out},
+         "La valeur du panier transport doit être supérieure à 0"},
+        {{"export", "--db", path, "--year", "2026", "--months", "3", "--allowance", "0", "--out", out},
+         "La valeur du panier transport doit être supérieure à 0"},
+        {{"statement", "--db", path, "--month", "3", "--year", "2026", "--allowance", "99999999999999999999999"},
+         "La valeur du panier transport ne peut pas dépasser 9999"},
+        {{"export", "--db", path, "--year", "2026", "--months", "3", "--allowance", "10000", "--out", out},
+         "La valeur du panier transport ne peut pas dépasser 9999"},
+        {{"statement", "--db", path, "--month", "3", "--year", "2026", "--allowance", "vingt"},
+         "La valeur du panier transport doit être un nombre"},
+        // A month named twice is a mistake, not a wish.
+        {{"export", "--db", path, "--year", "2026", "--months", "1,1", "--out", out}, "le mois 1 y est deux fois"},
+        {{"export", "--db", path, "--year", "2026", "--months", "3,1,3", "--out", out}, "le mois 3 y est deux fois"},
+    };
+    for (const auto& c : cases) {
+        const CliRun r = cli(c.args);
+        EXPECT_EQ(r.code, 1) << c.args.join(' ').toStdString();
+        EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.reason))) << c.args.join(' ').toStdString() << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(out));
+    EXPECT_FALSE(QFile::exists(path + "2"));
+    // The same values, each once and within the rule, pass.
+    EXPECT_EQ(cli({"statement", "--db", path, "--month", "3", "--year", "2026", "--allowance", "9999"}).code, 0);
+    EXPECT_EQ(cli({"export", "--db", path, "--year", "2026", "--months", "3,1", "--allowance", "0,5", "--out", out}).code, 0);
+}
+
+TEST_F(CliOptionRules, ADatabaseMissingAColumnOrATableIsNamedWithWhatItLacks) {
+    const struct {
+        const char* change;
+        const char* reason;
+    } cases[] = {
+        {"ALTER TABLE SALARIES DROP COLUMN PRENOM", "La colonne « PRENOM » est absente de la base de données"},
+        {"DROP TABLE NATURE_ABS", "La table « NATURE_ABS » est absente de la base de données"},
+    };
+    for (const auto& c : cases) {
+        const QString damaged = dir.filePath("incomplete.mdb");
+        QFile::remove(damaged);
+        ASSERT_TRUE(QFile::copy(path, damaged));
+        ASSERT_EQ(cli({"query", "--db", damaged, c.change}).code, 0) << c.change;
+        const CliRun r = cli({"statement", "--db", damaged, "--month", "3", "--year", "2026"});
+        EXPECT_EQ(r.code, 1) << c.change;
+        EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.reason))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QDir::toNativeSeparators(damaged))) << r.err.toStdString();
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "export/PcPaieExport.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
@@ -101,9 +102,9 @@ TEST(ExportStops, EachStopHasItsMessageAndWritesNothing) {
         {"nobody to export", [](TenEmployees& t) { t.f.run("UPDATE SALARIES SET BLOCK = True", {}); }, Kind::NoData,
          "Aucune donnee trouvee pour la periode selectionnee", false},
         {"no natures table", [](TenEmployees& t) { t.f.connection().exec("DROP TABLE NATURE_ABS"); }, Kind::QueryFailed,
-         "Erreur: no such table: NATURE_ABS", false},
+         "Erreur: La table « NATURE_ABS » est absente de la base de données", false},
         {"no absences table", [](TenEmployees& t) { t.f.connection().exec("DROP TABLE ABSSENCES"); }, Kind::QueryFailed,
-         "Erreur: no such table: ABSSENCES", false},
+         "Erreur: La table « ABSSENCES » est absente de la base de données", false},
         {"file not chosen", [](TenEmployees& t) { t.file.clear(); }, Kind::Cancelled, "Export annule", true},
     };
     for (const auto& c : cases) {
@@ -115,7 +116,12 @@ TEST(ExportStops, EachStopHasItsMessageAndWritesNothing) {
         if (c.kind == Kind::QueryFailed && t.f.connection().isServer()) {
             // The server words the reason itself; the table is named in it.
             EXPECT_TRUE(o.message.startsWith("Erreur: ")) << o.message.toStdString();
-            EXPECT_TRUE(o.message.contains(QString(c.message).section(": ", -1).toLower())) << o.message.toStdString();
+            EXPECT_TRUE(o.message.contains(QString::fromUtf8(c.message).section("« ", 1).section(" »", 0, 0).toLower()))
+                << o.message.toStdString();
+        } else if (c.kind == Kind::QueryFailed) {
+            // In French, naming the file.
+            EXPECT_TRUE(o.message.startsWith(QString::fromUtf8(c.message))) << o.message.toStdString();
+            EXPECT_TRUE(o.message.contains(QFileInfo(t.f.database().path()).fileName())) << o.message.toStdString();
         } else {
             EXPECT_EQ(o.message, c.message);
         }

@@ -9,6 +9,7 @@
 #include "support/FakeWindowService.h"
 #include "support/ScopedOverrides.h"
 #include "../report/PageReading.h"
+#include <QStatusBar>
 
 namespace {
 
@@ -165,6 +166,24 @@ TEST_F(MissionPrintTest, AnEmptyListOrAFailingTemplateIsReported) {
     ui.click("btnPrint");
     EXPECT_EQ(messages.texts(), QStringList{"Veuillez sélectionner une mission à imprimer"});
     EXPECT_TRUE(windows.shown().isEmpty());
+}
+
+TEST_F(MissionPrintTest, PrintingWithTheBuiltInTemplateInPlaceOfAnUnreadableFileIsSaidOnce) {
+    ScopedClock clock(QDateTime(QDate(2026, 4, 12), QTime(10, 0)));
+    DataModule1->frxReportMISSIONProblem = QStringLiteral("Modèle des ordres de mission non utilisé : raison");
+    MissionFormDriver ui;
+    auto* status = ui.child<QStatusBar>("StatusBar1");
+    ASSERT_TRUE(status);
+    windows.onNextModal([](QDialog&) { return int(QDialog::Accepted); });
+    ui.clickRow("2026/4/12/001");
+    ui.click("btnPrint");
+    EXPECT_EQ(status->currentMessage(), "Modèle des ordres de mission non utilisé : raison");
+    status->clearMessage();
+    windows.onNextModal([](QDialog&) { return int(QDialog::Accepted); });
+    ui.click("btnPrint");
+    EXPECT_EQ(status->currentMessage(), QString());
+    EXPECT_EQ(windows.shown().size(), 2);
+    EXPECT_TRUE(messages.texts().isEmpty()) << qPrintable(messages.texts().join('|'));
 }
 
 } // namespace

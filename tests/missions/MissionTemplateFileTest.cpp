@@ -40,14 +40,22 @@ TEST_F(MissionTemplateInstalled, TheDataModulePrintsWithTheFileBesideTheProgram)
 
 TEST_F(MissionTemplateInstalled, AMissingOrDamagedFileGivesWayToTheBuiltInTemplate) {
     EXPECT_EQ(MissionTemplate::installedOrBuiltIn(), MissionTemplate::build());
+    EXPECT_EQ(MissionTemplate::load().problem, QString());   // no file: nothing to say
     const QByteArray damaged[] = {"", "{\"format\": \"tolve-report\", \"version\": 1, \"pages\": [", "{\"format\": \"autre\"}",
                                   "{\"format\":\"tolve-report\",\"version\":1,\"pages\":[{\"bands\":[{\"kind\":\"reportTitle\","
                                   "\"objects\":[{\"text\":\"[frxDBDatasetMISSION.\"}]}]}]}"};
     for (const QByteArray& bytes : damaged) {
         install(bytes);
-        EXPECT_EQ(MissionTemplate::installedOrBuiltIn(), MissionTemplate::build()) << bytes.constData();
+        const MissionTemplate::Loaded loaded = MissionTemplate::load();
+        EXPECT_EQ(loaded.reportTemplate, MissionTemplate::build()) << bytes.constData();
+        // Said, with the file and the reason, rather than silently printed otherwise.
+        EXPECT_TRUE(loaded.problem.startsWith("Modèle des ordres de mission non utilisé")) << loaded.problem.toStdString();
+        EXPECT_TRUE(loaded.problem.contains(MissionTemplate::installedPath())) << loaded.problem.toStdString();
+        EXPECT_TRUE(loaded.problem.contains("illisible")) << loaded.problem.toStdString();
     }
-    EXPECT_EQ(db.openDataModule().frxReportMISSION, MissionTemplate::build());
+    TDataModule1& dm = db.openDataModule();
+    EXPECT_EQ(dm.frxReportMISSION, MissionTemplate::build());
+    EXPECT_TRUE(dm.frxReportMISSIONProblem.contains(MissionTemplate::installedPath()));
     EXPECT_TRUE(messages.texts().isEmpty());
 }
 

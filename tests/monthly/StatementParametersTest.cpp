@@ -36,6 +36,10 @@ TEST(StatementParameters, ChecksComeInTheOrderTheUserMeetsThem) {
         {0, "2026", "000", Field::Allowance, notPositive},
         {0, "2026", kTooLongANumber.constData(), Field::Allowance,
          QString::fromUtf8("La valeur du panier transport doit être un nombre")},
+        // Bounded, so that every figure printed from it stays a plain number.
+        {0, "2026", "10000", Field::Allowance, QString::fromUtf8("La valeur du panier transport ne peut pas dépasser 9999")},
+        {0, "2026", "99999999999999999999999", Field::Allowance,
+         QString::fromUtf8("La valeur du panier transport ne peut pas dépasser 9999")},
     };
     for (const Case& c : cases) {
         const auto failure = StatementParameters::firstFailure({c.month, QString::fromLatin1(c.year), QString::fromLatin1(c.allowance)});
@@ -58,6 +62,7 @@ TEST(StatementParameters, AcceptedValuesAreReadAsTheStatementTakesThem) {
     } cases[] = {
         {0, "2000", "22", 1, 2000, 22},
         {11, "2100", "1", 12, 2100, 1},
+        {0, "2026", "9999", 1, 2026, 9999},
         {1, " 02024 ", "007", 2, 2024, 7},
     };
     for (const Case& c : cases) {

@@ -2,6 +2,7 @@
 #include "data/Regional.h"
 #include "report/ReportTextParts.h"
 #include <QHash>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -113,6 +114,41 @@ TEST_F(ReportExpressionTest, DeepNestingIsRefusedNotOverflowed) {
     EXPECT_THROW(ReportTextParts::parse(deep), AppError);
     const QString sums = QStringLiteral("[") + QStringLiteral("SUM(").repeated(5000) + u'1' + QString(5000, u')') + u']';
     EXPECT_THROW(ReportTextParts::parse(sums), AppError);
+}
+
+TEST_F(ReportExpressionTest, ChainsAsLongAsATextHoldsRunOnASmallStack) {
+    // 32,767 terms fill the longest text a template holds; read, bound, evaluated and
+    // dropped on a thread of 1 MB of stack, where recursion along the chain would overflow.
+    const QString ones = QStringLiteral("1+").repeated(32766) + u'1';
+    const struct {
+        QString text;
+        QString expected;
+    } cases[] = {
+        {u'[' + ones + u']', QStringLiteral("32767")},
+        {QStringLiteral("[2") + QStringLiteral("*1").repeated(32766) + u']', QStringLiteral("2")},
+        {QStringLiteral("[10") + QStringLiteral("-1+1").repeated(16383) + u']', QStringLiteral("10")},
+        {QStringLiteral("[SUM(") + QStringLiteral("S.H+").repeated(13000) + QStringLiteral("S.H)]"), QStringLiteral("64")},
+    };
+    for (const auto& c : cases) {
+        ASSERT_LE(c.text.size(), 65536);
+        QString result, error;
+        QThread* thread = QThread::create([&] {
+            try {
+                Context context;
+                context.values = {{"S.H", 2.0}};
+                context.aggregates = {QVariant(64.0)};
+                result = evaluate(c.text, context);
+            } catch (const AppError& e) {
+                error = e.text();
+            }
+        });
+        thread->setStackSize(1024 * 1024);
+        thread->start();
+        thread->wait();
+        delete thread;
+        EXPECT_EQ(error, QString()) << c.text.left(20).toStdString();
+        EXPECT_EQ(result, c.expected) << c.text.left(20).toStdString();
+    }
 }
 
 TEST_F(ReportExpressionTest, AnAggregateInsideAnAggregateIsRefusedWhenBound) {

@@ -83,7 +83,7 @@ TEST_F(StatementPdfCli, OptionsAreChecked) {
         const char* message;
     } cases[] = {
         {{"--format", "csv"}, "--pdf et --format s'excluent"},
-        {{"--allowance", "0"}, "--allowance doit être un nombre supérieur à 0"},
+        {{"--allowance", "0"}, "La valeur du panier transport doit être supérieure à 0"},
     };
     for (const auto& c : cases) {
         const CliRun r = statement(db.path(), pdf(), c.args);

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 
 namespace {
 // The pickers are being set by the program: their change handlers stay quiet.
@@ -291,6 +292,11 @@ void TFormMISSION::btnPrintClick() {
         if (!prepared) {
             Msg::show(MissionPrint::noDataMessage(number));
             return;
+        }
+        // Printed with the built-in template in place of an unreadable file: said once.
+        if (!dm.frxReportMISSIONProblem.isEmpty() && !m_templateProblemShown) {
+            StatusBar1->showMessage(dm.frxReportMISSIONProblem);
+            m_templateProblemShown = true;
         }
         ReportPreview preview(*prepared, this);
         // The designer, opened from the preview, changes the run's template.

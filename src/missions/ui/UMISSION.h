@@ -95,5 +95,6 @@ private:
 
     QString FCurrentMissionNum;
     bool m_modifying = false;   // entry mode over the loaded order rather than a new one
+    bool m_templateProblemShown = false;
     int m_filling = 0;          // the program, not the user, is setting the pickers
 };

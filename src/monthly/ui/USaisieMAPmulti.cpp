@@ -234,7 +234,7 @@ void TFormSaisieMAPmulti::RunExport(int year, const QString& monthNumbers, doubl
     request.months = ExportMonths::parse(monthNumbers);
     request.allowance = allowance;
     auto chooseFile = [&request] {
-        const QString proposed = ExportFileChoice::proposedPath(AppPaths::executableFolder(), request.months, Clock::now());
+        const QString proposed = ExportFileChoice::proposedPath(AppPaths::dataFolder(), request.months, Clock::now());
         return ExportFileChoice::withDefaultExtension(MessageService::instance().getSaveFileName(
             ExportFileChoice::title(), proposed, ExportFileChoice::filter()));
     };

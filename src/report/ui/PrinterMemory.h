@@ -1,9 +1,9 @@
 #pragma once
 #include <QString>
 
-// The printer of the last print from a preview, kept in impression.ini beside the
-// executable ([Impression] Imprimante) so that the print dialog offers it first, in this
-// run and the next.
+// The printer of the last print from a preview, kept in impression.ini in the data folder
+// ([Impression] Imprimante) so that the print dialog offers it first, in this run and the
+// next.
 namespace PrinterMemory {
 
 QString filePath();
