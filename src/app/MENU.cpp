@@ -2,6 +2,7 @@
 #include "core/ui/BackupRestoreCommands.h"
 #include "core/Headcount.h"
 #include "core/ui/UConfig.h"
+#include "leave/ui/UConges.h"
 #include "data/Clock.h"
 #include "dm/DM.h"
 #include "data/AppError.h"
@@ -172,6 +173,7 @@ void TForm5::buildMenu() {
     connect(import, &QAction::triggered, this, [this] {
         if (Windows::openModal<TFormImport>(this) == QDialog::Accepted) LoadDashboard();
     });
+    addItem(outils, QStringLiteral("Menu_Conges"), QStringLiteral("Congés annuels"), &TForm5::Menu_CongesClick);
 
     QMenu* aide = menu(nullptr, QStringLiteral("Aide1"), QStringLiteral("Aide"));
     addItem(aide, QStringLiteral("Menu_About"), QStringLiteral("A propos"), &TForm5::Menu_AboutClick);
@@ -385,6 +387,8 @@ void TForm5::Configuration1Click() {
     std::unique_ptr<TFormonig> form(Formonig ? Formonig : new TFormonig(this));
     WindowService::instance().showModal(*form);
 }
+
+void TForm5::Menu_CongesClick() { Windows::openModal<TFormConges>(this); }
 
 void TForm5::Menu_AboutClick() {
     Msg::show(QStringLiteral("TOLVE - Systeme de Gestion des Ressources Humaines") + QLatin1Char('\n') +

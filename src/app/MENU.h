@@ -44,6 +44,7 @@ public Q_SLOTS:
     void Menu_BackupClick();
     void Menu_RestoreClick();
     void Configuration1Click();
+    void Menu_CongesClick();
     void Menu_AboutClick();
     void Menu_AideUtilClick();
 

@@ -67,6 +67,15 @@ const QList<CliCommand>& cliCommands() {
                         "comme le bouton \"Proposer l'année\" ; ce que l'année contient déjà est gardé tel quel"},
           format},
          "tolve-cli holidays --db TOLVE.mdb --year 2026 --propose --format json"},
+        {"history", "history (--db PATH | --server CONN) --matricule M [--from YYYY] [--pdf FILE | --format csv]", cliHistory,
+         "Écrit l'historique d'un salarié : ses absences par année, par mois et par nature, ses congés annuels par période "
+         "de référence (droits acquis, jours pris, solde) ; en CSV sur la sortie standard, ou le relevé individuel en PDF.",
+         {db, server, {"--matricule M", "le matricule du salarié"},
+          {"--from YYYY", "à partir du 1er janvier de cette année ; tout l'historique par défaut"},
+          {"--pdf FILE", "écrit le relevé individuel en PDF, les mêmes pages que l'aperçu (exclut --format)"},
+          {"--format csv", "une ligne par année et par nature (type annee : l'année, le code de la nature et le total de "
+                           "l'année dans l'unité de la nature), puis par mois (type mois) et par période de congé (type conge)"}},
+         "tolve-cli history --db TOLVE.mdb --matricule 1001 --from 2020 --pdf releve.pdf"},
         {"template", "template DOSSIER", cliTemplate,
          "Écrit les modèles d'import, un classeur par table (modele_salaries.xlsx, modele_absences.xlsx...), avec les en-têtes "
          "que l'import reconnaît et deux lignes d'exemple qu'il importe telles quelles.",
@@ -101,7 +110,7 @@ const QList<CliCommand>& cliCommands() {
          "Crée une base de données de mesure : une grande entreprise fictive, les mêmes options donnant les mêmes lignes.",
          {{"PATH", "le fichier à créer ; un fichier existant n'est jamais remplacé"},
           {"--employees N", "le nombre de salariés, de 1 à 1000000"},
-          {"--months M", "le nombre de mois d'absences jusqu'au mois courant, de 1 à 120, 12 par défaut"},
+          {"--months M", "le nombre de mois d'absences jusqu'au mois courant, de 1 à 240, 12 par défaut"},
           {"--seed S", "la graine du tirage, 1 par défaut"}},
          "tolve-cli generate mesure.mdb --employees 5000 --months 24"},
     };

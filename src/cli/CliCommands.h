@@ -33,6 +33,7 @@ int cliMission(const QStringList& args, QTextStream& out);
 int cliMigrate(const QStringList& args, QTextStream& out);
 int cliHolidays(const QStringList& args, QTextStream& out);
 int cliUpgrade(const QStringList& args, QTextStream& out);
+int cliHistory(const QStringList& args, QTextStream& out);
 int cliImport(const QStringList& args, QTextStream& out);
 int cliTemplate(const QStringList& args, QTextStream& out);
 int cliImportAccess(const QStringList& args, QTextStream& out);

@@ -11,7 +11,7 @@ int cliGenerate(const QStringList& args, QTextStream& out) {
         throw std::invalid_argument("attendu : generate PATH --employees N [--months M] [--seed S]");
     SyntheticData::Options options;
     options.employees = CliSupport::intOption(o, "employees", 0, 1, 1000000);
-    options.months = CliSupport::intOption(o, "months", options.months, 1, 120);
+    options.months = CliSupport::intOption(o, "months", options.months, 1, 240);
     options.seed = quint32(CliSupport::intOption(o, "seed", int(options.seed), 0, 2147483647));
 
     const QString path = o.positional[0];

@@ -27,6 +27,8 @@ QString sqliteColumn(const Column& c) {
 Column key(const char* n) { return {QLatin1String(n), Kind::Key}; }
 Column text(const char* n) { return {QLatin1String(n), Kind::Text}; }
 Column date(const char* n) { return {QLatin1String(n), Kind::DateTime}; }
+Column number(const char* n) { return {QLatin1String(n), Kind::Double}; }
+Column whole(const char* n) { return {QLatin1String(n), Kind::Integer}; }
 }
 
 const QList<Table>& tables() {
@@ -52,6 +54,12 @@ const QList<Table>& tables() {
         // year again never adds it twice (null for a holiday entered by hand).
         {"JOURS_FERIES", {{"ID", Kind::Counter}, date("DATE"), text("LIBELLE"), text("LIBELLE_A"), {"RELIGIEUX", Kind::Boolean},
                           {"CONFIRME", Kind::Boolean}, text("CODE_JF")}, 4},
+        // Annual leave: the rights earned a month and the first month of the reference
+        // period (the row whose ID is 1), the natures that count as leave, and each
+        // employee's balance carried from before the program, at the start of a period.
+        {"CONGES_PARAMETRES", {{"ID", Kind::Counter}, number("JOURS_PAR_MOIS"), whole("MOIS_DEBUT")}, 5},
+        {"CONGES_NATURES", {key("CODE_NA")}, 5},
+        {"CONGES_SOLDES", {key("MATRICULE_SA"), number("SOLDE_INITIAL"), whole("ANNEE_DEBUT")}, 5},
     };
     return all;
 }
@@ -150,7 +158,7 @@ qint64 tableCount(Connection& c, const QStringList& tables = tableNames()) {
 }
 }
 
-bool hasAnyTable(Connection& c) { return tableCount(c) > 0; }
+bool hasAnyTable(Connection& c) { return tableCount(c, tableNames()) > 0; }
 
 bool hasAllTables(Connection& c) {
     const int layout = SqlQuery::scalar(c, QStringLiteral("PRAGMA user_version")).toInt();

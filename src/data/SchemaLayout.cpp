@@ -37,6 +37,7 @@ void fileRules(Connection& c) {
 // 3. The indexes the absence list's search reads through on the server.
 void searchIndexes(ServerConnection& c) { c.exec(ServerSchema::searchIndexesSql()); }
 
+
 QString quotedName(const QString& name) { return u'"' + QString(name).replace(u'"', QLatin1String("\"\"")) + u'"'; }
 
 // The schema where an earlier build made the tables (public, or the role's own).
@@ -189,6 +190,23 @@ void serverHolidays(ServerConnection& c) {
     grantAsTheAbsences(c, QStringLiteral("JOURS_FERIES"));
 }
 
+// 5. The annual leave's settings.
+void fileLeave(Connection& c) {
+    for (const Schema::Table& t : Schema::tables())
+        if (t.since == 5) c.exec(Schema::createTableSql(t));
+}
+
+void serverLeave(ServerConnection& c) {
+    // Their keys compare under the program's collation, in the program's schema.
+    ServerSchema::ensureSchema(c);
+    c.exec(ServerSchema::collationSql());
+    for (const Schema::Table& t : Schema::tables())
+        if (t.since == 5) {
+            c.exec(ServerSchema::createTableSql(t));
+            grantAsTheAbsences(c, t.name);
+        }
+}
+
 } // namespace
 
 const std::vector<Step>& steps() {
@@ -197,6 +215,7 @@ const std::vector<Step>& steps() {
         {2, fileRules, moveIntoOwnSchema},
         {3, nullptr, searchIndexes},
         {4, fileHolidays, serverHolidays},
+        {5, fileLeave, serverLeave},
     };
     return all;
 }

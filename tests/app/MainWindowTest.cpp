@@ -106,6 +106,7 @@ TEST(MainWindowLayout, MenuHoldsEveryItemUnderItsEntry) {
         {"Menu_Backup", "Sauvegarde Base", "Outils"},
         {"Menu_Restore", "Restaurer Base", "Outils"},
         {"Configuration1", "Configuration", "Outils"},
+        {"Menu_Conges", "Congés annuels", "Outils"},
         {"Menu_Importer", "Importer…", "Outils"},
         {"Menu_About", "A propos", "Aide"},
         {"Menu_AideUtil", "Aide", "Aide"},
@@ -120,7 +121,7 @@ TEST(MainWindowLayout, MenuHoldsEveryItemUnderItsEntry) {
         EXPECT_EQ(menu->title(), QString::fromLatin1(i.menu)) << i.name;
     }
     auto* outils = w.findChild<QMenu*>(QStringLiteral("Outils1"));
-    ASSERT_EQ(outils->actions().size(), 5);
+    ASSERT_EQ(outils->actions().size(), 6);
     EXPECT_TRUE(outils->actions().at(2)->isSeparator());
     EXPECT_EQ(outils->actions().at(4)->objectName(), QStringLiteral("Menu_Importer"));   // after the items it had
     auto* rapports = w.findChild<QMenu*>(QStringLiteral("RapportsExport1"));
@@ -156,6 +157,7 @@ TEST(MainWindowLayout, EveryItemAndQuickButtonDoesWhatItSays) {
         {"Menu_Backup", nullptr, "Enregistrer sous"},
         {"Menu_Restore", nullptr, "Ouvrir"},
         {"Configuration1", "TFormonig", nullptr},
+        {"Menu_Conges", "TFormConges", nullptr},
         {"Menu_Importer", "TFormImport", nullptr},
         {"Menu_About", nullptr, "TOLVE - Systeme de Gestion des Ressources Humaines\nVersion 1.0\nRéalisé pour le service du personnel"},
         {"Menu_AideUtil", nullptr, "Aide: Utilisez les menus pour naviguer dans l application"},

@@ -144,7 +144,7 @@ TEST(CliHelp, EveryExampleRunsAsWritten) {
     const QStringList files = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
     EXPECT_EQ(files, (QStringList{"TOLVE.mdb", "essai.mdb", "etat.pdf", "mesure.mdb", "modele_absences.xlsx", "modele_centres.xlsx",
                                   "modele_contrats.xlsx", "modele_fonctions.xlsx", "modele_natures.xlsx", "modele_salaries.xlsx",
-                                  "ordre.pdf", "paie.xlsx"}));
+                                  "ordre.pdf", "paie.xlsx", "releve.pdf"}));
     QFile pdf(dir.filePath("ordre.pdf"));
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_EQ(pdf.read(5), "%PDF-");

@@ -6,6 +6,8 @@
 #include "dm/DM.h"
 #include "employees/ui/USLALRIE.h"
 #include "holidays/ui/UJoursFeries.h"
+#include "leave/ui/UConges.h"
+#include "leave/ui/UHistorique.h"
 #include "missions/ui/UGestionDrapports.h"
 #include "missions/ui/UMISSION.h"
 #include "monthly/ui/USaisieMAP.h"
@@ -57,6 +59,8 @@ std::vector<WindowCase> windows() {
             {"TFormReportBrowser", maker<TFormReportBrowser>()},
             {"TFormSaisieMAP", maker<TFormSaisieMAP>()},
             {"TFormSaisieMAPmulti", maker<TFormSaisieMAPmulti>()},
+            {"TFormConges", maker<TFormConges>()},
+            {"TFormHistorique", [] { return std::make_unique<TFormHistorique>(QStringLiteral("1001")); }},
             {"ReportPreview", [] { return std::make_unique<ReportPreview>(PreparedReport()); }},
             {"ReportDesigner", [] {
                  return std::make_unique<ReportDesigner>(DataModule1->frxReport_etat_monseuel, DataModule1->reportSources());

@@ -48,6 +48,7 @@ TFormABS::TFormABS(QWidget* parent) : EditorFormBase(frame(), parent) {
     QFont f = font();
     f.setFamilies({QStringLiteral("Segoe UI")});
     setFont(f);
+    btnHistorique = addBarButton("btnHistorique", QStringLiteral("Historique (F8)"));
     buildLayout(buildEntryPanel());
     new EnterChain({edtMatricule, edtJour, edtMois, edtAnnee, edtCodeNA, edtABS, btnSave}, this);
     connectHandlers();
@@ -91,6 +92,8 @@ void TFormABS::clearFields() {
     edtJour->clear();
     FCurrentMatricule.clear();
     FCurrentDate = QDateTime();
+    FLoadedCode.clear();
+    FLoadedAmount = 0;
     m_shownAmount.forget();
 }
 
@@ -106,8 +109,10 @@ void TFormABS::loadSelectedAbsence() {
         edtMois->setText(QString::number(d.month()));
         edtAnnee->setText(QString::number(d.year()));
     }
-    edtCodeNA->setText(q.fieldByName(QStringLiteral("CODE_NA")).asString());
+    FLoadedCode = q.fieldByName(QStringLiteral("CODE_NA")).asString();
+    edtCodeNA->setText(FLoadedCode);
     const double amount = q.fieldByName(QStringLiteral("ABS")).asFloat();
+    FLoadedAmount = amount;
     edtABS->setText(Regional::formatFloat(QStringLiteral("0.##"), amount));
     m_shownAmount.show(amount, edtABS->text());
 }
@@ -290,11 +295,12 @@ void TFormABS::btnSaveClick() {
     // The trimmed texts the rules checked are the ones stored, so the absence is always
     // found again by its employee and nature.
     if (!writeAbsence(matricule, code, date, amount)) return;
+    const QString leave = leaveWarningAfterSave(matricule, code);
     clearFields();
     setEntryMode(false);
     FIsEditing = false;
     reloadList();
-    Msg::show(QStringLiteral("Absence sauvegardée avec succès"));
+    Msg::show(QStringLiteral("Absence sauvegardée avec succès") + (leave.isEmpty() ? QString() : u'\n' + leave));
 }
 
 // --- other buttons ------------------------------------------------------------------
@@ -407,7 +413,13 @@ void TFormABS::done(int result) {
     EditorFormBase::done(result);
 }
 
-bool TFormABS::FormKeyDown(QKeyEvent* event) { return pressFunctionKey(event->key()); }
+bool TFormABS::FormKeyDown(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F8 && event->modifiers() == Qt::NoModifier) {
+        btnHistoriqueClick();
+        return true;
+    }
+    return pressFunctionKey(event->key());
+}
 
 bool TFormABS::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut && !m_closing && isVisible()) {

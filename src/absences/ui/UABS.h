@@ -46,6 +46,10 @@ public Q_SLOTS:
     void btnCodeNAClick();
     // The status line names the public holiday of the date the three boxes make, if any.
     void showHolidayOfDate();
+    // The employee's history (F8), for the matricule typed.
+    void btnHistoriqueClick();
+    // The status line's leave panel: the balance when the nature typed is annual leave.
+    void showLeaveBalance();
 
 protected:
     void FormCreate();
@@ -77,6 +81,8 @@ private:
     bool writeAbsence(const QString& matricule, const QString& code, const QDate& date, double amount);
     void putFocusBack(QLineEdit* box);
     Connection* connection() const;
+    // After a save: the warning to add to its message when leave went below zero.
+    QString leaveWarningAfterSave(const QString& matricule, const QString& code);
     QueryDataset* list() const;
 
     QLineEdit* edtMatricule = nullptr;
@@ -93,8 +99,12 @@ private:
     QLineEdit* edtLibNA = nullptr;
     DecimalEdit* edtABS = nullptr;
 
+    QPushButton* btnHistorique = nullptr;
+
     QString FCurrentMatricule;
     QDateTime FCurrentDate;
+    QString FLoadedCode;   // the nature and amount of the absence loaded, as stored
+    double FLoadedAmount = 0;
     QString FLastMois;
     QString FLastAnnee;
 

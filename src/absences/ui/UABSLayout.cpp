@@ -64,8 +64,9 @@ EditorFrame TFormABS::frame() {
                         .remove = QStringLiteral("Supprimer (F9)"),
                         .save = QStringLiteral("Sauvegarder (F12)")};
     f.searchStripHeight = 40;
-    // The status line names the public holiday the chosen date falls on.
-    f.statusPanels = {600};
+    // The first panel names the public holiday the chosen date falls on; the second tells
+    // the employee's annual leave when the nature counts as such.
+    f.statusPanels = {320, 600};
     f.buttonBarHeight = 45;
     f.bodyMargins = QMargins(8, 4, 8, 4);
     f.buttonBarMargins = QMargins(8, 6, 8, 6);
@@ -79,7 +80,7 @@ QList<QWidget*> TFormABS::entryControls() const {
 QList<QWidget*> TFormABS::tabOrder() const {
     // Tab follows the Enter chain, each "..." right after its box.
     return {edtSearch, edtMatricule, btnMatricule, edtJour, edtMois, edtAnnee, edtCodeNA, btnCodeNA,
-            edtABS, btnSave, btnCancel, btnAdd, btnEdit, btnDelete, btnRefresh, btnClose, DBGrid1};
+            edtABS, btnSave, btnCancel, btnAdd, btnEdit, btnDelete, btnRefresh, btnHistorique, btnClose, DBGrid1};
 }
 
 QWidget* TFormABS::buildEntryPanel() {
@@ -163,4 +164,7 @@ void TFormABS::connectHandlers() {
     connect(edtCodeNA, &QLineEdit::textChanged, this, &TFormABS::edtCodeNAChange);
     connect(edtABS, &QLineEdit::textEdited, this, [this] { m_shownAmount.touch(); });
     for (QLineEdit* box : {edtJour, edtMois, edtAnnee}) connect(box, &QLineEdit::textChanged, this, &TFormABS::showHolidayOfDate);
+    connect(btnHistorique, &QPushButton::clicked, this, &TFormABS::btnHistoriqueClick);
+    for (QLineEdit* box : {edtMatricule, edtCodeNA, static_cast<QLineEdit*>(edtABS)})
+        connect(box, &QLineEdit::textChanged, this, &TFormABS::showLeaveBalance);
 }

@@ -49,7 +49,8 @@ QString selectedCode(const QComboBox* list) {
 
 TFormSLARIE::TFormSLARIE(QWidget* parent) : EditorFormBase(frame(), parent) {
     setObjectName(QStringLiteral("FormSLARIE"));
-    buildLayout(buildEntryPanel(), buildStatusFilter());
+    btnHistorique = addBarButton("btnHistorique", QStringLiteral("Historique (F8)"));
+    buildLayout(buildEntryPanel(), buildStatusFilter() << buildLeaveBalance());
     findChild<QSplitter*>(QStringLiteral("Splitter1"))->setSizes({450, 1000});
     // Enter on a radio button of the search strip leaves the list as it is.
     setEnterClicks(EditorChrome::EnterClicks::PushButtonsOnly);
@@ -174,6 +175,7 @@ void TFormSLARIE::clearFields() {
     for (QComboBox* c : {cbSexe, cbSitFam, cbRegime, cbCentreFrais, cbFonction, cbCategorie, cbTypeContrat, cbBlock, cbGroupeSanguin})
         c->setCurrentIndex(-1);
     FCurrentMatricule.clear();
+    showLeaveBalance();
 }
 
 void TFormSLARIE::resetDates() {
@@ -218,6 +220,7 @@ void TFormSLARIE::loadCurrentEmployee() {
     cbTypeContrat->setCurrentIndex(LookupEntries::indexOfCode(itemsOf(cbTypeContrat), r.typeContrat));
     edtNbrEnfScolarise->setText(r.nbrEnfScolarise);
     cbBlock->setCurrentIndex(r.block ? (*r.block ? 0 : 1) : -1);
+    showLeaveBalance();
 }
 
 EmployeeRecord TFormSLARIE::readFields() const {

@@ -46,11 +46,14 @@ public Q_SLOTS:
     void rbInactifsClick();
     void rbTousClick();
     void DBGrid1CellClick() override;
+    // The history of the employee shown (F8).
+    void btnHistoriqueClick();
 
 protected:
     QList<QWidget*> entryControls() const override;
     // The page tabs before the entry panel, the departure's tick box and date as two stops.
     QList<QWidget*> tabOrder() const override;
+    void keyPressEvent(QKeyEvent* event) override;
     // None: entering leaves the focus where it is (Ajouter puts it on the matricule).
     QWidget* keyControl() const override { return nullptr; }
 
@@ -74,6 +77,9 @@ private:
     EmployeeFilter::Status selectedStatus() const;
     void writeStatus();
     void writeModePanel();
+    // The annual leave balance of the employee shown, when natures count as leave (USLALRIELeave.cpp).
+    QLabel* buildLeaveBalance();
+    void showLeaveBalance();
     void clearFields();
     void resetDates();
     void loadCurrentEmployee();
@@ -121,6 +127,9 @@ private:
     QLineEdit* edtNbrEnfScolarise = nullptr;
     QComboBox* cbBlock = nullptr;
     QComboBox* cbGroupeSanguin = nullptr;
+
+    QPushButton* btnHistorique = nullptr;
+    QLabel* lblSoldeConges = nullptr;
 
     QString FCurrentMatricule;
     bool m_entryMode = false;   // entry controls enabled (a new employee or a modification)

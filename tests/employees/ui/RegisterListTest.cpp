@@ -234,8 +234,8 @@ TEST_F(RegisterTest, TabWalksEveryControlOnceWithoutHiddenStops) {
     const QStringList expected{"edtMatricule", "edtNom", "edtPrenom", "dtpDateNaiss", "edtLieuNaiss",
                                "cbSexe", "edtAdresse", "dtpDateEntree", "chkDateSortie", "cbSitFam", "cbRegime",
                                "cbCentreFrais", "btnCentreFrais", "cbFonction", "btnFonction", "cbCategorie",
-                               "cbTypeContrat", "BtnContrat", "DBGrid1", "btnSave", "btnCancel", "btnRefresh", "btnClose",
-                               "qt_tabwidget_tabbar", "edtMatricule"};
+                               "cbTypeContrat", "BtnContrat", "DBGrid1", "btnSave", "btnCancel", "btnRefresh", "btnHistorique",
+                               "btnClose", "qt_tabwidget_tabbar", "edtMatricule"};
     QStringList walked;
     for (int i = 0; i < 60 && walked.size() < expected.size(); ++i) {
         const QString name = ui.focusName();
