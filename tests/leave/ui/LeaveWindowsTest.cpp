@@ -1,5 +1,5 @@
 #include "absences/AbsenceFixture.h"
-#include "absences/AbsenceFormDriver.h"
+#include "absences/ui/AbsenceFormDriver.h"
 #include "data/Regional.h"
 #include "data/SqlQuery.h"
 #include "dm/DM.h"
