@@ -2,7 +2,7 @@
 # `make package` builds the Debian package build/tolve_<version>_<arch>.deb.
 BUILD   ?= build
 JOBS    ?= $(shell nproc)
-PACKAGES = cmake g++ make pkg-config qt6-base-dev libqt6sql6-sqlite libsqlite3-dev sqlite3 libpq-dev postgresql-15 libcups2-dev \
+PACKAGES = cmake g++ make pkg-config qt6-base-dev libsqlite3-dev sqlite3 libpq-dev postgresql-15 libcups2-dev \
            libgtest-dev libgmock-dev libbenchmark-dev libxlsxwriter-dev libicu-dev unzip libzip-dev libfreexl-dev mdbtools-dev \
            mdbtools \
            fonts-liberation2 fonts-noto-core fonts-dejavu-core fonts-noto-color-emoji poppler-utils \
