@@ -1,6 +1,7 @@
 #include "data/Connection.h"
 #include "data/AppError.h"
 #include "data/FileEngine.h"
+#include "data/FileJournal.h"
 #include "data/Schema.h"
 #include "data/SchemaLayout.h"
 #include "data/ServerBackupBackend.h"
@@ -34,7 +35,10 @@ void Connection::open() {
                                           "programme : ce n'est pas une base de données TOLVE.").arg(SystemError::quoted(m_path)));
         // One complete file on disk whenever the connection is closed.
         exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
-        if (!static_cast<FileEngine*>(m_engine.get())->isReadOnly()) SchemaLayout::upgradeFile(*this);
+        if (!static_cast<FileEngine*>(m_engine.get())->isReadOnly()) {
+            SchemaLayout::upgradeFile(*this);
+            FileJournal::install(*this);
+        }
     } catch (...) {
         close();
         throw;

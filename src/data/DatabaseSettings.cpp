@@ -21,15 +21,28 @@ DatabaseSettings DatabaseSettings::parse(const QByteArray& ini, const QString& f
             section = line.mid(1, line.size() - 2).trimmed();
             continue;
         }
-        if (section.compare(QLatin1String("Database"), Qt::CaseInsensitive) != 0) continue;
         const qsizetype eq = line.indexOf(u'=');
         if (eq < 0) continue;
         // The value keeps every '=' after the first: a connection text is made of them.
         const QString key = line.left(eq).trimmed(), value = line.mid(eq + 1).trimmed();
+        if (section.compare(QLatin1String("Journal"), Qt::CaseInsensitive) == 0
+            && key.compare(QLatin1String("Conservation"), Qt::CaseInsensitive) == 0) {
+            bool ok = false;
+            const int years = value.toInt(&ok);
+            if (!ok || years < 1 || years > 100)
+                throw AppError(QStringLiteral("Le fichier %1 donne une durée de conservation du journal illisible (« %2 ») : "
+                                              "un nombre d'années de 1 à 100 est attendu.").arg(SystemError::quoted(fileName), value));
+            s.journalYears = years;
+            continue;
+        }
+        if (section.compare(QLatin1String("Database"), Qt::CaseInsensitive) != 0) continue;
         if (key.compare(QLatin1String("Engine"), Qt::CaseInsensitive) == 0) engine = value.toLower();
         else if (key.compare(QLatin1String("Connection"), Qt::CaseInsensitive) == 0) s.connection = value;
     }
-    if (engine.isEmpty() || engine == u"sqlite") return {};
+    if (engine.isEmpty() || engine == u"sqlite") {
+        s.connection.clear();
+        return s;
+    }
     if (engine != u"postgresql")
         throw AppError(QStringLiteral("Le fichier %1 demande le moteur « %2 » : seuls sqlite et postgresql sont connus.")
                            .arg(SystemError::quoted(fileName), engine));

@@ -79,7 +79,12 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
         if (col < 0) return {};
         try {
             const QVariant& v = m_ds->visibleValue(index.row(), col);
-            return defaultText(v, int(m_ds->fieldDefs()[col].type));
+            const int type = int(m_ds->fieldDefs()[col].type);
+            if (m_columns[index.column()].withTime && FieldType(type) == FieldType::DateTime) {
+                const QDateTime dt = SqlValue::toDateTime(v);
+                if (dt.isValid()) return Regional::shortDate(dt.date()) + dt.time().toString(QStringLiteral(" HH:mm:ss"));
+            }
+            return defaultText(v, type);
         } catch (const AppError& e) {
             failed(e.text());
             return {};

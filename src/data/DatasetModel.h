@@ -14,6 +14,7 @@ public:
         QString field;
         QString title;
         int width = 100;
+        bool withTime = false;   // a date-time column showing its time after the date
     };
     // Display text of a value; the default writes dates in the regional short format
     // and reals with the regional decimal separator.

@@ -418,6 +418,10 @@ bool TFormABS::FormKeyDown(QKeyEvent* event) {
         btnHistoriqueClick();
         return true;
     }
+    if (event->key() == Qt::Key_H && event->modifiers() == Qt::ControlModifier) {
+        showJournalHistory();
+        return true;
+    }
     return pressFunctionKey(event->key());
 }
 
