@@ -50,13 +50,21 @@ QString triggersSql() {
         const QString employee = Schema::employeeColumn(t.name);
         const auto entry = [&](const char* event, const char* action, const QString& row, const QString& before, const QString& after,
                                const QString& when) {
-            sql += QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1 AFTER %2 ON main.%3%4 BEGIN "
-                                  "INSERT INTO [JOURNAL] ([DATE_HEURE], [PERSONNE], [POSTE], [NOM_TABLE], [CLE], [MATRICULE], [ACTION], "
-                                  "[ANNULE], [AVANT], [APRES]) SELECT JOURNAL_NOW(), personne, poste, '%3', %5.%6, %7, '%8', annule, "
-                                  "%9, %10 FROM %11; END;\n")
-                       .arg(triggerName(t, event), QLatin1String(event), name(t.name), when, row, key,
-                            employee.isEmpty() ? QStringLiteral("NULL") : row + u'.' + name(employee), QLatin1String(action), before)
-                       .arg(after, QLatin1String(kContext));
+            QString trigger = QStringLiteral(
+                "CREATE TEMP TRIGGER IF NOT EXISTS {trigger} AFTER {event} ON main.{table}{when} BEGIN "
+                "INSERT INTO [JOURNAL] ([DATE_HEURE], [PERSONNE], [POSTE], [NOM_TABLE], [CLE], [MATRICULE], [ACTION], [ANNULE], "
+                "[AVANT], [APRES]) SELECT JOURNAL_NOW(), personne, poste, '{name}', {row}.{key}, {employee}, '{action}', annule, "
+                "{before}, {after} FROM {context}; END;\n");
+            // Each part once, in turn: a part's own text is never read again for marks.
+            const QList<QPair<QString, QString>> parts = {
+                {QStringLiteral("{trigger}"), triggerName(t, event)}, {QStringLiteral("{event}"), QLatin1String(event)},
+                {QStringLiteral("{table}"), name(t.name)}, {QStringLiteral("{when}"), when}, {QStringLiteral("{name}"), t.name},
+                {QStringLiteral("{row}"), row}, {QStringLiteral("{key}"), key},
+                {QStringLiteral("{employee}"), employee.isEmpty() ? QStringLiteral("NULL") : row + u'.' + name(employee)},
+                {QStringLiteral("{action}"), QLatin1String(action)}, {QStringLiteral("{context}"), QLatin1String(kContext)},
+                {QStringLiteral("{before}"), before}, {QStringLiteral("{after}"), after}};
+            for (const auto& [mark, text] : parts) trigger.replace(mark, text);
+            sql += trigger;
         };
         QStringList same;
         for (const Schema::Column& c : t.columns) same << QStringLiteral("OLD.%1 COLLATE BINARY IS NEW.%1").arg(name(c.name));

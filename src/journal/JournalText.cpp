@@ -16,14 +16,15 @@ const Schema::Column* columnOf(const QString& table, const QString& column) {
     return nullptr;
 }
 
-// The entry's values, after before when both hold the column.
-QVariant valueOf(const JournalEntry& e, const QString& column) {
+// The entry's values (after before when both hold the column), else the record's now.
+QVariant valueOf(const JournalEntry& e, const QVariantMap& current, const QString& column) {
     if (e.after.contains(column)) return e.after.value(column);
-    return e.before.value(column);
+    if (e.before.contains(column)) return e.before.value(column);
+    return current.value(column);
 }
 
-QString dayOf(const JournalEntry& e, const QString& column) {
-    const QDateTime dt = SqlValue::toDateTime(valueOf(e, column));
+QString dayOf(const JournalEntry& e, const QVariantMap& current, const QString& column) {
+    const QDateTime dt = SqlValue::toDateTime(valueOf(e, current, column));
     return dt.isValid() ? Regional::shortDate(dt.date()) : QString();
 }
 
@@ -45,11 +46,15 @@ QString value(const QString& table, const QString& column, const QVariant& v) {
     return quoted(v.toString());
 }
 
-QString record(const JournalEntry& e) {
+QString record(const JournalEntry& e, const QVariantMap& current) {
     const QString t = e.table.toUpper();
-    if (t == u"ABSSENCES")
-        return QStringLiteral("l'absence de %1 du %2").arg(quoted(valueOf(e, QStringLiteral("MATRICULE_SA")).toString()),
-                                                           dayOf(e, QStringLiteral("DATE")));
+    if (t == u"ABSSENCES") {
+        QString matricule = valueOf(e, current, QStringLiteral("MATRICULE_SA")).toString();
+        if (matricule.isEmpty()) matricule = e.matricule;
+        const QString day = dayOf(e, current, QStringLiteral("DATE"));
+        if (day.isEmpty()) return QStringLiteral("l'absence n° %1 de %2").arg(e.key, quoted(matricule));
+        return QStringLiteral("l'absence de %1 du %2").arg(quoted(matricule), day);
+    }
     if (t == u"SALARIES") return QStringLiteral("le salarié %1").arg(quoted(e.key));
     if (t == u"NATURE_ABS") return QStringLiteral("la nature d'absence %1").arg(quoted(e.key));
     if (t == u"CENTRE_DE_FRAIS") return QStringLiteral("le centre de frais %1").arg(quoted(e.key));
@@ -57,8 +62,8 @@ QString record(const JournalEntry& e) {
     if (t == u"TYPES_CONTRATS") return QStringLiteral("le type de contrat %1").arg(quoted(e.key));
     if (t == u"MISSION_ORDERS") return QStringLiteral("l'ordre de mission n° %1").arg(e.key);
     if (t == u"JOURS_FERIES")
-        return QStringLiteral("le jour férié %1 du %2").arg(quoted(valueOf(e, QStringLiteral("LIBELLE")).toString()),
-                                                            dayOf(e, QStringLiteral("DATE")));
+        return QStringLiteral("le jour férié %1 du %2").arg(quoted(valueOf(e, current, QStringLiteral("LIBELLE")).toString()),
+                                                            dayOf(e, current, QStringLiteral("DATE")));
     if (t == u"CONFIGURATION") return QStringLiteral("la configuration des heures de travail");
     if (t == u"CONGES_PARAMETRES") return QStringLiteral("les paramètres des congés annuels");
     if (t == u"CONGES_NATURES") return QStringLiteral("la nature de congé %1").arg(quoted(e.key));

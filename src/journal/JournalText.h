@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QVariantMap>
 
 struct JournalEntry;
 
@@ -8,7 +9,9 @@ struct JournalEntry;
 namespace JournalText {
 
 // "l'absence de « 1001 » du 18/03/2026", "le salarié « 1001 »", "le code « CA » des natures d'absence"...
-QString record(const JournalEntry& e);
+// The record as it is now (its columns by name) names it where the entry holds only
+// what changed.
+QString record(const JournalEntry& e, const QVariantMap& current = {});
 // "NOM : « Ali » → « ALI »" one line a column; an addition or a deletion lists its values.
 QString changes(const JournalEntry& e);
 // "par durand (poste BUREAU-2) le 18/03/2026 à 10:22:01"

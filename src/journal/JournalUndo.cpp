@@ -77,10 +77,14 @@ void JournalUndo::refuseUnlessStillAfter(const JournalEntry& e) const {
     const std::optional<Row> now = currentRow(m_conn, table.name, fields, e.key);
     const bool stands = e.action == u"suppression" ? !now : now && holds(*now, fields, e.after);
     if (stands) return;
+    QVariantMap current;
+    if (now)
+        for (int i = 0; i < fields.size(); ++i) current.insert(fields[i].name, (*now)[size_t(i)]);
+    const QString what = JournalText::record(e, current);
     if (const std::optional<JournalEntry> later = JournalEntry::laterChange(m_conn, e))
         throw AppError(QStringLiteral("Annulation impossible : %1 a changé depuis (n° %2, %3 %4). Annulez d'abord ce changement-là.")
-                           .arg(JournalText::record(e), QString::number(later->id), later->action, JournalText::byWhomAndWhen(*later)));
-    throw AppError(QStringLiteral("Annulation impossible : %1 a changé depuis, par un autre programme que TOLVE.").arg(JournalText::record(e)));
+                           .arg(what, QString::number(later->id), later->action, JournalText::byWhomAndWhen(*later)));
+    throw AppError(QStringLiteral("Annulation impossible : %1 a changé depuis, par un autre programme que TOLVE.").arg(what));
 }
 
 JournalUndo::Plan JournalUndo::plan(qint64 entryId) const {

@@ -15,9 +15,11 @@ protected:
     void SetUp() override {
         JournalIdentity::setFixed(QStringLiteral("durand"), QStringLiteral("BUREAU-2"));
         db.exec("INSERT INTO SALARIES (MATRICULE, NOM, PRENOM) VALUES ('1001', 'Benali', 'Amine'), ('1002', 'Saadi', 'Lina')");
-        db.exec("INSERT INTO NATURE_ABS (CODE_NA, LIBELLE_NA, DUPLICATE) VALUES ('CP', 'Congé payé', 1), ('MAT', 'Maternité', 0)");
+        db.exec("INSERT INTO NATURE_ABS (CODE_NA, LIBELLE_NA, DUPLICATE) VALUES ('CP', 'Congé payé', True), ('MAT', 'Maternité', False)");
         db.exec("INSERT INTO ABSSENCES (MATRICULE_SA, [DATE], CODE_NA, ABS) VALUES ('1001', '2026-03-02 00:00:00', 'CP', 1)");
         db.openDataModule();
+        // The server journals the rows above too: every test starts from an empty journal.
+        c().exec("DELETE FROM JOURNAL");
         start = lastId();
     }
     void TearDown() override { JournalIdentity::setFixed({}, {}); }

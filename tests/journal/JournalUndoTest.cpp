@@ -84,8 +84,14 @@ TEST_F(JournalUndoTest, AnAdditionIsDeletedAfterTheQuestionAndADeletionComesBack
 TEST_F(JournalUndoTest, AChangeMadeSinceStandsInTheWayAndIsNamed) {
     ASSERT_TRUE(absences().modify("1001", day(2), {"1001", "CP", QDate(2026, 3, 2), 2}));
     const qint64 first = lastEntry();
-    JournalIdentity::setFixed("martin", "ACCUEIL");
-    ASSERT_TRUE(absences().modify("1001", day(2), {"1001", "CP", QDate(2026, 3, 2), 3}));
+    {
+        // Another desk: its connection names its own clerk.
+        JournalIdentity::setFixed("martin", "ACCUEIL");
+        Connection other;
+        db.openAnother(other);
+        other.exec("UPDATE ABSSENCES SET ABS = 3 WHERE MATRICULE_SA = '1001'");
+        JournalIdentity::setFixed("durand", "BUREAU-2");
+    }
     const qint64 later = lastEntry();
     const QString before = absenceOf("1001");
     try {
@@ -120,7 +126,7 @@ TEST_F(JournalUndoTest, AnUndoBreakingAnAbsenceRuleIsRefusedInThatRulesWords) {
 }
 
 TEST_F(JournalUndoTest, ACodeInUseSinceItsAdditionIsKept) {
-    c().exec("INSERT INTO NATURE_ABS (CODE_NA, LIBELLE_NA, DUPLICATE) VALUES ('RTT', 'Repos', 1)");
+    c().exec("INSERT INTO NATURE_ABS (CODE_NA, LIBELLE_NA, DUPLICATE) VALUES ('RTT', 'Repos', True)");
     const qint64 added = lastEntry();
     absences().add({"1002", "RTT", QDate(2026, 3, 6), 1});
     EXPECT_THROW(

@@ -60,7 +60,9 @@ TEST_F(JournalWindowTest, ListsNewestFirstWithTheTimeFiltersByKeysAndUndoes) {
         << detail.toStdString();
     EXPECT_TRUE(detail.contains("CODE_NA : « CP »")) << detail.toStdString();
     messages.answerNext(true);
-    QTest::keyClick(&form, Qt::Key_A, Qt::AltModifier);
+    // A button's letter clicks it as a short press does, once its animation has run.
+    QTest::keyClick(d.focused(), Qt::Key_A, Qt::AltModifier);
+    QTest::qWait(300);
     EXPECT_EQ(absenceId("1002", "2026-03-04"), 0);
     EXPECT_EQ(messages.last(), "La modification n° " + QString::number(entriesSince(start).at(0).id) + " a été annulée.");
     ASSERT_EQ(d.listRows(), 2);
