@@ -75,7 +75,14 @@ bool Connection::hasTable(const QString& name) { return requireEngine().hasTable
 
 bool Connection::has(Capability c) const { return requireEngine().has(c); }
 
-void Connection::exec(const QString& sql) { requireEngine().exec(sql); }
+void Connection::exec(const QString& sql) {
+    if (FileJournal::changesLayout(sql)) {
+        const FileJournal::Suspended quiet(*this);
+        requireEngine().exec(sql);
+        return;
+    }
+    requireEngine().exec(sql);
+}
 
 void Connection::begin() { requireEngine().begin(); }
 

@@ -6,6 +6,8 @@
 #include "data/JournalIdentity.h"
 #include "data/Schema.h"
 #include "data/SqlQuery.h"
+#include <QRegularExpression>
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace FileJournal {
@@ -22,71 +24,81 @@ void journalNow(sqlite3_context* ctx, int, sqlite3_value**) {
 QString name(const QString& column) { return u'[' + column + u']'; }
 
 // json_object('A', ROW.[A], ...) of every column.
-QString wholeRow(const Schema::Table& t, const QString& row) {
+QString wholeRow(const QList<FieldDef>& columns, const QString& row) {
     QStringList pairs;
-    for (const Schema::Column& c : t.columns) pairs << QStringLiteral("'%1', %2.%3").arg(c.name, row, name(c.name));
+    for (const FieldDef& c : columns) pairs << QStringLiteral("'%1', %2.%3").arg(c.name, row, name(c.name));
     return QStringLiteral("json_object(%1)").arg(pairs.join(QStringLiteral(", ")));
 }
 
 // The key and the columns whose value changed, to the letter (a change of letter case is
 // one, though the column's collation ignores it).
-QString changedColumns(const Schema::Table& t, const QString& row) {
+QString changedColumns(const QList<FieldDef>& columns, const QString& row) {
     QStringList parts;
-    for (const Schema::Column& c : t.columns) {
+    for (const FieldDef& c : columns) {
         const QString pick = QStringLiteral("SELECT '%1' AS k, %2.%3 AS v").arg(c.name, row, name(c.name));
-        parts << (Schema::isKey(c.kind) ? pick
-                                        : pick + QStringLiteral(" WHERE OLD.%1 COLLATE BINARY IS NOT NEW.%1").arg(name(c.name)));
+        parts << (c.isKey ? pick : pick + QStringLiteral(" WHERE OLD.%1 COLLATE BINARY IS NOT NEW.%1").arg(name(c.name)));
     }
     return QStringLiteral("(SELECT json_group_object(k, v) FROM (%1))").arg(parts.join(QStringLiteral(" UNION ALL ")));
 }
 
-QString triggerName(const Schema::Table& t, const char* event) { return QStringLiteral("[JOURNAL_%1_%2]").arg(t.name, QLatin1String(event)); }
+QString triggerName(const QString& table, const char* event) { return QStringLiteral("[JOURNAL_%1_%2]").arg(table, QLatin1String(event)); }
 
-QString triggersSql() {
+// The triggers of one table, over the columns it has now (an older file may lack some).
+QString triggersSql(const QString& table, const QList<FieldDef>& columns) {
+    QString key;
+    for (const FieldDef& c : columns)
+        if (c.isKey) key = name(c.name);
+    QString employee = Schema::employeeColumn(table);
+    const bool hasEmployee = std::any_of(columns.begin(), columns.end(), [&](const FieldDef& c) { return c.name == employee; });
+    if (key.isEmpty()) return {};
+    QString sql;
+    const auto entry = [&](const char* event, const char* action, const QString& row, const QString& before, const QString& after,
+                           const QString& when) {
+        QString trigger = QStringLiteral(
+            "CREATE TEMP TRIGGER IF NOT EXISTS {trigger} AFTER {event} ON main.{table}{when} BEGIN "
+            "INSERT INTO [JOURNAL] ([DATE_HEURE], [PERSONNE], [POSTE], [NOM_TABLE], [CLE], [MATRICULE], [ACTION], [ANNULE], "
+            "[AVANT], [APRES]) SELECT JOURNAL_NOW(), personne, poste, '{name}', {row}.{key}, {employee}, '{action}', annule, "
+            "{before}, {after} FROM {context}; END;\n");
+        // Each part once, in turn: a part's own text is never read again for marks.
+        const QList<QPair<QString, QString>> parts = {
+            {QStringLiteral("{trigger}"), triggerName(table, event)}, {QStringLiteral("{event}"), QLatin1String(event)},
+            {QStringLiteral("{table}"), name(table)}, {QStringLiteral("{when}"), when}, {QStringLiteral("{name}"), table},
+            {QStringLiteral("{row}"), row}, {QStringLiteral("{key}"), key},
+            {QStringLiteral("{employee}"), hasEmployee ? row + u'.' + name(employee) : QStringLiteral("NULL")},
+            {QStringLiteral("{action}"), QLatin1String(action)}, {QStringLiteral("{context}"), QLatin1String(kContext)},
+            {QStringLiteral("{before}"), before}, {QStringLiteral("{after}"), after}};
+        for (const auto& [mark, text] : parts) trigger.replace(mark, text);
+        sql += trigger;
+    };
+    QStringList same;
+    for (const FieldDef& c : columns) same << QStringLiteral("OLD.%1 COLLATE BINARY IS NEW.%1").arg(name(c.name));
+    entry("INSERT", "ajout", QStringLiteral("NEW"), QStringLiteral("NULL"), wholeRow(columns, QStringLiteral("NEW")), QString());
+    entry("UPDATE", "modification", QStringLiteral("NEW"), changedColumns(columns, QStringLiteral("OLD")),
+          changedColumns(columns, QStringLiteral("NEW")), QStringLiteral(" WHEN NOT (%1)").arg(same.join(QStringLiteral(" AND "))));
+    entry("DELETE", "suppression", QStringLiteral("OLD"), wholeRow(columns, QStringLiteral("OLD")), QStringLiteral("NULL"), QString());
+    return sql;
+}
+
+void createTriggers(Connection& c) {
     QString sql;
     for (const Schema::Table& t : Schema::tables()) {
-        if (t.name == QLatin1String(Schema::kJournal)) continue;
-        const QString key = name(Schema::keyColumn(t));
-        const QString employee = Schema::employeeColumn(t.name);
-        const auto entry = [&](const char* event, const char* action, const QString& row, const QString& before, const QString& after,
-                               const QString& when) {
-            QString trigger = QStringLiteral(
-                "CREATE TEMP TRIGGER IF NOT EXISTS {trigger} AFTER {event} ON main.{table}{when} BEGIN "
-                "INSERT INTO [JOURNAL] ([DATE_HEURE], [PERSONNE], [POSTE], [NOM_TABLE], [CLE], [MATRICULE], [ACTION], [ANNULE], "
-                "[AVANT], [APRES]) SELECT JOURNAL_NOW(), personne, poste, '{name}', {row}.{key}, {employee}, '{action}', annule, "
-                "{before}, {after} FROM {context}; END;\n");
-            // Each part once, in turn: a part's own text is never read again for marks.
-            const QList<QPair<QString, QString>> parts = {
-                {QStringLiteral("{trigger}"), triggerName(t, event)}, {QStringLiteral("{event}"), QLatin1String(event)},
-                {QStringLiteral("{table}"), name(t.name)}, {QStringLiteral("{when}"), when}, {QStringLiteral("{name}"), t.name},
-                {QStringLiteral("{row}"), row}, {QStringLiteral("{key}"), key},
-                {QStringLiteral("{employee}"), employee.isEmpty() ? QStringLiteral("NULL") : row + u'.' + name(employee)},
-                {QStringLiteral("{action}"), QLatin1String(action)}, {QStringLiteral("{context}"), QLatin1String(kContext)},
-                {QStringLiteral("{before}"), before}, {QStringLiteral("{after}"), after}};
-            for (const auto& [mark, text] : parts) trigger.replace(mark, text);
-            sql += trigger;
-        };
-        QStringList same;
-        for (const Schema::Column& c : t.columns) same << QStringLiteral("OLD.%1 COLLATE BINARY IS NEW.%1").arg(name(c.name));
-        entry("INSERT", "ajout", QStringLiteral("NEW"), QStringLiteral("NULL"), wholeRow(t, QStringLiteral("NEW")), QString());
-        entry("UPDATE", "modification", QStringLiteral("NEW"), changedColumns(t, QStringLiteral("OLD")),
-              changedColumns(t, QStringLiteral("NEW")), QStringLiteral(" WHEN NOT (%1)").arg(same.join(QStringLiteral(" AND "))));
-        entry("DELETE", "suppression", QStringLiteral("OLD"), wholeRow(t, QStringLiteral("OLD")), QStringLiteral("NULL"), QString());
+        if (t.name == QLatin1String(Schema::kJournal) || !c.hasTable(t.name)) continue;
+        sql += triggersSql(t.name, c.requireEngine().describeTable(t.name));
     }
-    return sql;
+    c.exec(sql);
 }
 
 void dropTriggers(Connection& c) {
     QString sql;
     for (const Schema::Table& t : Schema::tables())
         for (const char* event : {"INSERT", "UPDATE", "DELETE"})
-            sql += QStringLiteral("DROP TRIGGER IF EXISTS temp.%1;").arg(triggerName(t, event));
+            sql += QStringLiteral("DROP TRIGGER IF EXISTS temp.%1;").arg(triggerName(t.name, event));
     c.exec(sql);
 }
 
 bool installed(Connection& c) {
-    return SqlQuery::scalar(c, QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE type = 'table' AND name = '%1'")
-                                   .arg(QLatin1String(kContext))).toInt() > 0;
+    return SqlQuery::scalar(c, QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE type = 'trigger' "
+                                              "AND substr(name, 1, 8) = 'JOURNAL_'")).toInt() > 0;
 }
 
 } // namespace
@@ -104,7 +116,13 @@ void install(Connection& c) {
     who.bind(QStringLiteral("Person"), JournalIdentity::person().left(255));
     who.bind(QStringLiteral("Desk"), JournalIdentity::desk().left(255));
     who.exec();
-    c.exec(triggersSql());
+    createTriggers(c);
+}
+
+bool changesLayout(const QString& sql) {
+    if (!sql.contains(QLatin1String("ALTER"), Qt::CaseInsensitive)) return false;
+    static const QRegularExpression alter(QStringLiteral("\\bALTER\\s+TABLE\\b"), QRegularExpression::CaseInsensitiveOption);
+    return sql.contains(alter);
 }
 
 void setUndone(Connection& c, long long entry) {
@@ -123,7 +141,7 @@ Suspended::Suspended(Connection& c) : m_conn(c) {
 Suspended::~Suspended() {
     if (!m_was) return;
     try {
-        m_conn.exec(triggersSql());
+        createTriggers(m_conn);
     } catch (const AppError&) {
         // The connection is being closed: its triggers go with it.
     }

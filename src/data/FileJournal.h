@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 
 class Connection;
 
@@ -15,6 +16,11 @@ void install(Connection& c);
 // Sets the entry the changes of the current transaction undo (0: none), as the server's
 // tolve.annule does: kept by the transaction, gone with it when it is rolled back.
 void setUndone(Connection& c, long long entry);
+
+// An ALTER TABLE: a change of a table's layout, no row's change. The triggers name every
+// column, and SQLite drops or renames none that a trigger names: they are set aside while
+// it runs (Suspended) and made again over the columns then there.
+bool changesLayout(const QString& sql);
 
 // While it lives, the connection's changes are not journaled (a copy of a database is
 // not a change); its end puts the journal back. Does nothing on another engine.

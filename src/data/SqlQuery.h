@@ -6,6 +6,9 @@
 #include <memory>
 
 class Connection;
+namespace FileJournal {
+class Suspended;
+}
 class EngineStatement;
 
 // One prepared statement of the connection's engine. Named parameters (:Name) are
@@ -43,5 +46,8 @@ public:
     static QVariant scalar(Connection& c, const QString& sql, const QVariantMap& params = {});
 
 private:
+    // An ALTER TABLE runs with the file's journal set aside (FileJournal::changesLayout);
+    // it comes back once the statement is gone.
+    std::unique_ptr<FileJournal::Suspended> m_quiet;
     std::unique_ptr<EngineStatement> m_stmt;
 };
