@@ -43,6 +43,8 @@ QString value(const QString& table, const QString& column, const QVariant& v) {
     }
     if (c && c->kind == Schema::Kind::Boolean) return v.toLongLong() ? QStringLiteral("Oui") : QStringLiteral("Non");
     if (v.typeId() == QMetaType::Double) return SqlValue::shortestNumber(v.toDouble(), Regional::decimalSeparator());
+    // Numbers as they are, texts between quotes (where a space or nothing shows).
+    if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) return v.toString();
     return quoted(v.toString());
 }
 
