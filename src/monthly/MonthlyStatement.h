@@ -51,8 +51,6 @@ public:
     const std::vector<Row>& rows() const { return m_rows; }
     bool hasCell(const Row& r, int day) const { return r.cells.has(day); }
     const StatementEmployees& employees() const { return m_employees; }
-    const QVariant& monthlyHours() const { return m_monthlyHours; }   // HeuresMensuelles of ID 1
-    int isWeekend(int day) const { return m_weekend[size_t(day - 1)]; }
 
     QVariant dayCell(const Row& r, int day) const;   // text, or null for no absence
     std::vector<QVariant> values(const Row& r) const;   // every column, in order
