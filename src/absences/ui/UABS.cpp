@@ -15,7 +15,7 @@
 #include "widgets/DatasetGrid.h"
 #include "widgets/DecimalEdit.h"
 #include "widgets/EnterChain.h"
-#include "core/DecimalText.h"
+#include "text/DecimalText.h"
 #include "services/MessageService.h"
 #include "services/ui/WindowService.h"
 #include <QFocusEvent>
