@@ -1,10 +1,13 @@
 #!/bin/sh
-# Fails, naming them, when the program needs Qt's widgets or printing or the print
-# service at run time: a test program without windows links none of them.
+# links_none_of.sh PROGRAM LIBRARY...: fails, naming them, when the program needs any of
+# the libraries at run time (Qt6Widgets stands for libQt6Widgets.so.6).
 set -eu
-found=$(readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | grep -E '^lib(Qt6Widgets|Qt6PrintSupport|cups)\.' || true)
+program=$1
+shift
+pattern="^lib($(echo "$@" | tr ' ' '|'))\."
+found=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | grep -E "$pattern" || true)
 if [ -n "$found" ]; then
-    echo "$1 links:" $found
+    echo "$program links:" $found
     exit 1
 fi
-echo "$1 links no window library"
+echo "$program links none of: $*"
