@@ -9,6 +9,7 @@
 // Without the file, or with Engine=sqlite, TOLVE.mdb in the data folder (AppPaths).
 //   [Journal]
 //   Conservation=10      (years the journal of changes keeps before it may be purged)
+// Read as every settings file is (IniText: a key given twice counts once, the first).
 // The file should hold no password: libpq's password file, service file or environment do.
 struct DatabaseSettings {
     bool server = false;

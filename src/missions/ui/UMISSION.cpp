@@ -1,7 +1,7 @@
 #include "missions/ui/UMISSION.h"
 #include "journal/ui/UJournal.h"
 #include "missions/ui/UGestionDrapports.h"
-#include "missions/ui/TickedDateTimeEdit.h"
+#include "widgets/TickedDateEdit.h"
 #include "data/AppError.h"
 #include "data/Clock.h"
 #include "data/TableDataset.h"
