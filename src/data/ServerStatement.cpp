@@ -86,6 +86,10 @@ void ServerStatement::reset() {
     m_describedOnly = false;
 }
 
+void ServerStatement::clearBindings() {
+    for (QVariant& p : m_params) p = QVariant();
+}
+
 int ServerStatement::columnCount() const {
     if (!m_result) describe();
     return PQnfields(m_result);

@@ -25,6 +25,7 @@ public:
     void bindText(int index1, const QByteArray& utf8) override { bind(index1, QString::fromUtf8(utf8)); }
     bool next() override;                                             // throws AppError (ServerError)
     void reset() override;                                            // to run again, bindings kept
+    void clearBindings() override;
 
     // Columns are known from the server's description of the statement, without running it.
     int columnCount() const override;

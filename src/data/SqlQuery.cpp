@@ -3,7 +3,7 @@
 #include "data/Connection.h"
 #include "data/Engine.h"
 
-SqlQuery::SqlQuery(Connection& c, const QString& sql) : m_stmt(c.requireEngine().prepare(sql)) {}
+SqlQuery::SqlQuery(Connection& c, const QString& sql) : m_stmt(c.requireEngine(), sql) {}
 
 SqlQuery::~SqlQuery() = default;
 
