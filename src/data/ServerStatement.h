@@ -40,11 +40,14 @@ public:
 
 private:
     void run();
+    void translate();
     void describe() const;
     std::vector<unsigned> types() const;
     bool m_describedOnly = false;
     ServerConnection& m_conn;
-    QString m_text;
+    QString m_sql;     // the program's text
+    QString m_text;    // as the server reads it
+    QChar m_separator; // the regional decimal separator it was translated with
     QStringList m_names;
     QList<int> m_untyped;   // parameters whose type comes from their value
     QVariantList m_params;
