@@ -22,14 +22,7 @@ public:
     QDateTimeEdit* created() const { return child<QDateTimeEdit>("dtpDateCreation"); }
     QPlainTextEdit* memo(const char* name) const { return child<QPlainTextEdit>(name); }
 
-    // Replaces the box's text, as a user selecting it and typing over it.
-    void type(const char* name, const QString& text) const {
-        QLineEdit* e = edit(name);
-        e->setFocus();
-        e->selectAll();
-        if (text.isEmpty()) QTest::keyClick(e, Qt::Key_Delete);
-        typeKeys(e, text);
-    }
+    void type(const char* name, const QString& text) const { typeOver(name, text); }
     void typeMemo(const char* name, const QString& text) const {
         QPlainTextEdit* m = memo(name);
         m->setFocus();
