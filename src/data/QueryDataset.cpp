@@ -68,7 +68,17 @@ void QueryDataset::reload(const QString& sql, const QVariantMap& params) {
 
 void QueryDataset::assignSql(const QString& sql) {
     m_sql = sql;
-    m_paramNames = scanParams(sql);
+    keepParams(scanParams(sql));
+    static const QRegularExpression single(
+        QStringLiteral("^\\s*SELECT\\s+\\*\\s+FROM\\s+\\[?([A-Za-z_][A-Za-z0-9_]*)\\]?(\\s+(WHERE|ORDER)\\b.*)?\\s*;?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const auto m = single.match(sql);
+    if (m.hasMatch()) m_store.emplace(m_conn, m.captured(1));
+    else m_store.reset();
+}
+
+void QueryDataset::keepParams(const QStringList& names) {
+    m_paramNames = names;
     QVariantMap kept;
     for (const QString& n : m_paramNames) {
         for (auto it = m_params.begin(); it != m_params.end(); ++it)
@@ -76,12 +86,6 @@ void QueryDataset::assignSql(const QString& sql) {
         if (!kept.contains(n)) kept.insert(n, QVariant());
     }
     m_params = kept;
-    static const QRegularExpression single(
-        QStringLiteral("^\\s*SELECT\\s+\\*\\s+FROM\\s+\\[?([A-Za-z_][A-Za-z0-9_]*)\\]?(\\s+(WHERE|ORDER)\\b.*)?\\s*;?\\s*$"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    const auto m = single.match(sql);
-    if (m.hasMatch()) m_store.emplace(m_conn, m.captured(1));
-    else m_store.reset();
 }
 
 void QueryDataset::setParam(const QString& name, const QVariant& value) {

@@ -1,5 +1,5 @@
 #include "widgets/DecimalEdit.h"
-#include "core/DecimalText.h"
+#include "text/DecimalText.h"
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>

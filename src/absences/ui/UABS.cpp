@@ -15,7 +15,7 @@
 #include "widgets/DatasetGrid.h"
 #include "widgets/DecimalEdit.h"
 #include "widgets/EnterChain.h"
-#include "core/DecimalText.h"
+#include "text/DecimalText.h"
 #include "services/MessageService.h"
 #include "services/ui/WindowService.h"
 #include <QFocusEvent>
@@ -402,10 +402,6 @@ void TFormABS::FormClose() {
     // Leaving boxes while the window goes checks nothing. The grid's binding to the
     // shared list goes with the window, which its caller destroys on closing.
     m_closing = true;
-    if (DataModule1 && DataModule1->FDTableABSSENCE) {
-        TableDataset& table = *DataModule1->FDTableABSSENCE;
-        if (table.state() == Dataset::State::Edit || table.state() == Dataset::State::Insert) table.cancel();
-    }
 }
 
 void TFormABS::done(int result) {

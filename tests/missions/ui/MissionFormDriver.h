@@ -1,5 +1,5 @@
 #pragma once
-#include "missions/ui/TickedDateTimeEdit.h"
+#include "widgets/TickedDateEdit.h"
 #include "missions/ui/UMISSION.h"
 #include "support/WindowDriver.h"
 #include <QDateEdit>
@@ -16,9 +16,9 @@ public:
     }
 
     QDateEdit* startDate() const { return child<QDateEdit>("dtpDateDebut"); }
-    TickedDateTimeEdit* endDate() const { return child<TickedDateTimeEdit>("dtpDateFin"); }
+    TickedDateEdit* endDate() const { return child<TickedDateEdit>("dtpDateFin"); }
     QTimeEdit* startTime() const { return child<QTimeEdit>("dtpHeureDebut"); }
-    TickedDateTimeEdit* endTime() const { return child<TickedDateTimeEdit>("dtpHeureFin"); }
+    TickedDateEdit* endTime() const { return child<TickedDateEdit>("dtpHeureFin"); }
     QDateTimeEdit* created() const { return child<QDateTimeEdit>("dtpDateCreation"); }
     QPlainTextEdit* memo(const char* name) const { return child<QPlainTextEdit>(name); }
 
