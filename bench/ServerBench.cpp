@@ -258,3 +258,6 @@ void BM_ClerkLoad(benchmark::State& state) {
 BENCHMARK(BM_ClerkLoad)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
+
+// A new empty database on the bench's cluster, for the other files' server cases.
+QString benchServerDatabase(const QString& name) { return BenchServer::instance().fresh(name); }

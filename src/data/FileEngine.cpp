@@ -7,6 +7,7 @@
 #include "data/SqlFunctions.h"
 #include "data/SqlRowSource.h"
 #include "data/SqlValue.h"
+#include "data/StatementCache.h"
 #include "data/SystemError.h"
 #include <QFileInfo>
 #include <QUrl>
@@ -87,13 +88,15 @@ public:
     ~FileStatement() override { sqlite3_finalize(m_stmt); }
 
     QStringList parameterNames() const override {
-        QStringList names;
-        const int n = sqlite3_bind_parameter_count(m_stmt);
-        for (int i = 1; i <= n; ++i) {
-            const char* name = sqlite3_bind_parameter_name(m_stmt, i);
-            names << (name ? QString::fromUtf8(name + 1) : QString());
+        if (!m_namesRead) {
+            const int n = sqlite3_bind_parameter_count(m_stmt);
+            for (int i = 1; i <= n; ++i) {
+                const char* name = sqlite3_bind_parameter_name(m_stmt, i);
+                m_names << (name ? QString::fromUtf8(name + 1) : QString());
+            }
+            m_namesRead = true;
         }
-        return names;
+        return m_names;
     }
     void bind(int index1, const QVariant& value) override { FileEngine::bindValue(m_stmt, index1, value); }
     void bindText(int index1, const QByteArray& utf8) override {
@@ -106,6 +109,7 @@ public:
         throwFailure(m_db, rc);
     }
     void reset() override { sqlite3_reset(m_stmt); }
+    void clearBindings() override { sqlite3_clear_bindings(m_stmt); }
 
     int columnCount() const override { return sqlite3_column_count(m_stmt); }
     QString columnName(int i) const override { return QString::fromUtf8(sqlite3_column_name(m_stmt, i)); }
@@ -138,6 +142,8 @@ private:
     [[noreturn]] void fail() const { throwFileError(m_db); }
     sqlite3* m_db;
     sqlite3_stmt* m_stmt = nullptr;
+    mutable QStringList m_names;
+    mutable bool m_namesRead = false;
 };
 
 } // namespace
@@ -165,7 +171,11 @@ FileEngine::FileEngine(const QString& path, Mode mode) : m_path(path) {
     openWithFlags(path.toUtf8(), SQLITE_OPEN_READWRITE);
 }
 
-FileEngine::~FileEngine() { sqlite3_close_v2(m_db); }
+FileEngine::~FileEngine() {
+    // The statements kept for another use are finalized while the file is still open.
+    statements()->clear();
+    sqlite3_close_v2(m_db);
+}
 
 void FileEngine::openWithFlags(const QByteArray& name, int flags) {
     sqlite3* db = nullptr;
@@ -209,6 +219,12 @@ bool FileEngine::hasTable(const QString& name) {
 }
 
 void FileEngine::exec(const QString& sql) {
+    // One statement (a savepoint around each imported row, say) is kept prepared for the next time.
+    if (!sql.contains(u';') && !sql.trimmed().isEmpty()) {
+        StatementLease q(*this, sql);
+        while (q->next()) {}
+        return;
+    }
     char* err = nullptr;
     const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
     if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
@@ -268,9 +284,9 @@ QList<FieldDef> FileEngine::describeTable(const QString& table) {
 }
 
 FileEngine::Inserted FileEngine::insert(const QString& insertSql, const QVariantList& args, const QString&) {
-    FileStatement q(m_db, insertSql, true);
-    for (int i = 0; i < args.size(); ++i) q.bind(i + 1, args[i]);
-    while (q.next()) {}
+    StatementLease q(*this, insertSql);
+    for (int i = 0; i < args.size(); ++i) q->bind(i + 1, args[i]);
+    while (q->next()) {}
     return {QStringLiteral("rowid = ?"), QVariant(qlonglong(sqlite3_last_insert_rowid(m_db)))};
 }
 

@@ -6,7 +6,7 @@
 
 SqlQuery::SqlQuery(Connection& c, const QString& sql)
     : m_quiet(FileJournal::changesLayout(sql) ? std::make_unique<FileJournal::Suspended>(c) : nullptr),
-      m_stmt(c.requireEngine().prepare(sql)) {}
+      m_stmt(c.requireEngine(), sql) {}
 
 SqlQuery::~SqlQuery() = default;
 

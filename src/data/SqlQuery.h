@@ -1,4 +1,5 @@
 #pragma once
+#include "data/StatementCache.h"
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -9,11 +10,12 @@ class Connection;
 namespace FileJournal {
 class Suspended;
 }
-class EngineStatement;
 
 // One prepared statement of the connection's engine. Named parameters (:Name) are
 // matched ignoring case; a name used several times in the text takes one value. A text
 // holding a second statement is refused whole. Every engine reads the same values back.
+// The statement is prepared once per text and kept by the engine between uses, so a
+// query made anew for each row costs no second parse.
 class SqlQuery {
 public:
     SqlQuery(Connection& c, const QString& sql);   // throws AppError
@@ -49,5 +51,5 @@ private:
     // An ALTER TABLE runs with the file's journal set aside (FileJournal::changesLayout);
     // it comes back once the statement is gone.
     std::unique_ptr<FileJournal::Suspended> m_quiet;
-    std::unique_ptr<EngineStatement> m_stmt;
+    StatementLease m_stmt;
 };
