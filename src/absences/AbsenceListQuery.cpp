@@ -1,4 +1,5 @@
 #include "absences/AbsenceListQuery.h"
+#include "data/AppError.h"
 #include "data/Connection.h"
 #include "data/QueryDataset.h"
 #include "data/SqlQuery.h"
@@ -106,16 +107,14 @@ AbsenceListQuery::Reading AbsenceListQuery::readingFor(qint64 matchedEmployees, 
     return matchedEmployees * absences < kDateWalkBreakEven * employees ? Reading::WholeScan : Reading::DateOrder;
 }
 
-void AbsenceListQuery::load(QueryDataset& list, const QString& search) {
+AbsenceListQuery::ListText AbsenceListQuery::textOf(QueryDataset& list, const QString& search) {
     const QString t = search.trimmed();
     QVariantMap params;
     if (!t.isEmpty()) params.insert(QStringLiteral("Search"), t);
     // Each row is one absence: its number identifies it, whatever the engine reads.
     list.setKeyField(QStringLiteral("ID"));
-    if (!list.connection() || !list.connection()->isOpen() || !list.connection()->has(Capability::PlanAsWritten)) {
-        list.reload(plannedSql(t), params);
-        return;
-    }
+    if (!list.connection() || !list.connection()->isOpen() || !list.connection()->has(Capability::PlanAsWritten))
+        return {plannedSql(t), params};
     Reading reading = Reading::DateOrder;
     if (!t.isEmpty()) {
         // One statement gives the figures; the highest key stands for the number of
@@ -128,5 +127,21 @@ void AbsenceListQuery::load(QueryDataset& list, const QString& search) {
         figures.next();
         reading = readingFor(figures.intValue(1), figures.intValue(0), figures.intValue(3), figures.intValue(2) != 0);
     }
-    list.reload(sql(t, reading), params);
+    return {sql(t, reading), params};
+}
+
+void AbsenceListQuery::load(QueryDataset& list, const QString& search) {
+    const ListText r = textOf(list, search);
+    list.reload(r.sql, r.params);
+}
+
+void AbsenceListQuery::loadInBackground(QueryDataset& list, const QString& search) {
+    ListText r;
+    try {
+        r = textOf(list, search);
+    } catch (const AppError& e) {
+        Q_EMIT list.reloadFailed(e.text());
+        return;
+    }
+    list.reloadInBackground(r.sql, r.params);
 }

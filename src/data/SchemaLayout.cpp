@@ -261,7 +261,9 @@ int upgradeServer(ServerConnection& c) {
         for (const Step& s : steps())
             if (s.version > found && s.server) s.server(c);
         ServerSchema::ensureSchema(c);
-        c.exec(ServerSchema::collationSql() + ServerSchema::functionsSql() + ServerSchema::rulesSql());
+        // The search's indexes too: one added since a database reached its layout is made here.
+        c.exec(ServerSchema::collationSql() + ServerSchema::functionsSql() + ServerSchema::rulesSql() +
+               ServerSchema::searchIndexesSql());
         writeServerVersion(c, std::max(found, kVersion));
     });
     return found;

@@ -470,6 +470,37 @@ TEST_F(AbsenceFormTest, ASearchTypedFastIsReadOnceForTheLastText) {
     EXPECT_EQ(ui.cell(0, 1), "O'NEIL");
 }
 
+// The search is read apart from the window's thread: when typing pauses the reading
+// starts and the list keeps its rows meanwhile; the next keystroke cancels it, and only
+// the rows of the last text are ever shown.
+TEST_F(AbsenceFormTest, ASearchIsReadApartAndTheNextKeystrokeCancelsIt) {
+    AbsenceFormDriver ui;
+    QueryDataset& list = *DataModule1->FDQueryAbsence;
+    const int all = ui.listRows();
+    ASSERT_EQ(all, 4);
+    QSignalSpy readings(&list, &Dataset::layoutReset);
+    ui.typeInto("edtSearch", "O'");
+    auto* timer = ui.form->findChild<QTimer*>("tmrSearch");
+    ASSERT_TRUE(timer);
+    bool readApart = false, cancelledByKey = false;
+    int shownMeanwhile = -1;
+    QMetaObject::Connection once = QObject::connect(timer, &QTimer::timeout, [&] {
+        QObject::disconnect(once);
+        readApart = list.reloading();
+        shownMeanwhile = ui.listRows();
+        ui.type("NE");
+        cancelledByKey = !list.reloading();
+    });
+    ui.searchDone();
+    EXPECT_TRUE(readApart);
+    EXPECT_EQ(shownMeanwhile, all);
+    EXPECT_TRUE(cancelledByKey);
+    EXPECT_EQ(ui.text("edtSearch"), "O'NE");
+    EXPECT_EQ(readings.count(), 1);
+    ASSERT_EQ(ui.listRows(), 1);
+    EXPECT_EQ(ui.cell(0, 1), "O'NEIL");
+}
+
 TEST_F(AbsenceFormTest, FunctionKeysPressOnlyEnabledButtonsAndNeverReachTheBox) {
     AbsenceFormDriver ui;
     ui.typeInto("edtSearch", "1");
