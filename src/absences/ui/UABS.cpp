@@ -61,9 +61,12 @@ TFormABS::~TFormABS() = default;
 void TFormABS::FormCreate() {
     readDateMemory();
     edtJour->clear();
-    // A search read apart that failed (the database unreachable) leaves the list as it was.
+    // A search read apart that failed (the database unreachable) leaves the list as it was;
+    // the window on screen says so (the program keeps a hidden one as well).
     if (QueryDataset* q = list())
-        connect(q, &QueryDataset::reloadFailed, this, [](const QString& reason) { Msg::show(kErrorPrefix + reason); });
+        connect(q, &QueryDataset::reloadFailed, this, [this](const QString& reason) {
+            if (isVisible()) Msg::show(kErrorPrefix + reason);
+        });
     // Key preview: every control's keys and departures pass through eventFilter first.
     setKeyPreview(true);
 }
