@@ -68,10 +68,11 @@ QString AbsenceListQuery::sql(const QString& search, Reading reading) {
 }
 
 // The employees the search names are found first, among their few rows and through their
-// search indexes, then each one's absences through the index on the employee and day (a
-// join the planner may not reorder: left to choose, it hashes the million absences'
-// matricules in the program's collation); the natures the search names give the rest of
-// the absences, a branch the server skips when no nature matches.
+// search indexes, then each one's absences from the index on the employee that holds
+// every column the list reads (a join the planner may not reorder: left to choose, it
+// hashes the million absences' matricules in the program's collation); the natures the
+// search names give the rest of the absences, a branch the server skips when no nature
+// matches.
 QString AbsenceListQuery::plannedSql(const QString& search) {
     const QString columns = QStringLiteral(
         "SELECT SALARIES.MATRICULE, SALARIES.NOM, SALARIES.PRENOM, ABSSENCES.[DATE], ABSSENCES.CODE_NA, "
@@ -83,17 +84,22 @@ QString AbsenceListQuery::plannedSql(const QString& search) {
                QStringLiteral(" ORDER BY ABSSENCES.[DATE] DESC, ABSSENCES.ID");
     const QString employee = matchesAny({"SALARIES.MATRICULE", "SALARIES.NOM", "SALARIES.PRENOM"}, true);
     const QString nature = matchesAny({"NATURE_ABS.LIBELLE_NA"}, true);
-    return columns +
+    // The rows are sorted with the day and number first: the number, compared when days are
+    // equal (often), is then read at once from each row rather than past its texts.
+    const QString sorted = QStringLiteral(
+        "SELECT ABSSENCES.[DATE], ABSSENCES.ID, SALARIES.MATRICULE, SALARIES.NOM, SALARIES.PRENOM, ABSSENCES.CODE_NA, "
+        "ABSSENCES.ABS, NATURE_ABS.LIBELLE_NA ");
+    return QStringLiteral("SELECT MATRICULE, NOM, PRENOM, [DATE], CODE_NA, ABS, LIBELLE_NA, ID FROM (") + sorted +
            QStringLiteral("FROM SALARIES CROSS JOIN LATERAL (SELECT * FROM ABSSENCES A WHERE A.MATRICULE_SA = SALARIES.MATRICULE "
                           "COLLATE FRENCH_NOCASE OFFSET 0) ABSSENCES "
                           "JOIN NATURE_ABS ON NATURE_ABS.CODE_NA = ABSSENCES.CODE_NA COLLATE FRENCH_NOCASE WHERE %1 UNION ALL ")
                .arg(employee) +
-           columns +
+           sorted +
            QStringLiteral("FROM NATURE_ABS JOIN ABSSENCES ON ABSSENCES.CODE_NA = NATURE_ABS.CODE_NA COLLATE FRENCH_NOCASE "
                           "JOIN SALARIES ON ABSSENCES.MATRICULE_SA = SALARIES.MATRICULE COLLATE FRENCH_NOCASE "
                           "WHERE EXISTS (SELECT 1 FROM NATURE_ABS WHERE %1) AND (%1) AND NOT COALESCE(%2, FALSE)")
                .arg(nature, employee) +
-           order;
+           order + QStringLiteral(") AS found") + order;
 }
 
 QString AbsenceListQuery::sqlFor(const Connection& c, const QString& search) {
