@@ -12,7 +12,7 @@ PACKAGES = cmake g++ make pkg-config qt6-base-dev libsqlite3-dev sqlite3 libpq-d
 FUZZ_PACKAGES = clang libclang-rt-14-dev
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD     ?= build-fuzz
-FUZZ_TARGETS    = filter sqlfunctions decimal profile template xlsx
+FUZZ_TARGETS    = filter sqlfunctions decimal ini template xlsx
 FUZZ_SECONDS   ?= 60
 # make test passes the same under each of these (and C); CI runs it under two of them.
 TEST_LOCALES = fr_FR.UTF-8 en_US.UTF-8 ar_DZ.UTF-8

@@ -12,7 +12,7 @@
 #include "monthly/NatureTotals.h"
 #include "data/RowReader.h"
 #include "monthly/StatementDatasets.h"
-#include "monthly/StatementSql.h"
+#include "support/StatementSql.h"
 #include "data/CNumbers.h"
 #include <QApplication>
 #include <algorithm>

@@ -1,6 +1,6 @@
 // The reading of decimal-comma input, and the verdict on each key typed into such a box.
 #include "FuzzCheck.h"
-#include "core/DecimalText.h"
+#include "text/DecimalText.h"
 #include <QString>
 #include <cmath>
 #include <cstdint>

@@ -1,5 +1,5 @@
 #include "absences/AbsenceDate.h"
-#include "core/IntegerText.h"
+#include "text/IntegerText.h"
 
 namespace {
 

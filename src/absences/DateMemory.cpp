@@ -1,9 +1,9 @@
 #include "absences/DateMemory.h"
-#include "absences/ProfileText.h"
 #include "data/AppError.h"
 #include "data/AppPaths.h"
 #include "data/AtomicFile.h"
 #include "data/FileBytes.h"
+#include "data/IniText.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ DateMemory::Values DateMemory::read() {
         return {};   // unreadable reads as empty; a write tells why
     }
     if (!content) return {};
-    return {ProfileText::value(*content, kSection, kMois), ProfileText::value(*content, kSection, kAnnee)};
+    return {IniText::value(*content, kSection, kMois), IniText::value(*content, kSection, kAnnee)};
 }
 
 bool DateMemory::write(const Values& values, QString* error) {
@@ -33,8 +33,8 @@ bool DateMemory::write(const Values& values, QString* error) {
     try {
         // Never rewrite a file we could not read: what a person put there would be lost.
         QByteArray content = FileBytes::readIfExists(path, kMaxBytes).value_or(QByteArray());
-        content = ProfileText::withValue(content, kSection, kMois, values.mois);
-        content = ProfileText::withValue(content, kSection, kAnnee, values.annee);
+        content = IniText::withValue(content, kSection, kMois, values.mois);
+        content = IniText::withValue(content, kSection, kAnnee, values.annee);
         AtomicFile::writeAll(path, content);
     } catch (const AppError& e) {
         if (error) *error = e.text();

@@ -134,6 +134,8 @@ QAction* TForm5::addItem(QMenu* menu, const QString& name, const QString& captio
 }
 
 void TForm5::buildMenu() {
+    // Each entry of the bar opens by Alt and its underlined letter, so a clerk at the
+    // keyboard reaches every window; the captions read as they always have.
     MainMenu1 = menuBar();
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
     auto menu = [this](QMenu* parentMenu, const QString& name, const QString& caption) {
@@ -141,29 +143,29 @@ void TForm5::buildMenu() {
         m->setObjectName(name);
         return m;
     };
-    QMenu* fichier = menu(nullptr, QStringLiteral("Fichier1"), QStringLiteral("Fichier"));
+    QMenu* fichier = menu(nullptr, QStringLiteral("Fichier1"), QStringLiteral("&Fichier"));
     addItem(fichier, QStringLiteral("Menu_Quitter"), QStringLiteral("Quitter"), &TForm5::Menu_QuitterClick);
 
-    QMenu* personnel = menu(nullptr, QStringLiteral("GestionduPersonnel1"), QStringLiteral("Gestion du Personnel "));
+    QMenu* personnel = menu(nullptr, QStringLiteral("GestionduPersonnel1"), QStringLiteral("&Gestion du Personnel "));
     addItem(personnel, QStringLiteral("Menu_Salaries"), QStringLiteral("Salaries"), &TForm5::Menu_SalariesClick);
     addItem(personnel, QStringLiteral("Menu_CentresFrais"), QStringLiteral("Centres de Frais"), &TForm5::Menu_CentresFraisClick);
     addItem(personnel, QStringLiteral("Menu_Fonctions"), QStringLiteral("Fonctions"), &TForm5::Menu_FonctionsClick);
 
-    QMenu* absences = menu(nullptr, QStringLiteral("Absences1"), QStringLiteral("Absences"));
+    QMenu* absences = menu(nullptr, QStringLiteral("Absences1"), QStringLiteral("A&bsences"));
     addItem(absences, QStringLiteral("Menu_Absences"), QStringLiteral("Absences"), &TForm5::Menu_AbsencesClick);
     addItem(absences, QStringLiteral("Menu_NaturesAbs"), QStringLiteral("Natures d'Absence"), &TForm5::Menu_NaturesAbsClick);
     addItem(absences, QStringLiteral("Menu_JoursFeries"), QStringLiteral("Jours fériés"), &TForm5::Menu_JoursFeriesClick);
 
-    QMenu* missions = menu(nullptr, QStringLiteral("Missions1"), QStringLiteral("Missions"));
+    QMenu* missions = menu(nullptr, QStringLiteral("Missions1"), QStringLiteral("&Missions"));
     addItem(missions, QStringLiteral("Menu_Missions"), QStringLiteral("Missions"), &TForm5::Menu_MissionsClick);
 
-    QMenu* rapportsExport = menu(nullptr, QStringLiteral("RapportsExport1"), QStringLiteral("Rapports / Export"));
+    QMenu* rapportsExport = menu(nullptr, QStringLiteral("RapportsExport1"), QStringLiteral("&Rapports / Export"));
     QMenu* exportMenu = menu(rapportsExport, QStringLiteral("Export1"), QStringLiteral("Export"));
     addItem(exportMenu, QStringLiteral("Menu_VersPCPaie"), QStringLiteral("Vers PC Paie"), &TForm5::Menu_VersPCPaieClick);
     QMenu* rapports = menu(rapportsExport, QStringLiteral("Rapports1"), QStringLiteral("Rapports"));
     addItem(rapports, QStringLiteral("Menu_EtatMensuel"), QStringLiteral("Etat Mensuel"), &TForm5::Menu_EtatMensuelClick);
 
-    QMenu* outils = menu(nullptr, QStringLiteral("Outils1"), QStringLiteral("Outils"));
+    QMenu* outils = menu(nullptr, QStringLiteral("Outils1"), QStringLiteral("&Outils"));
     addItem(outils, QStringLiteral("Menu_Backup"), QStringLiteral("Sauvegarde Base"), &TForm5::Menu_BackupClick);
     addItem(outils, QStringLiteral("Menu_Restore"), QStringLiteral("Restaurer Base"), &TForm5::Menu_RestoreClick);
     outils->addSeparator()->setObjectName(QStringLiteral("N1"));
@@ -175,7 +177,7 @@ void TForm5::buildMenu() {
     });
     addItem(outils, QStringLiteral("Menu_Conges"), QStringLiteral("Congés annuels"), &TForm5::Menu_CongesClick);
 
-    QMenu* aide = menu(nullptr, QStringLiteral("Aide1"), QStringLiteral("Aide"));
+    QMenu* aide = menu(nullptr, QStringLiteral("Aide1"), QStringLiteral("&Aide"));
     addItem(aide, QStringLiteral("Menu_About"), QStringLiteral("A propos"), &TForm5::Menu_AboutClick);
     addItem(aide, QStringLiteral("Menu_AideUtil"), QStringLiteral("Aide"), &TForm5::Menu_AideUtilClick);
 }

@@ -30,12 +30,6 @@ public:
     FileHandle(const FileHandle&) = delete;
     FileHandle& operator=(const FileHandle&) = delete;
     int fd() const { return m_fd; }
-    // Closes now and reports the error a deferred write may only show here.
-    int closeChecked() {
-        const int rc = ::close(m_fd);
-        m_fd = -1;
-        return rc;
-    }
 
 private:
     int m_fd;

@@ -4,6 +4,7 @@
 #include "data/ServerConnection.h"
 #include "data/SystemError.h"
 #include "data/FileBytes.h"
+#include "data/IniText.h"
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -12,23 +13,10 @@
 QString DatabaseSettings::path() { return AppPaths::settingsFile(QStringLiteral("tolve.ini")); }
 
 DatabaseSettings DatabaseSettings::parse(const QByteArray& ini, const QString& fileName) {
+    const QString section = QStringLiteral("Database");
+    const QString engine = IniText::value(ini, section, QStringLiteral("Engine")).toLower();
     DatabaseSettings s;
-    QString section, engine;
-    for (QString line : QString::fromUtf8(ini).split(u'\n')) {
-        line = line.trimmed();
-        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#')) continue;
-        if (line.startsWith(u'[') && line.endsWith(u']')) {
-            section = line.mid(1, line.size() - 2).trimmed();
-            continue;
-        }
-        if (section.compare(QLatin1String("Database"), Qt::CaseInsensitive) != 0) continue;
-        const qsizetype eq = line.indexOf(u'=');
-        if (eq < 0) continue;
-        // The value keeps every '=' after the first: a connection text is made of them.
-        const QString key = line.left(eq).trimmed(), value = line.mid(eq + 1).trimmed();
-        if (key.compare(QLatin1String("Engine"), Qt::CaseInsensitive) == 0) engine = value.toLower();
-        else if (key.compare(QLatin1String("Connection"), Qt::CaseInsensitive) == 0) s.connection = value;
-    }
+    s.connection = IniText::value(ini, section, QStringLiteral("Connection"));
     if (engine.isEmpty() || engine == u"sqlite") return {};
     if (engine != u"postgresql")
         throw AppError(QStringLiteral("Le fichier %1 demande le moteur « %2 » : seuls sqlite et postgresql sont connus.")

@@ -7,6 +7,7 @@
 //   Engine=postgresql
 //   Connection=host=serveur dbname=tolve user=clerk     (a libpq text, or service=NAME)
 // Without the file, or with Engine=sqlite, TOLVE.mdb in the data folder (AppPaths).
+// Read as every settings file is (IniText: a key given twice counts once, the first).
 // The file should hold no password: libpq's password file, service file or environment do.
 struct DatabaseSettings {
     bool server = false;

@@ -8,6 +8,19 @@
 #include "data/Engine.h"
 #include <QRegularExpression>
 
+namespace {
+// The values of the names still there, keyed as now named; null for a new name.
+QVariantMap keptValues(const QStringList& names, const QVariantMap& values) {
+    QVariantMap kept;
+    for (const QString& n : names) {
+        for (auto it = values.begin(); it != values.end(); ++it)
+            if (it.key().compare(n, Qt::CaseInsensitive) == 0) kept.insert(n, it.value());
+        if (!kept.contains(n)) kept.insert(n, QVariant());
+    }
+    return kept;
+}
+} // namespace
+
 QueryDataset::QueryDataset(Connection* c, const QString& name, const QString& sql, QObject* parent)
     : Dataset(c, name, parent) {
     setSql(sql);
@@ -114,11 +127,7 @@ QueryDataset::Text QueryDataset::textFor(const QString& sql, const QVariantMap& 
     Text t;
     t.sql = sql;
     t.names = scanParams(sql);
-    for (const QString& n : t.names) {
-        for (auto it = m_params.begin(); it != m_params.end(); ++it)
-            if (it.key().compare(n, Qt::CaseInsensitive) == 0) t.params.insert(n, it.value());
-        if (!t.params.contains(n)) t.params.insert(n, QVariant());
-    }
+    t.params = keptValues(t.names, m_params);
     for (auto given = params.begin(); given != params.end(); ++given) {
         bool named = false;
         for (auto it = t.params.begin(); it != t.params.end() && !named; ++it) {
@@ -134,6 +143,11 @@ QueryDataset::Text QueryDataset::textFor(const QString& sql, const QVariantMap& 
     const auto m = single.match(sql);
     if (m.hasMatch()) t.store.emplace(m_conn, m.captured(1));
     return t;
+}
+
+void QueryDataset::keepParams(const QStringList& names) {
+    m_paramNames = names;
+    m_params = keptValues(names, m_params);
 }
 
 void QueryDataset::take(Text text) {

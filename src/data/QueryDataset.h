@@ -16,8 +16,8 @@ struct ResultSet {
 class QueryDataset : public Dataset {
     Q_OBJECT
 public:
-    // Computes the rows in code instead of running the SQL text (the SQL text then
-    // only documents the query); receives the current parameter values.
+    // Computes the rows in code instead of running an SQL text; receives the current
+    // parameter values (named by declareParams when there is no text).
     using Loader = std::function<ResultSet(Connection&, const QVariantMap& params)>;
 
     QueryDataset(Connection* c, const QString& name, const QString& sql = QString(), QObject* parent = nullptr);
@@ -55,12 +55,16 @@ public:
 
     // Parameters named in the SQL text, in order of first appearance.
     QStringList paramNames() const { return m_paramNames; }
+    // The parameters of a query computed in code, which no SQL text names.
+    void declareParams(const QStringList& names) { keepParams(names); }
     void setParam(const QString& name, const QVariant& value);   // throws AppError for an unknown name
     QVariant param(const QString& name) const;
     const QVariantMap& params() const { return m_params; }
 
     bool canModify() const override { return m_store.has_value(); }
     ~QueryDataset() override;
+    // An SQL text or a loader: something to open.
+    bool isDefined() const { return m_loader || !m_sql.trimmed().isEmpty(); }
     // The column that identifies a row of a text that is not one table's (from the next opening).
     void setKeyField(const QString& name) { m_keyField = name; }
 
@@ -90,6 +94,7 @@ private:
     void take(Text text);
     std::unique_ptr<RowSource> sourceFor(const Text& text);
     void assignSql(const QString& sql);
+    void keepParams(const QStringList& names);   // values of names still there kept
     struct ReloadTask;
     void reloadArrived(const std::shared_ptr<ReloadTask>& task, const QString& failure, bool cancelled);
     std::shared_ptr<ReloadTask> m_reload;

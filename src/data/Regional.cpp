@@ -110,12 +110,14 @@ QString formatDateTime(const QString& pattern, const QDateTime& dt) {
     return out;
 }
 
-QString shortDate(const QDate& d) {
+QString shortDateFormat() {
     // The regional short date with the year written in full (Qt's short formats use two digits).
     QString f = locale().dateFormat(QLocale::ShortFormat);
     if (!f.contains(QStringLiteral("yyyy"))) f.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
-    return formatDateTime(f, QDateTime(d, QTime(0, 0)));
+    return f;
 }
+
+QString shortDate(const QDate& d) { return formatDateTime(shortDateFormat(), QDateTime(d, QTime(0, 0))); }
 
 qint64 roundHalfEven(double v) {
     if (!std::isfinite(v)) return 0;

@@ -25,6 +25,7 @@ std::optional<QLocale> localeOverride();
 // "/" the regional date separator, ":" the time separator, '...' literal text.
 QString formatDateTime(const QString& pattern, const QDateTime& dt);
 QString shortDate(const QDate& d);   // the regional short date, year in full: 09/03/2026
+QString shortDateFormat();           // its pattern in Qt's notation ("dd/MM/yyyy"), for date boxes
 
 // Number patterns: "0.##", "0.00", "#,###" and the like ('0' a digit always
 // written, '#' a digit written when significant, '.' the decimal separator,

@@ -18,6 +18,11 @@ QString serverMessage(const char* raw) {
     return m.simplified();
 }
 
+// The server's or libpq's own words (often English), after the program's French sentence.
+QString serverDetail(const QString& words) {
+    return words.isEmpty() ? QString() : QStringLiteral(" Réponse du serveur : ") + words;
+}
+
 struct ResultDeleter {
     void operator()(PGresult* r) const { PQclear(r); }
 };
@@ -96,9 +101,9 @@ void ServerConnection::configureSession() {
 
 ServerUnreachableError ServerConnection::unreachable() const {
     const QString why = serverMessage(PQerrorMessage(m_conn));
-    return ServerUnreachableError(QStringLiteral("Le serveur de la base de données ne répond pas (%1)%2. Ce qui est affiché et ce "
+    return ServerUnreachableError(QStringLiteral("Le serveur de la base de données ne répond pas (%1). Ce qui est affiché et ce "
                                                  "qui a été saisi sont conservés : réessayez quand le serveur sera de nouveau "
-                                                 "disponible.").arg(describe(), why.isEmpty() ? QString() : QStringLiteral(" : ") + why));
+                                                 "disponible.").arg(describe()) + serverDetail(why));
 }
 
 void ServerConnection::ensureOpen() {
@@ -206,9 +211,9 @@ void ServerConnection::fail(const QString& what, const PGresult* r) {
     // The server shutting down or restarting ends the statement before the connection is seen
     // lost; a failure without a state is libpq's own, the connection's (the server names every one).
     if (state.isEmpty() || state.startsWith(QLatin1String("57P0")) || state.startsWith(QLatin1String("08")))
-        throw ServerUnreachableError(QStringLiteral("Le serveur de la base de données ne répond pas : %1. Ce qui est affiché et ce qui a "
-                                                    "été saisi sont conservés : réessayez quand le serveur sera de nouveau disponible.")
-                                         .arg(message));
+        throw ServerUnreachableError(QStringLiteral("Le serveur de la base de données ne répond pas. Ce qui est affiché et ce qui a "
+                                                    "été saisi sont conservés : réessayez quand le serveur sera de nouveau disponible.") +
+                                     serverDetail(message));
     // A privilege the connection's role lacks: said in French, the server's words after it.
     if (state == QLatin1String("42501"))
         throw ServerError(QStringLiteral("Le rôle de connexion n'a pas le droit de faire cette opération sur le serveur : demandez au "

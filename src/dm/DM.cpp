@@ -12,7 +12,6 @@
 #include "core/FileBackupBackend.h"
 #include "monthly/StatementDatasets.h"
 #include "monthly/StatementTemplate.h"
-#include "monthly/StatementSql.h"
 #include "missions/MissionPrintSql.h"
 #include "missions/MissionTemplate.h"
 #include "absences/AbsenceListQuery.h"
@@ -41,17 +40,16 @@ TDataModule1::TDataModule1(QObject* parent) : QObject(parent) {
     FDQueryAbsence->setKeyField(QStringLiteral("ID"));
     FDQueryPCPAIE = query("FDQueryPCPAIE", QString());
     FDQuery1 = query("FDQuery1", QStringLiteral("SELECT COUNT(*) AS NB FROM MISSION_ORDERS"));
-    // Both statement datasets are computed by MonthlyStatement / NatureTotals; their
-    // SQL texts document the queries and declare the parameters.
-    FDQuery_ETAT_MONSIEUL = query("FDQuery_ETAT_MONSIEUL", StatementSql::correlatedStatement());
+    // Both statement datasets are computed by MonthlyStatement / NatureTotals when read,
+    // not at start: the month opened here is nobody's choice yet.
+    FDQuery_ETAT_MONSIEUL = query("FDQuery_ETAT_MONSIEUL", QString());
+    FDQueryQ_Global_Absences = query("FDQueryQ_Global_Absences", QString());
+    StatementDatasets::setDeferredLoaders(*FDQuery_ETAT_MONSIEUL, *FDQueryQ_Global_Absences);
     FDQuery_ETAT_MONSIEUL->setParam("Month", "1");
     FDQuery_ETAT_MONSIEUL->setParam("Year", "2026");
     FDQuery_ETAT_MONSIEUL->setParam("P_T", "22");
-    FDQueryQ_Global_Absences = query("FDQueryQ_Global_Absences", StatementSql::natureTotals());
     FDQueryQ_Global_Absences->setParam("Month", "8");
     FDQueryQ_Global_Absences->setParam("Year", "2026");
-    // Computed when read, not at start: the month opened here is nobody's choice yet.
-    StatementDatasets::setDeferredLoaders(*FDQuery_ETAT_MONSIEUL, *FDQueryQ_Global_Absences);
     FDTableMISSION = table("FDTableMISSION", "MISSION_ORDERS");
     FDTable_TypesContrats = table("FDTable_TypesContrats", "TYPES_CONTRATS");
     FDTQuerySALARIES = query("FDTQuerySALARIES", QStringLiteral("SELECT * FROM SALARIES ORDER BY Val(MATRICULE)"));
@@ -179,7 +177,7 @@ void TDataModule1::ActivateAllTables() {
     for (Dataset* ds : m_components) {
         if (ds->active()) continue;
         auto* q = qobject_cast<QueryDataset*>(ds);
-        if (q && q->sql().trimmed().isEmpty()) continue;
+        if (q && !q->isDefined()) continue;
         try {
             ds->open();
         } catch (const AppError& e) {
@@ -194,7 +192,7 @@ bool TDataModule1::activateAllData() {
     if (!FDConnection1.isOpen()) return false;
     for (Dataset* ds : m_components) {
         auto* q = qobject_cast<QueryDataset*>(ds);
-        if (q && q->sql().trimmed().isEmpty()) continue;
+        if (q && !q->isDefined()) continue;
         if (!ds->active()) return false;
     }
     return true;

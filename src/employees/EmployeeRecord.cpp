@@ -1,5 +1,5 @@
 #include "employees/EmployeeRecord.h"
-#include "core/IntegerText.h"
+#include "text/IntegerText.h"
 #include "data/Dataset.h"
 #include <QDateTime>
 

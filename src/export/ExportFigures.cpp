@@ -75,12 +75,32 @@ void sortByMatricule(const StatementEmployees& employees, std::vector<int>& rows
     });
 }
 
+// Which of a row's rubric columns is null, as SQL's SUM over the joined absences makes
+// it: a column is null when every absence of the row that has a nature put a null in it.
+// An absence with a nature puts its amount in its rubric's column and 0 in the others,
+// or a null in its rubric's column when it has no amount: so at most one column can be
+// null, the one every such absence of the row put a null in. Kept in an int a row
+// (no column per rubric): the export holds one per employee.
+class NullColumn {
+public:
+    // An absence with a nature joins the row; `nullInto` is the column it puts a null
+    // in, or nothing.
+    void join(std::optional<int> nullInto) {
+        m_state = nullInto && (m_state == kNoneJoined || m_state == *nullInto) ? *nullInto : kNone;
+    }
+    bool anyJoined() const { return m_state != kNoneJoined; }
+    int column() const { return m_state >= 0 ? m_state : -1; }   // -1 for none
+
+private:
+    static constexpr int kNoneJoined = -2;   // no absence with a nature yet
+    static constexpr int kNone = -1;         // no column stays null
+    int m_state = kNoneJoined;               // else the column all of them put a null in
+};
+
 // What the absences of the period tell about one employee, as they come.
 struct Tally {
-    static constexpr int NoneJoined = -2;   // no absence with a nature yet
-    static constexpr int NoNullSum = -1;
-    bool absent = false;           // any absence in the period, nature or not
-    int nullRubric = NoneJoined;   // else the rubric all of them added a null to, or NoNullSum
+    bool absent = false;   // any absence in the period, nature or not
+    NullColumn nullColumn;
     double deducted = 0;
 };
 
@@ -124,10 +144,7 @@ ExportFigures ExportFigures::compute(Connection& c, int year, const ExportMonths
             const std::optional<double> amount = q.isNull(3) ? std::nullopt : std::optional<double>(q.real(3));
             const int r = rubricOf[size_t(nature)];
             if (amount && r >= 0) f.m_sums[size_t(e) * k + size_t(r)] += *amount;
-            // SUM ignores nulls and is null over nulls only: a column stays null while
-            // every absence of the row adds a null to it (a missing amount under its rubric).
-            const bool addsNull = !amount && r >= 0;
-            t.nullRubric = addsNull && (t.nullRubric == Tally::NoneJoined || t.nullRubric == r) ? r : Tally::NoNullSum;
+            t.nullColumn.join(!amount && r >= 0 ? std::optional<int>(r) : std::nullopt);
             const AbsenceNature& n = natures.at(nature);
             if (n.reducesAllowance && n.threshold && amount && *amount >= *n.threshold) t.deducted += *amount;
         }
@@ -136,13 +153,14 @@ ExportFigures ExportFigures::compute(Connection& c, int year, const ExportMonths
     std::vector<int> exported;
     for (int e = 0; e < employees; ++e) {
         const Tally& t = tally[size_t(e)];
-        if (included[size_t(e)] && !(t.absent && t.nullRubric == Tally::NoneJoined)) exported.push_back(e);
+        // Absent only under codes without a nature: the join leaves no row.
+        if (included[size_t(e)] && !(t.absent && !t.nullColumn.anyJoined())) exported.push_back(e);
     }
     sortByMatricule(f.m_employees, exported);
     f.m_rows.reserve(exported.size());
     for (int e : exported) {
         const Tally& t = tally[size_t(e)];
-        f.m_rows.push_back({e, t.nullRubric >= 0 ? t.nullRubric : -1, t.deducted});
+        f.m_rows.push_back({e, t.nullColumn.column(), t.deducted});
     }
     return f;
 }

@@ -1,10 +1,6 @@
 #include "export/ExportWorkbook.h"
-#include "data/AppError.h"
-#include "data/SystemError.h"
 #include "export/XlsxWriterSupport.h"
-#include <QFile>
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <xlsxwriter.h>
 
@@ -15,7 +11,6 @@ constexpr double HeadingHeight = 25;
 constexpr lxw_color_t HeadingFill = 0xB4E0C6;   // RGB 180, 224, 198
 constexpr uint8_t TextNumberFormat = 49;         // the built-in "@"
 
-using XlsxWriterSupport::QuietErrorStream;
 using XlsxWriterSupport::reason;
 
 lxw_format* headingFormat(lxw_workbook* workbook) {
@@ -31,33 +26,18 @@ lxw_format* headingFormat(lxw_workbook* workbook) {
 
 } // namespace
 
-ExportWorkbook::ExportWorkbook(const QString& target) : m_file(target) {
-    m_file.handOverToPathWriter();
-    const QByteArray path = QFile::encodeName(m_file.temporaryPath());
-    m_workbook.reset(workbook_new(path.constData()));
-    if (!m_workbook) fail(reason(LXW_ERROR_MEMORY_MALLOC_FAILED, 0));
+ExportWorkbook::ExportWorkbook(const QString& target) : m_book(target) {
     // The first sheet of a new workbook in a French spreadsheet application.
-    m_sheet = workbook_add_worksheet(m_workbook.get(), "Feuil1");
-    m_heading = headingFormat(m_workbook.get());
-    m_headingText = headingFormat(m_workbook.get());
+    m_sheet = workbook_add_worksheet(m_book.get(), "Feuil1");
+    m_heading = headingFormat(m_book.get());
+    m_headingText = headingFormat(m_book.get());
     format_set_num_format_index(m_headingText, TextNumberFormat);
-    m_text = workbook_add_format(m_workbook.get());
+    m_text = workbook_add_format(m_book.get());
     format_set_num_format_index(m_text, TextNumberFormat);
     if (!m_sheet || !m_heading || !m_headingText || !m_text) fail(reason(LXW_ERROR_MEMORY_MALLOC_FAILED, 0));
 }
 
 ExportWorkbook::~ExportWorkbook() = default;
-
-void ExportWorkbook::FreeWorkbook::operator()(lxw_workbook* workbook) const { lxw_workbook_free(workbook); }
-
-void ExportWorkbook::fail(const QString& why) const {
-    throw AppError(QStringLiteral("Impossible d'enregistrer le classeur ") + SystemError::quoted(m_file.target()) +
-                   QStringLiteral(". ") + why);
-}
-
-void ExportWorkbook::check(int error) const {
-    if (error != LXW_NO_ERROR) fail(reason(error, 0));
-}
 
 void ExportWorkbook::writeHeadings(const QStringList& headings) {
     m_columns = int(headings.size());
@@ -98,15 +78,4 @@ void ExportWorkbook::finish() {
     if (m_columns > 0) check(worksheet_autofilter(m_sheet, 1, 0, lxw_row_t(m_nextRow - 1), lxw_col_t(m_columns - 1)));
 }
 
-void ExportWorkbook::save() {
-    lxw_error error;
-    int errnum;
-    {
-        QuietErrorStream quiet;
-        errno = 0;
-        error = workbook_close(m_workbook.release());   // frees the workbook, whatever the outcome
-        errnum = errno;
-    }
-    if (error != LXW_NO_ERROR) fail(reason(error, errnum));
-    m_file.commit();
-}
+void ExportWorkbook::save() { m_book.close(); }

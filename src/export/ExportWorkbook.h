@@ -1,12 +1,10 @@
 #pragma once
-#include "data/AtomicFile.h"
 #include "data/Dataset.h"
 #include "export/ColumnWidths.h"
+#include "export/XlsxWriterSupport.h"
 #include <QStringList>
-#include <memory>
 #include <optional>
 
-struct lxw_workbook;
 struct lxw_worksheet;
 struct lxw_format;
 
@@ -34,18 +32,14 @@ public:
     void finish();
     void save();
 
-    const QString& target() const { return m_file.target(); }
+    const QString& target() const { return m_book.target(); }
 
 private:
     static constexpr int TextColumns = 4;
-    [[noreturn]] void fail(const QString& reason) const;
-    void check(int error) const;
+    [[noreturn]] void fail(const QString& reason) const { m_book.fail(reason); }
+    void check(int error) const { m_book.check(error); }
 
-    struct FreeWorkbook {
-        void operator()(lxw_workbook* workbook) const;
-    };
-    AtomicFile m_file;
-    std::unique_ptr<lxw_workbook, FreeWorkbook> m_workbook;
+    XlsxWriterSupport::WorkbookFile m_book;
     lxw_worksheet* m_sheet = nullptr;
     lxw_format* m_heading = nullptr;
     lxw_format* m_headingText = nullptr;   // the heading of the text column

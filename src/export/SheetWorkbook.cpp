@@ -1,11 +1,7 @@
 #include "export/SheetWorkbook.h"
-#include "data/AppError.h"
-#include "data/SystemError.h"
 #include "export/XlsxWriterSupport.h"
 #include <QDateTime>
-#include <QFile>
 #include <QRegularExpression>
-#include <cerrno>
 #include <cmath>
 #include <xlsxwriter.h>
 
@@ -19,15 +15,11 @@ double serialOf(const QDateTime& dt) {
 }
 }
 
-SheetWorkbook::SheetWorkbook(const QString& target) : m_file(target) {
-    m_file.handOverToPathWriter();
-    const QByteArray path = QFile::encodeName(m_file.temporaryPath());
-    m_workbook.reset(workbook_new(path.constData()));
-    if (!m_workbook) fail(XlsxWriterSupport::reason(LXW_ERROR_MEMORY_MALLOC_FAILED, 0));
-    m_heading = workbook_add_format(m_workbook.get());
-    m_text = workbook_add_format(m_workbook.get());
-    m_date = workbook_add_format(m_workbook.get());
-    m_dateTime = workbook_add_format(m_workbook.get());
+SheetWorkbook::SheetWorkbook(const QString& target) : m_book(target) {
+    m_heading = workbook_add_format(m_book.get());
+    m_text = workbook_add_format(m_book.get());
+    m_date = workbook_add_format(m_book.get());
+    m_dateTime = workbook_add_format(m_book.get());
     if (!m_heading || !m_text || !m_date || !m_dateTime) fail(XlsxWriterSupport::reason(LXW_ERROR_MEMORY_MALLOC_FAILED, 0));
     format_set_bold(m_heading);
     format_set_num_format_index(m_text, TextNumberFormat);
@@ -37,21 +29,10 @@ SheetWorkbook::SheetWorkbook(const QString& target) : m_file(target) {
 
 SheetWorkbook::~SheetWorkbook() = default;
 
-void SheetWorkbook::FreeWorkbook::operator()(lxw_workbook* workbook) const { lxw_workbook_free(workbook); }
-
-void SheetWorkbook::fail(const QString& why) const {
-    throw AppError(QStringLiteral("Impossible d'enregistrer le classeur ") + SystemError::quoted(m_file.target()) +
-                   QStringLiteral(". ") + why);
-}
-
-void SheetWorkbook::check(int error) const {
-    if (error != LXW_NO_ERROR) fail(XlsxWriterSupport::reason(error, 0));
-}
-
 void SheetWorkbook::addSheet(const QString& name, const QStringList& headings) {
     static const QRegularExpression forbidden(QStringLiteral("[\\[\\]:*?/\\\\]"));
     const QByteArray utf8 = QString(name).replace(forbidden, QStringLiteral("_")).left(31).toUtf8();
-    m_sheet = workbook_add_worksheet(m_workbook.get(), utf8.isEmpty() ? nullptr : utf8.constData());
+    m_sheet = workbook_add_worksheet(m_book.get(), utf8.isEmpty() ? nullptr : utf8.constData());
     if (!m_sheet) fail(QStringLiteral("La feuille « %1 » ne peut pas être ajoutée.").arg(name));
     m_nextRow = 1;
     m_widths.clear();
@@ -94,15 +75,4 @@ void SheetWorkbook::writeRow(const QVariantList& cells) {
     }
 }
 
-void SheetWorkbook::save() {
-    int error;
-    int errnum;
-    {
-        XlsxWriterSupport::QuietErrorStream quiet;
-        errno = 0;
-        error = workbook_close(m_workbook.release());   // frees the workbook, whatever the outcome
-        errnum = errno;
-    }
-    if (error != LXW_NO_ERROR) fail(XlsxWriterSupport::reason(error, errnum));
-    m_file.commit();
-}
+void SheetWorkbook::save() { m_book.close(); }

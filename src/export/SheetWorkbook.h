@@ -1,10 +1,8 @@
 #pragma once
-#include "data/AtomicFile.h"
+#include "export/XlsxWriterSupport.h"
 #include <QStringList>
 #include <QVariantList>
-#include <memory>
 
-struct lxw_workbook;
 struct lxw_worksheet;
 struct lxw_format;
 
@@ -25,13 +23,9 @@ public:
     void save();
 
 private:
-    [[noreturn]] void fail(const QString& why) const;
-    void check(int error) const;
-    struct FreeWorkbook {
-        void operator()(lxw_workbook* workbook) const;
-    };
-    AtomicFile m_file;
-    std::unique_ptr<lxw_workbook, FreeWorkbook> m_workbook;
+    [[noreturn]] void fail(const QString& why) const { m_book.fail(why); }
+    void check(int error) const { m_book.check(error); }
+    XlsxWriterSupport::WorkbookFile m_book;
     lxw_worksheet* m_sheet = nullptr;
     lxw_format* m_heading = nullptr;
     lxw_format* m_text = nullptr;

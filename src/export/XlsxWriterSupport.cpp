@@ -1,5 +1,8 @@
 #include "export/XlsxWriterSupport.h"
+#include "data/AppError.h"
 #include "data/SystemError.h"
+#include <QFile>
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -36,6 +39,39 @@ QString reason(int error, int errnum) {
     default:
         return QStringLiteral("Erreur de la bibliothèque de classeurs : %1.").arg(QString::fromUtf8(lxw_strerror(lxw_error(error))));
     }
+}
+
+WorkbookFile::WorkbookFile(const QString& target) : m_file(target) {
+    m_file.handOverToPathWriter();
+    const QByteArray path = QFile::encodeName(m_file.temporaryPath());
+    m_workbook.reset(workbook_new(path.constData()));
+    if (!m_workbook) fail(reason(LXW_ERROR_MEMORY_MALLOC_FAILED, 0));
+}
+
+WorkbookFile::~WorkbookFile() = default;
+
+void WorkbookFile::FreeWorkbook::operator()(lxw_workbook* workbook) const { lxw_workbook_free(workbook); }
+
+void WorkbookFile::fail(const QString& why) const {
+    throw AppError(QStringLiteral("Impossible d'enregistrer le classeur ") + SystemError::quoted(m_file.target()) +
+                   QStringLiteral(". ") + why);
+}
+
+void WorkbookFile::check(int error) const {
+    if (error != LXW_NO_ERROR) fail(reason(error, 0));
+}
+
+void WorkbookFile::close() {
+    lxw_error error;
+    int errnum;
+    {
+        QuietErrorStream quiet;
+        errno = 0;
+        error = workbook_close(m_workbook.release());   // frees the workbook, whatever the outcome
+        errnum = errno;
+    }
+    if (error != LXW_NO_ERROR) fail(reason(error, errnum));
+    m_file.commit();
 }
 
 } // namespace XlsxWriterSupport

@@ -1,6 +1,6 @@
 #include "import/CellValue.h"
 #include "absences/AbsenceDate.h"
-#include "core/DecimalText.h"
+#include "text/DecimalText.h"
 #include "import/ColumnMatch.h"
 #include "import/XlsxReader.h"
 #include <QDateTime>

@@ -13,13 +13,7 @@ QString field(const char* source, const char* name) { return QStringLiteral("[%1
 
 ReportText box(const QString& name, double left, double top, double width, double height, const QString& text, double points = 9,
                HAlign h = HAlign::Left) {
-    ReportText t;
-    t.name = name;
-    t.left = left;
-    t.top = top;
-    t.width = width;
-    t.height = height;
-    t.text = text;
+    ReportText t = ReportText::at(name, left, top, width, height, text);
     t.font.pointSize = points;
     t.hAlign = h;
     t.vAlign = VAlign::Center;

@@ -23,13 +23,7 @@ QString value(const char16_t* expression, const char16_t* label) {
 
 ReportText box(const char16_t* name, double left, double top, double width, double height, int pixels, HAlign h, VAlign v,
                const QString& text, const char16_t* displayFormat = u"") {
-    ReportText t;
-    t.name = QString::fromUtf16(name);
-    t.left = left;
-    t.top = top;
-    t.width = width;
-    t.height = height;
-    t.text = text;
+    ReportText t = ReportText::at(QString::fromUtf16(name), left, top, width, height, text);
     t.font.family = QStringLiteral("Arial");
     t.font.pointSize = points(pixels);
     t.font.bold = true;

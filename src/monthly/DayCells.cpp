@@ -1,7 +1,7 @@
 #include "monthly/DayCells.h"
 #include <bit>
 
-int DayCells::position(int day) const { return std::popcount(m_days & ((1u << (day - 1)) - 1)); }
+int DayCells::position(int day) const { return std::popcount(m_days & (bitOf(day) - 1)); }
 
 qint32 DayCells::overflowIndex(int position, const std::vector<OverflowCell>& overflow) const {
     qint32 i = m_overflow;
@@ -22,7 +22,7 @@ void DayCells::add(const CellAbsence& a, std::vector<OverflowCell>& overflow) {
         return;
     }
     const int count = std::popcount(m_days);
-    m_days |= 1u << (a.day - 1);
+    m_days |= bitOf(a.day);
     if (k >= Inline) {
         addToOverflow(a, overflow);
         return;

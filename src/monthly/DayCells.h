@@ -27,7 +27,7 @@ class DayCells {
 public:
     static constexpr int Inline = 4;
 
-    bool has(int day) const { return m_days >> (day - 1) & 1u; }
+    bool has(int day) const { return (m_days & bitOf(day)) != 0; }
     // Adds an absence on its day; when the day already has one, the cell keeps the
     // one entered first (the lower ID).
     void add(const CellAbsence& a, std::vector<OverflowCell>& overflow);
@@ -35,6 +35,8 @@ public:
     const CellAbsence& at(int day, const std::vector<OverflowCell>& overflow) const;
 
 private:
+    static quint32 bitOf(int day) { return 1u << (day - 1); }
+    // How many days before this one have an absence: its cell's place in day order.
     int position(int day) const;
     qint32 overflowIndex(int position, const std::vector<OverflowCell>& overflow) const;
     void addToOverflow(const CellAbsence& a, std::vector<OverflowCell>& overflow);

@@ -4,8 +4,9 @@
 #include "data/SqlValue.h"
 #include "data/Connection.h"
 #include "data/RowReader.h"
+#include "monthly/Prefetch.h"
 #include <algorithm>
-#include <cstring>
+#include <bit>
 
 namespace {
 
@@ -82,44 +83,67 @@ MonthlyStatement MonthlyStatement::compute(Connection& c, int month, int year, s
     return s;
 }
 
+namespace {
+
+// An absence on its way through the three steps of MonthlyStatement::addMonthAbsences.
+struct PendingAbsence {
+    MonthAbsence absence;
+    std::string matricule;   // a copy: the reader's text lasts until its next row only
+    bool matriculeIsNull = true;
+    size_t hash = 0;
+    int row = -1;            // the statement row it goes to, -1 for none
+};
+
+// The last three absences read, the newest at step 0: a ring, so no absence is copied
+// from one step to the next.
+class AbsencePipeline {
+public:
+    PendingAbsence& step(size_t stepsAgo) { return m_ring[(m_read - stepsAgo) % m_ring.size()]; }
+    bool holds(size_t stepsAgo) const { return m_read >= stepsAgo; }
+    PendingAbsence& next() { return m_ring[++m_read % m_ring.size()]; }
+
+private:
+    std::array<PendingAbsence, 3> m_ring;
+    size_t m_read = size_t(-1);   // how many have been read, less one
+};
+
+} // namespace
+
 void MonthlyStatement::addMonthAbsences(Connection& c, const std::vector<int>& rowOf) {
-    // Each absence goes through three steps, one absence apart: its employee's slot
-    // is requested from memory, then looked up (and the statement row requested),
-    // then added. The waits for memory overlap the reading of the next absences.
-    struct Pending {
-        MonthAbsence absence;
-        std::string matricule;
-        bool isNull = true;
-        size_t hash = 0;
-        int row = -1;
-    };
-    std::array<Pending, 3> ring;
-    auto resolve = [&](Pending& p) {
-        const int e = m_employees.find(p.matricule, p.isNull, p.hash);
-        p.row = e >= 0 ? rowOf[size_t(e)] : -1;   // blocked employees have no row
-        if (p.row < 0) return;
-        const char* row = reinterpret_cast<const char*>(&m_rows[size_t(p.row)]);
-        for (size_t line = 0; line < sizeof(Row); line += 64) __builtin_prefetch(row + line);
-    };
-    auto add = [&](const Pending& p) {
-        if (p.row >= 0) addAbsence(m_rows[size_t(p.row)], p.absence);
-    };
-    MonthAbsences absences(c, m_month, m_year, m_natures);
-    size_t count = 0;
-    for (;; ++count) {
-        Pending& p = ring[count % 3];
-        std::string_view matricule;
-        if (!absences.next(p.absence, matricule, p.isNull)) break;
-        p.matricule.assign(matricule);
+    // An absence's employee lies anywhere in the look-up table and its row anywhere in the
+    // statement: going to memory for each, one after the other, would wait twice per
+    // absence. So each absence goes through three steps, one absence apart, and each
+    // step asks the memory for what the next step will touch; the waits overlap the
+    // reading and handling of the next absences.
+    const auto requestEmployee = [&](PendingAbsence& p) {
         p.hash = StatementEmployees::matriculeHash(p.matricule);
         m_employees.prefetch(p.hash);
-        if (count >= 1) resolve(ring[(count - 1) % 3]);
-        if (count >= 2) add(ring[(count - 2) % 3]);
+    };
+    const auto findRowAndRequestIt = [&](PendingAbsence& p) {
+        const int e = m_employees.find(p.matricule, p.matriculeIsNull, p.hash);
+        p.row = e >= 0 ? rowOf[size_t(e)] : -1;   // blocked employees have no row
+        if (p.row >= 0) prefetch(&m_rows[size_t(p.row)], sizeof(Row));
+    };
+    const auto addToRow = [&](const PendingAbsence& p) {
+        if (p.row >= 0) addAbsence(m_rows[size_t(p.row)], p.absence);
+    };
+
+    MonthAbsences absences(c, m_month, m_year, m_natures);
+    AbsencePipeline pipeline;
+    for (;;) {
+        PendingAbsence& read = pipeline.next();
+        std::string_view matricule;
+        if (!absences.next(read.absence, matricule, read.matriculeIsNull)) break;
+        read.matricule.assign(matricule);
+        requestEmployee(read);
+        if (pipeline.holds(1)) findRowAndRequestIt(pipeline.step(1));
+        if (pipeline.holds(2)) addToRow(pipeline.step(2));
     }
-    if (count >= 2) add(ring[(count - 2) % 3]);
-    if (count >= 1) {
-        resolve(ring[(count - 1) % 3]);
-        add(ring[(count - 1) % 3]);
+    // The last two absences read are still on their way.
+    if (pipeline.holds(2)) addToRow(pipeline.step(2));
+    if (pipeline.holds(1)) {
+        findRowAndRequestIt(pipeline.step(1));
+        addToRow(pipeline.step(1));
     }
 }
 
@@ -143,21 +167,41 @@ void MonthlyStatement::addAbsence(Row& row, const MonthAbsence& a) {
 
 namespace {
 
-// A matricule of at most eight letters, digits or blanks, folded to lower case and
-// packed into a number that sorts as the collation orders such texts; 0 otherwise.
-quint64 packedMatricule(std::string_view m) {
-    if (m.empty() || m.size() > 8) return 0;
-    quint64 packed = 0;
-    for (size_t i = 0; i < 8; ++i) {
-        unsigned char ch = i < m.size() ? static_cast<unsigned char>(m[i]) : 0;
-        if (i < m.size()) {
-            if (ch >= 'A' && ch <= 'Z') ch = static_cast<unsigned char>(ch + 32);
-            else if (!((ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == ' ')) return 0;
+// Most matricules are short plain texts ("1042", "A17"). Compared through the
+// collation, every one of the sort's million comparisons at 50,000 employees would
+// decode UTF-8; such a matricule is instead turned once into a number that orders as
+// the collation orders it, and two of them compare as two numbers.
+class ShortMatriculeKey {
+public:
+    // 0 for a matricule that is not one: empty, longer than kLength, or holding anything
+    // but letters, digits and blanks (those the collation orders as their lower-case bytes).
+    static quint64 of(std::string_view matricule) {
+        if (matricule.empty() || matricule.size() > kLength) return 0;
+        quint64 key = 0;
+        for (size_t i = 0; i < kLength; ++i) {
+            unsigned char ch = 0;   // a shorter text sorts first: its missing characters are zero bytes
+            if (i < matricule.size()) {
+                const std::optional<unsigned char> plain = folded(matricule[i]);
+                if (!plain) return 0;
+                ch = *plain;
+            }
+            key = appendByte(key, ch);
         }
-        packed = packed << 8 | ch;
+        return key;
     }
-    return packed;
-}
+
+private:
+    static constexpr size_t kLength = sizeof(quint64);   // one byte a character
+
+    static std::optional<unsigned char> folded(char c) {
+        const auto ch = static_cast<unsigned char>(c);
+        if (ch >= 'A' && ch <= 'Z') return static_cast<unsigned char>(ch - 'A' + 'a');
+        if ((ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == ' ') return ch;
+        return std::nullopt;
+    }
+    // The characters read so far stay the most significant: the first decides first.
+    static quint64 appendByte(quint64 key, unsigned char ch) { return key << 8 | ch; }
+};
 
 } // namespace
 
@@ -166,7 +210,7 @@ std::vector<int> MonthlyStatement::statementOrder() const {
     // the database's text order; the matricule keeps rows equal on both in a fixed order.
     struct Key {
         int centre, surname;
-        quint64 packed;
+        quint64 shortMatricule;   // ShortMatriculeKey, 0 when the matricule has none
         std::string_view matricule;
         int employee;
     };
@@ -176,12 +220,12 @@ std::vector<int> MonthlyStatement::statementOrder() const {
     for (int i = 0; i < m_employees.size(); ++i) {
         if (m_employees.blocked(i)) continue;
         const std::string_view m = m_employees.utf8(i, StatementEmployees::Matricule);
-        keys.push_back({centre[size_t(i)], surname[size_t(i)], packedMatricule(m), m, i});
+        keys.push_back({centre[size_t(i)], surname[size_t(i)], ShortMatriculeKey::of(m), m, i});
     }
     std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
         if (a.centre != b.centre) return a.centre < b.centre;
         if (a.surname != b.surname) return a.surname < b.surname;
-        if (a.packed && b.packed) return a.packed < b.packed;
+        if (a.shortMatricule && b.shortMatricule) return a.shortMatricule < b.shortMatricule;
         return SqlValue::compareUtf8(a.matricule.data(), int(a.matricule.size()), b.matricule.data(),
                                      int(b.matricule.size())) < 0;
     });
@@ -196,9 +240,7 @@ QVariant MonthlyStatement::dayCell(const Row& r, int day) const {
     const CellAbsence& a = r.cells.at(day, m_overflow);
     // An hours absence without an amount leaves the hours worked unknown.
     if (a.nature >= 0 && m_natures.at(a.nature).unitKind == AbsenceNature::Unit::Hours && !a.hasAmount) return QVariant();
-    quint64 bits = 0;
-    if (a.hasAmount) std::memcpy(&bits, &a.amount, sizeof bits);
-    const CellKey key{a.nature, a.hasAmount, bits};
+    const CellKey key{a.nature, a.hasAmount, a.hasAmount ? std::bit_cast<quint64>(a.amount) : 0};
     auto it = m_cellTexts.find(key);
     if (it == m_cellTexts.end()) it = m_cellTexts.emplace(key, cellText(a)).first;
     return it->second;

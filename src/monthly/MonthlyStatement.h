@@ -51,8 +51,6 @@ public:
     const std::vector<Row>& rows() const { return m_rows; }
     bool hasCell(const Row& r, int day) const { return r.cells.has(day); }
     const StatementEmployees& employees() const { return m_employees; }
-    const QVariant& monthlyHours() const { return m_monthlyHours; }   // HeuresMensuelles of ID 1
-    int isWeekend(int day) const { return m_weekend[size_t(day - 1)]; }
 
     QVariant dayCell(const Row& r, int day) const;   // text, or null for no absence
     std::vector<QVariant> values(const Row& r) const;   // every column, in order
@@ -78,11 +76,15 @@ private:
     struct CellKey {
         int nature;
         bool hasAmount;
-        quint64 amountBits;
+        quint64 amountBits;   // the amount's bits: equal amounts share a text, and 0.1 + 0.2 is no 0.3
         bool operator==(const CellKey&) const = default;
     };
     struct CellKeyHash {
-        size_t operator()(const CellKey& k) const { return std::hash<quint64>()(k.amountBits) ^ (size_t(k.nature) * 0x9E3779B97F4A7C15ull) ^ k.hasAmount; }
+        // The nature spread over every bit by the golden ratio's multiplier, so that natures
+        // with the same amount land apart.
+        size_t operator()(const CellKey& k) const {
+            return std::hash<quint64>()(k.amountBits) ^ (size_t(k.nature) * 0x9E3779B97F4A7C15ull) ^ size_t(k.hasAmount);
+        }
     };
     mutable std::unordered_map<CellKey, QString, CellKeyHash> m_cellTexts;
 };

@@ -84,7 +84,13 @@ QueryDataset::Loader natureTotalsLoader() {
     };
 }
 
+void declareParams(QueryDataset& statement, QueryDataset& totals) {
+    statement.declareParams({QStringLiteral("Month"), QStringLiteral("Year"), QStringLiteral("P_T")});
+    totals.declareParams({QStringLiteral("Month"), QStringLiteral("Year")});
+}
+
 void setDeferredLoaders(QueryDataset& statement, QueryDataset& totals) {
+    declareParams(statement, totals);
     statement.setDeferredSourceLoader(statementSourceLoader(), MonthlyStatement::fields(), [](const QVariantMap& params) {
         intParam(params, QStringLiteral("Month"));
         intParam(params, QStringLiteral("Year"));

@@ -13,7 +13,10 @@ namespace StatementDatasets {
 QueryDataset::Loader statementLoader();
 QueryDataset::SourceLoader statementSourceLoader();
 QueryDataset::Loader natureTotalsLoader();
-// Both computed only when read; opening checks the parameters the loaders will read.
+// The parameters of each: Month, Year, P_T and Month, Year.
+void declareParams(QueryDataset& statement, QueryDataset& totals);
+// Both computed only when read, their parameters declared; opening checks the
+// parameters the loaders will read.
 void setDeferredLoaders(QueryDataset& statement, QueryDataset& totals);
 
 ResultSet statementRows(const MonthlyStatement& statement);

@@ -27,6 +27,12 @@ void StatementDayColumns::configureDayColumns(ReportTemplate& statement, int yea
     }
 }
 
+void StatementDayColumns::adjustForMonth(ReportTemplate& statement, int year, int month, const std::vector<Holiday>& holidays) {
+    configureDayColumns(statement, year, month);
+    shadeWeekendColumns(statement, year, month);
+    shadeHolidays(statement, year, month, holidays);
+}
+
 TemplateGuard StatementDayColumns::guard(int year, int month, std::vector<Holiday> holidays) {
     std::vector<TemplateGuard::Filled> filled;
     for (int d = 1; d <= 31; ++d)
@@ -37,9 +43,7 @@ TemplateGuard StatementDayColumns::guard(int year, int month, std::vector<Holida
     filled.push_back({StatementTemplate::kHolidayLegendName, QStringLiteral("légende des jours fériés")});
     return TemplateGuard(std::move(filled), [year, month, holidays = std::move(holidays)] {
         ReportTemplate statement = StatementTemplate::build();
-        configureDayColumns(statement, year, month);
-        shadeWeekendColumns(statement, year, month);
-        shadeHolidays(statement, year, month, holidays);
+        adjustForMonth(statement, year, month, holidays);
         return statement;
     });
 }

@@ -6,8 +6,8 @@
 
 class ReportTemplate;
 
-// The two adjustments made to the statement template before each showing, for the
-// month shown. Both set every day column again, so nothing of a previous month stays.
+// The adjustments made to the statement template before each showing, for the month
+// shown. Each sets every day column again, so nothing of a previous month stays.
 class StatementDayColumns {
 public:
     static int daysInMonth(int year, int month);   // 28 to 31, leap years included
@@ -32,6 +32,9 @@ public:
     static QColor holidayFill() { return QColor(153, 204, 255); }
     // The legend's text for these holidays, empty when none is confirmed in the month.
     static QString holidayLegend(int year, int month, const std::vector<Holiday>& holidays);
+
+    // The three above, in their order: the template as it prints the month.
+    static void adjustForMonth(ReportTemplate& statement, int year, int month, const std::vector<Holiday>& holidays);
 
     // For the designer: the boxes the adjustments look up (they may be neither deleted
     // nor renamed), and the statement as the program makes it, adjusted for the month.

@@ -77,6 +77,8 @@ StatementEmployees StatementEmployees::load(Connection& c) {
     return r;
 }
 
+// FNV-1a over the bytes folded to lower case, so spellings equal but for ASCII case meet
+// in one slot; the last step brings the high bits down to the low ones the table uses.
 size_t StatementEmployees::matriculeHash(std::string_view s) {
     size_t h = 1469598103934665603ull;
     for (char ch : s) h = (h ^ static_cast<unsigned char>(lower(ch))) * 1099511628211ull;
@@ -84,13 +86,14 @@ size_t StatementEmployees::matriculeHash(std::string_view s) {
 }
 
 void StatementEmployees::indexMatricules() {
+    // At most half full, so a search meets an empty slot soon; a power of two (slotOf).
     size_t capacity = 16;
     while (capacity < m_employees.size() * 2) capacity *= 2;
     m_slots.assign(capacity, Slot());
     for (int i = 0; i < size(); ++i) {
         const std::string_view m = utf8(i, Matricule);
         if (isNull(i, Matricule) || !isAscii(m)) continue;
-        for (size_t k = matriculeHash(m) & (capacity - 1);; k = (k + 1) & (capacity - 1)) {
+        for (size_t k = slotOf(matriculeHash(m));; k = nextSlot(k)) {
             Slot& slot = m_slots[k];
             if (slot.employee < 0) {
                 slot.employee = i;
@@ -127,9 +130,10 @@ QVariant StatementEmployees::centreLabel(int e) const {
 int StatementEmployees::find(std::string_view m, bool isNull, size_t hash) {
     if (isNull) return -1;
     if (isAscii(m)) {
-        const size_t mask = m_slots.size() - 1;
-        for (size_t k = hash & mask; m_slots[k].employee >= 0; k = (k + 1) & mask) {
+        for (size_t k = slotOf(hash); m_slots[k].employee >= 0; k = nextSlot(k)) {
             const Slot& slot = m_slots[k];
+            // The length turns most other matricules away before any text is compared; a
+            // short one is compared in the slot itself, without a second memory access.
             if (slot.bytes != std::min<size_t>(m.size(), 255)) continue;
             const std::string_view text = m.size() <= sizeof(slot.text) ? std::string_view(slot.text, m.size())
                                                                         : utf8(slot.employee, Matricule);

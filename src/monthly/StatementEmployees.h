@@ -1,4 +1,5 @@
 #pragma once
+#include "monthly/Prefetch.h"
 #include <QString>
 #include <QVariant>
 #include <string>
@@ -38,7 +39,7 @@ public:
     // The same in steps, so a caller going through many absences can ask the
     // memory for the next ones while it handles the current one.
     static size_t matriculeHash(std::string_view matricule);
-    void prefetch(size_t hash) const { __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]); }
+    void prefetch(size_t hash) const { ::prefetch(&m_slots[slotOf(hash)]); }
     int find(std::string_view matricule, bool isNull, size_t hash);
 
     // Positions of the cost centres and of the surnames in the database's text
@@ -55,6 +56,9 @@ private:
         bool blockNull = false;
     };
     std::vector<int> ranks(Column column) const;
+    // The slot a hash starts its search at: the table's size is a power of two.
+    size_t slotOf(size_t hash) const { return hash & (m_slots.size() - 1); }
+    size_t nextSlot(size_t slot) const { return (slot + 1) & (m_slots.size() - 1); }
     void indexMatricules();
     int findByCollation(std::string_view matricule);
 

@@ -1,5 +1,5 @@
 #include "monthly/StatementParameters.h"
-#include "core/IntegerText.h"
+#include "text/IntegerText.h"
 #include "data/AppError.h"
 #include "monthly/TransportAllowance.h"
 #include <cmath>

@@ -2,23 +2,20 @@
 #include "holidays/HolidayStore.h"
 #include "monthly/StatementDatasets.h"
 #include "monthly/StatementDayColumns.h"
-#include "monthly/StatementSql.h"
 #include "monthly/StatementTemplate.h"
 #include "report/PreparedDocument.h"
 #include "report/ReportPdf.h"
 
 StatementReport::StatementReport(Connection& c, int month, int year, double allowance)
-    : m_statement(&c, QStringLiteral("FDQuery_ETAT_MONSIEUL"), StatementSql::correlatedStatement()),
-      m_totals(&c, QStringLiteral("FDQueryQ_Global_Absences"), StatementSql::natureTotals()),
+    : m_statement(&c, QStringLiteral("FDQuery_ETAT_MONSIEUL")),
+      m_totals(&c, QStringLiteral("FDQueryQ_Global_Absences")),
       m_statementLink(QString::fromLatin1(StatementTemplate::kStatementSource), &m_statement),
       m_totalsLink(QString::fromLatin1(StatementTemplate::kNatureSource), &m_totals),
       m_template(StatementTemplate::build()) {
     StatementDatasets::setDeferredLoaders(m_statement, m_totals);
     StatementDatasets::open(m_statement, m_totals, month, year, allowance);
-    StatementDayColumns::configureDayColumns(m_template, year, month);
-    StatementDayColumns::shadeWeekendColumns(m_template, year, month);
     const QDate first(year, month, 1);
-    StatementDayColumns::shadeHolidays(m_template, year, month, HolidayStore(c).between(first, first.addMonths(1).addDays(-1)));
+    StatementDayColumns::adjustForMonth(m_template, year, month, HolidayStore(c).between(first, first.addMonths(1).addDays(-1)));
 }
 
 StatementReport::~StatementReport() = default;

@@ -14,13 +14,7 @@ QString natureField(const QString& name) { return QLatin1Char('[') + field(State
 
 ReportText box(int memo, double left, double top, double width, double height, const QString& text, double points,
                HAlign h = HAlign::Left, VAlign v = VAlign::Top) {
-    ReportText t;
-    t.name = QStringLiteral("Memo%1").arg(memo);
-    t.left = left;
-    t.top = top;
-    t.width = width;
-    t.height = height;
-    t.text = text;
+    ReportText t = ReportText::at(QStringLiteral("Memo%1").arg(memo), left, top, width, height, text);
     t.font.pointSize = points;
     t.hAlign = h;
     t.vAlign = v;

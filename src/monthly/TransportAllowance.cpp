@@ -1,5 +1,5 @@
 #include "monthly/TransportAllowance.h"
-#include "core/DecimalText.h"
+#include "text/DecimalText.h"
 #include "data/AppError.h"
 #include <cmath>
 #include <limits>

@@ -1,6 +1,6 @@
 #include "reference/NatureAbsRules.h"
 #include "data/Regional.h"
-#include "core/DecimalText.h"
+#include "text/DecimalText.h"
 
 namespace NatureAbsRules {
 

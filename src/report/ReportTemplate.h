@@ -1,6 +1,7 @@
 #pragma once
 #include <QColor>
 #include <QString>
+#include <utility>
 #include <vector>
 
 // A report template: pages of bands holding named text boxes, all measured in
@@ -42,6 +43,18 @@ struct ReportText {
     double shrinkTo = 0;
     bool keepLastLines = false;
     bool operator==(const ReportText&) const = default;
+
+    // A box of the given place and size (mm) holding text, every other property as above.
+    static ReportText at(QString name, double left, double top, double width, double height, QString text) {
+        ReportText t;
+        t.name = std::move(name);
+        t.left = left;
+        t.top = top;
+        t.width = width;
+        t.height = height;
+        t.text = std::move(text);
+        return t;
+    }
 };
 
 struct ReportBand {

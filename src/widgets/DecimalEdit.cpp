@@ -1,5 +1,5 @@
 #include "widgets/DecimalEdit.h"
-#include "core/DecimalText.h"
+#include "text/DecimalText.h"
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -31,7 +31,7 @@ bool isNavigationKey(int key) {
     case Qt::Key_Home: case Qt::Key_End: case Qt::Key_PageUp: case Qt::Key_PageDown:
     case Qt::Key_Delete: case Qt::Key_Insert: case Qt::Key_Tab: case Qt::Key_Backtab:
     case Qt::Key_Shift: case Qt::Key_Control: case Qt::Key_Meta: case Qt::Key_Alt: case Qt::Key_AltGr:
-    case Qt::Key_CapsLock: case Qt::Key_NumLock:
+    case Qt::Key_CapsLock: case Qt::Key_NumLock: case Qt::Key_Escape:
         return true;
     default:
         return key >= Qt::Key_F1 && key <= Qt::Key_F35;

@@ -4,7 +4,7 @@
 // The decimal-comma input: digits and Backspace pass, a comma or a full stop enters
 // as a comma (only one), Enter is swallowed (put the box in an EnterChain to move on),
 // any other character key is refused with a beep. Navigation keys (arrows, Home, End,
-// Delete, Tab) and function keys keep their usual meaning. Read the value with
+// Delete, Tab), Escape and function keys keep their usual meaning. Read the value with
 // DecimalText::parse and the caller's default.
 class DecimalEdit : public QLineEdit {
     Q_OBJECT

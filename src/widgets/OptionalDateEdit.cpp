@@ -7,8 +7,7 @@
 OptionalDateEdit::OptionalDateEdit(QWidget* parent) : QDateEdit(parent) {
     setCalendarPopup(true);
     setMinimumDate(emptyDate());
-    QString format = Regional::locale().dateFormat(QLocale::ShortFormat);
-    if (!format.contains(QLatin1String("yyyy"))) format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    const QString format = Regional::shortDateFormat();
     setDisplayFormat(format);
     QString dashes = format;
     for (QChar& c : dashes)

@@ -1,6 +1,5 @@
 #include "AbsenceFixture.h"
 #include "absences/DateMemory.h"
-#include "absences/ProfileText.h"
 #include "support/TestEngines.h"
 #include <QDir>
 #include <QFileInfo>
@@ -9,53 +8,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-TEST(ProfileText, ReadsKeysIgnoringCaseAndBlanks) {
-    const QByteArray text = "; note\n[Other]\nLastMois=9\n\n [ datememory ] \n lastmois = 03 \nLastAnnee=\"2025\"\n";
-    EXPECT_EQ(ProfileText::value(text, "DateMemory", "LastMois"), "03");
-    EXPECT_EQ(ProfileText::value(text, "DateMemory", "LastAnnee"), "2025");
-    EXPECT_EQ(ProfileText::value(text, "DateMemory", "Missing"), "");
-    EXPECT_EQ(ProfileText::value(text, "Missing", "LastMois"), "");
-    EXPECT_EQ(ProfileText::value(QByteArray(), "DateMemory", "LastMois"), "");
-}
-
-TEST(ProfileText, WritesAPlainFileFromNothing) {
-    QByteArray text = ProfileText::withValue(QByteArray(), "DateMemory", "LastMois", "3");
-    text = ProfileText::withValue(text, "DateMemory", "LastAnnee", "2025");
-    EXPECT_EQ(text, "[DateMemory]\nLastMois=3\nLastAnnee=2025\n");
-}
-
-TEST(ProfileText, ChangesOneKeyAndKeepsEverythingElse) {
-    const QByteArray before = "; written by hand\n[DateMemory]\nLastMois=3\nNote=keep me\n\n[Other]\nLastMois=11\n";
-    EXPECT_EQ(ProfileText::withValue(before, "DateMemory", "lastmois", "04"),
-              "; written by hand\n[DateMemory]\nlastmois=04\nNote=keep me\n\n[Other]\nLastMois=11\n");
-    // A new key goes at the end of its section, before the blank line that closes it.
-    EXPECT_EQ(ProfileText::withValue(before, "DateMemory", "LastAnnee", "2025"),
-              "; written by hand\n[DateMemory]\nLastMois=3\nNote=keep me\nLastAnnee=2025\n\n[Other]\nLastMois=11\n");
-    EXPECT_EQ(ProfileText::withValue("[Other]\r\nA=1", "DateMemory", "LastMois", "3"),
-              "[Other]\r\nA=1\r\n\r\n[DateMemory]\r\nLastMois=3\r\n");
-}
-
-TEST(ProfileText, KeepsTheBytesAndLineEndingsOfEveryOtherLine) {
-    // Written by a Windows editor: Windows Latin-1 accents, CRLF and LF lines mixed, no final line ending.
-    const QByteArray before = "; r\xE9sum\xE9 \xA9\r\n[DateMemory]\r\nLastMois=3\nNote=\xE9t\xE9\r\n\r\n[Autre]\nCl\xE9=1";
-    EXPECT_EQ(ProfileText::withValue(before, "DateMemory", "LastMois", "4"),
-              "; r\xE9sum\xE9 \xA9\r\n[DateMemory]\r\nLastMois=4\nNote=\xE9t\xE9\r\n\r\n[Autre]\nCl\xE9=1");
-    // A new key ends as the line before it.
-    EXPECT_EQ(ProfileText::withValue(before, "DateMemory", "LastAnnee", "2025"),
-              "; r\xE9sum\xE9 \xA9\r\n[DateMemory]\r\nLastMois=3\nNote=\xE9t\xE9\r\nLastAnnee=2025\r\n\r\n[Autre]\nCl\xE9=1");
-    // A new section after a last line without an ending: that line gets one, as the file's first line.
-    EXPECT_EQ(ProfileText::withValue("[Autre]\r\nCl\xE9=1", "DateMemory", "LastMois", "5"),
-              "[Autre]\r\nCl\xE9=1\r\n\r\n[DateMemory]\r\nLastMois=5\r\n");
-    // A UTF-8 byte order mark stays, and the header after it is read.
-    EXPECT_EQ(ProfileText::withValue("\xEF\xBB\xBF[DateMemory]\nLastMois=1\n", "DateMemory", "LastMois", "2"),
-              "\xEF\xBB\xBF[DateMemory]\nLastMois=2\n");
-}
-
-TEST(ProfileText, ReadsValuesInUtf8OrWindowsLatin1) {
-    EXPECT_EQ(ProfileText::value("[S]\nA=\xC3\xA9t\xC3\xA9\n", "S", "A"), QString::fromUtf8("été"));
-    EXPECT_EQ(ProfileText::value("[S]\r\nA=\xE9t\xE9\r\n", "S", "A"), QString::fromUtf8("été"));
-}
 
 class DateMemoryFile : public ::testing::Test {
 protected:

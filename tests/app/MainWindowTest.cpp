@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -84,7 +85,7 @@ TEST(MainWindowLayout, CaptionsBannerAndDashboard) {
 TEST(MainWindowLayout, MenuHoldsEveryItemUnderItsEntry) {
     TForm5 w;
     QStringList top;
-    for (QAction* a : w.menuBar()->actions()) top << a->text();
+    for (QAction* a : w.menuBar()->actions()) top << a->text().remove(u'&');
     EXPECT_EQ(top, (QStringList{"Fichier", "Gestion du Personnel ", "Absences", "Missions", "Rapports / Export", "Outils", "Aide"}));
 
     struct Item {
@@ -118,7 +119,7 @@ TEST(MainWindowLayout, MenuHoldsEveryItemUnderItsEntry) {
         ASSERT_FALSE(a->associatedObjects().isEmpty());
         auto* menu = qobject_cast<QMenu*>(a->associatedObjects().first());
         ASSERT_NE(menu, nullptr) << i.name;
-        EXPECT_EQ(menu->title(), QString::fromLatin1(i.menu)) << i.name;
+        EXPECT_EQ(menu->title().remove(u'&'), QString::fromLatin1(i.menu)) << i.name;
     }
     auto* outils = w.findChild<QMenu*>(QStringLiteral("Outils1"));
     ASSERT_EQ(outils->actions().size(), 6);
@@ -128,6 +129,26 @@ TEST(MainWindowLayout, MenuHoldsEveryItemUnderItsEntry) {
     ASSERT_EQ(rapports->actions().size(), 2);
     EXPECT_EQ(rapports->actions().at(0)->text(), QStringLiteral("Export"));
     EXPECT_EQ(rapports->actions().at(1)->text(), QStringLiteral("Rapports"));
+}
+
+// A clerk at the keyboard opens every entry of the bar by Alt and a letter of its own.
+TEST(MainWindowLayout, EachEntryOfTheBarOpensByAltAndItsLetter) {
+    TForm5 w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const std::pair<Qt::Key, const char*> entries[] = {
+        {Qt::Key_F, "Fichier1"}, {Qt::Key_G, "GestionduPersonnel1"}, {Qt::Key_B, "Absences1"}, {Qt::Key_M, "Missions1"},
+        {Qt::Key_R, "RapportsExport1"}, {Qt::Key_O, "Outils1"}, {Qt::Key_A, "Aide1"},
+    };
+    for (const auto& [key, menu] : entries) {
+        QTest::keyClick(&w, key, Qt::AltModifier);
+        QWidget* popup = QApplication::activePopupWidget();
+        ASSERT_NE(popup, nullptr) << menu;
+        EXPECT_EQ(popup->objectName(), QString::fromLatin1(menu));
+        QTest::keyClick(popup, Qt::Key_Escape);
+        QTest::keyClick(QApplication::activePopupWidget() ? QApplication::activePopupWidget() : &w, Qt::Key_Escape);
+    }
 }
 
 // What the user meets after choosing an item or pressing a quick button: the window that

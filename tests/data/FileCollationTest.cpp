@@ -7,7 +7,7 @@
 #include "dm/DM.h"
 #include "employees/EmployeeStore.h"
 #include "export/ExportRubrics.h"
-#include "monthly/StatementSql.h"
+#include "support/StatementSql.h"
 #include "reference/CodeTableStore.h"
 #include "support/FakeMessageService.h"
 #include "support/TestDatabase.h"

@@ -4,7 +4,7 @@
 #include "data/Clock.h"
 #include "data/SqlQuery.h"
 #include "monthly/NatureTotals.h"
-#include "monthly/StatementSql.h"
+#include "support/StatementSql.h"
 #include "support/ScopedOverrides.h"
 #include "support/TestEngines.h"
 

@@ -2,7 +2,6 @@
 #include "StatementFixture.h"
 #include "dm/DM.h"
 #include "data/AppError.h"
-#include "monthly/StatementSql.h"
 #include "support/FakeMessageService.h"
 #include "support/TestEngines.h"
 
@@ -30,7 +29,7 @@ TEST(StatementDatasets, OpenAtStartWithTheStoredDefaults) {
 
     QueryDataset* q = dm.FDQuery_ETAT_MONSIEUL;
     EXPECT_EQ(q->paramNames(), (QStringList{"Month", "Year", "P_T"}));
-    EXPECT_EQ(q->sql(), StatementSql::correlatedStatement());
+    EXPECT_TRUE(q->sql().isEmpty()) << "computed in code: no SQL text it never runs";
     ASSERT_TRUE(q->active());
     EXPECT_EQ(q->recordCount(), 2);   // January 2026, without the blocked employee
     const struct { const char* name; FieldType type; } types[] = {

@@ -3,7 +3,6 @@
 #include "data/QueryDataset.h"
 #include "monthly/StatementDatasets.h"
 #include "monthly/StatementParameters.h"
-#include "monthly/StatementSql.h"
 #include "support/QStringPrinter.h"
 #include "support/TestEngines.h"
 #include <gtest/gtest.h>
@@ -79,11 +78,12 @@ TEST(StatementParameters, AcceptedValuesAreReadAsTheStatementTakesThem) {
 class StatementOpening : public ::testing::Test {
 protected:
     StatementOpening()
-        : statement(&f.connection(), QStringLiteral("FDQuery_ETAT_MONSIEUL"), StatementSql::correlatedStatement()),
-          totals(&f.connection(), QStringLiteral("FDQueryQ_Global_Absences"), StatementSql::natureTotals()) {
+        : statement(&f.connection(), QStringLiteral("FDQuery_ETAT_MONSIEUL")),
+          totals(&f.connection(), QStringLiteral("FDQueryQ_Global_Absences")) {
         f.nature("CP", "Jours");
         f.employee("1", "Durand");
         f.absence("1", "2024-02-29 00:00:00", "CP", 1);
+        StatementDatasets::declareParams(statement, totals);
         statement.setLoader(StatementDatasets::statementLoader());
         totals.setLoader(StatementDatasets::natureTotalsLoader());
     }

@@ -10,14 +10,7 @@ using namespace PageReading;
 namespace {
 
 ReportText text(const QString& name, double left, double top, const QString& content, double width = 40, double height = 5) {
-    ReportText t;
-    t.name = name;
-    t.left = left;
-    t.top = top;
-    t.width = width;
-    t.height = height;
-    t.text = content;
-    return t;
+    return ReportText::at(name, left, top, width, height, content);
 }
 
 ReportBand band(ReportBand::Kind kind, const QString& name, double height, std::vector<ReportText> objects = {}) {

@@ -7,14 +7,7 @@
 namespace SampleTemplate {
 
 inline ReportText box(const QString& name, double left, double top, double width, double height, const QString& text) {
-    ReportText t;
-    t.name = name;
-    t.left = left;
-    t.top = top;
-    t.width = width;
-    t.height = height;
-    t.text = text;
-    return t;
+    return ReportText::at(name, left, top, width, height, text);
 }
 
 inline ReportTemplate build() {

@@ -4,7 +4,6 @@
 #include "monthly/StatementDatasets.h"
 #include "monthly/StatementDayColumns.h"
 #include "monthly/StatementReport.h"
-#include "monthly/StatementSql.h"
 #include "monthly/StatementTemplate.h"
 #include "report/PreparedDocument.h"
 #include "report/ReportLayout.h"
@@ -31,8 +30,9 @@ protected:
 // The statement as it was printed before its rows were written out only as they are
 // read: every row held as values, the whole document laid out at once.
 PreparedReport pagesOfRowsHeldWhole(Connection& c, int month, int year, double allowance) {
-    QueryDataset statement(&c, QStringLiteral("FDQuery_ETAT_MONSIEUL"), StatementSql::correlatedStatement());
-    QueryDataset totals(&c, QStringLiteral("FDQueryQ_Global_Absences"), StatementSql::natureTotals());
+    QueryDataset statement(&c, QStringLiteral("FDQuery_ETAT_MONSIEUL"));
+    QueryDataset totals(&c, QStringLiteral("FDQueryQ_Global_Absences"));
+    StatementDatasets::declareParams(statement, totals);
     statement.setLoader(StatementDatasets::statementLoader());
     totals.setLoader(StatementDatasets::natureTotalsLoader());
     StatementDatasets::open(statement, totals, month, year, allowance);
@@ -63,8 +63,8 @@ TEST_F(StatementStream, PagesLaidOutAsTheyAreAskedForAreTheStatementsPagesAsBefo
 TEST_F(StatementStream, TheStatementsRowsAreTheRowsHeldWhole) {
     const MonthlyStatement statement = MonthlyStatement::compute(db.connection(), 3, 2026, 22.0);
     const ResultSet whole = StatementDatasets::statementRows(statement);
-    QueryDataset streamed(&db.connection(), QStringLiteral("FDQuery_ETAT_MONSIEUL"), StatementSql::correlatedStatement());
-    QueryDataset totals(&db.connection(), QStringLiteral("FDQueryQ_Global_Absences"), StatementSql::natureTotals());
+    QueryDataset streamed(&db.connection(), QStringLiteral("FDQuery_ETAT_MONSIEUL"));
+    QueryDataset totals(&db.connection(), QStringLiteral("FDQueryQ_Global_Absences"));
     StatementDatasets::setDeferredLoaders(streamed, totals);
     StatementDatasets::reopenStatement(streamed, 3, 2026, 22.0);
     ASSERT_EQ(streamed.recordCount(), int(whole.rows.size()));

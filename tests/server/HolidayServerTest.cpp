@@ -80,7 +80,7 @@ TEST_F(HolidayServer, ADatabaseOfTheLayoutBeforeGetsTheTableByUpgradeOnly) {
     {
         ServerConnection pg(server.conninfo());
         // A clerk of their own role, granted the tables as the owner grants them.
-        pg.exec("DO $$ BEGIN CREATE ROLE tolve_clerk LOGIN; EXCEPTION WHEN duplicate_object THEN NULL; END $$; "
+        pg.exec(TestServer::createRoleOnce("tolve_clerk LOGIN") + "; "
                 "GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA tolve TO tolve_clerk");
         pg.exec("DROP TABLE jours_feries");
         SchemaLayout::writeServerVersion(pg, before);

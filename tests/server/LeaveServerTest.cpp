@@ -56,7 +56,7 @@ TEST(LeaveServer, AnUpgradeGrantsTheLeaveTablesToTheClerksOfTheAbsences) {
     }
     {
         ServerConnection pg(server.conninfo());
-        pg.exec("DO $$ BEGIN CREATE ROLE tolve_clerk LOGIN; EXCEPTION WHEN duplicate_object THEN NULL; END $$; "
+        pg.exec(TestServer::createRoleOnce("tolve_clerk LOGIN") + "; "
                 "GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA tolve TO tolve_clerk");
         pg.exec("DROP TABLE conges_parametres, conges_natures, conges_soldes");
         SchemaLayout::writeServerVersion(pg, before);

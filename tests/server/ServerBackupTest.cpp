@@ -160,8 +160,8 @@ TEST_F(ServerBackupTest, ARoleThatCouldNotFinishTheRestoreIsRefusedBeforeAnythin
     const QString saved = dir.filePath("s.dump");
     ServerBackup(server.conninfo(), nullptr).backup(saved);
     ServerConnection admin(server.conninfo());
-    admin.exec("DO $$ BEGIN CREATE ROLE tolve_clerk LOGIN; EXCEPTION WHEN duplicate_object THEN NULL; END $$");
-    admin.exec("DO $$ BEGIN CREATE ROLE tolve_owner LOGIN NOCREATEDB; EXCEPTION WHEN duplicate_object THEN NULL; END $$");
+    admin.exec(TestServer::createRoleOnce("tolve_clerk LOGIN"));
+    admin.exec(TestServer::createRoleOnce("tolve_owner LOGIN NOCREATEDB"));
     const struct {
         const char* role;
         QString refusal;

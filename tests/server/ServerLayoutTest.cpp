@@ -159,7 +159,7 @@ TEST_F(ServerLayoutTest, ADatabaseWithoutTheSearchIndexesGetsThemFromTheUpgrade)
 
 TEST_F(ServerLayoutTest, OnlyTheOwnersCanUpgradeAndARefusalChangesNothing) {
     ServerConnection pg(server.conninfo());
-    pg.exec("DO $$ BEGIN CREATE ROLE tolve_clerk LOGIN; EXCEPTION WHEN duplicate_object THEN NULL; END $$");
+    pg.exec(TestServer::createRoleOnce("tolve_clerk LOGIN"));
     pg.exec("DROP FUNCTION tolve.instr(text, text)");
     const CliRun r = cli({"upgrade", "--server", server.conninfo() + " user=tolve_clerk"});
     EXPECT_EQ(r.code, 1);
@@ -171,7 +171,7 @@ TEST_F(ServerLayoutTest, OnlyTheOwnersCanUpgradeAndARefusalChangesNothing) {
 
 TEST_F(ServerLayoutTest, ARoleLackingPrivilegesIsToldOnceWhatItLacksAndLaterRefusalsAreFrench) {
     ServerConnection pg(server.conninfo());
-    pg.exec("DO $$ BEGIN CREATE ROLE tolve_clerk LOGIN; EXCEPTION WHEN duplicate_object THEN NULL; END $$");
+    pg.exec(TestServer::createRoleOnce("tolve_clerk LOGIN"));
     pg.exec("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA tolve TO tolve_clerk;"
             "REVOKE DELETE ON abssences FROM tolve_clerk; REVOKE INSERT, UPDATE ON mission_orders FROM tolve_clerk");
     const QString clerk = server.conninfo() + " user=tolve_clerk";

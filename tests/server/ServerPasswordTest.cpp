@@ -21,8 +21,7 @@ protected:
         ServerConnection admin(server.conninfo());
         ServerSchema::create(admin);
         // The cluster asks this role, and this role only, for its password.
-        admin.exec("DO $$ BEGIN CREATE ROLE tolve_pw LOGIN SUPERUSER PASSWORD 'sésame'; "
-                   "EXCEPTION WHEN duplicate_object THEN NULL; END $$");
+        admin.exec(TestServer::createRoleOnce(QStringLiteral("tolve_pw LOGIN SUPERUSER PASSWORD 'sésame'")));
         conninfo = server.conninfo() + " user=tolve_pw";
         QFile ini(folder.path() + "/tolve.ini");
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));

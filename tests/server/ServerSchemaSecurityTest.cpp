@@ -44,7 +44,7 @@ protected:
         DataTransfer::fileToServer(company.connection(), owner, false);
         // As on a database made before PostgreSQL 15: everyone may create in public.
         owner.exec("GRANT CREATE ON SCHEMA public TO PUBLIC");
-        owner.exec("DO $$ BEGIN CREATE ROLE tolve_intrus LOGIN; EXCEPTION WHEN duplicate_object THEN NULL; END $$");
+        owner.exec(TestServer::createRoleOnce("tolve_intrus LOGIN"));
         ServerConnection intruder(server.conninfo() + " user=tolve_intrus");
         intruder.exec("CREATE TABLE public.appels (quoi text); GRANT INSERT ON public.appels TO PUBLIC");
         for (const char* hijack : kHijacks) intruder.exec(QStringLiteral("CREATE ") + QString::fromUtf8(hijack));

@@ -18,6 +18,13 @@ public:
     // Waits (ten seconds at most) until some statement of this database waits for a lock
     // another transaction holds; false when none came to wait.
     bool waitForALockWait() const;
+    // A statement creating a role of the cluster unless it exists, e.g. "tolve_clerk LOGIN".
+    // Roles are the cluster's, shared by tests running at once: two creating the same role
+    // together may meet either refusal, both of which mean it is there.
+    static QString createRoleOnce(const QString& roleAndOptions) {
+        return QStringLiteral("DO $$ BEGIN CREATE ROLE %1; EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END $$")
+            .arg(roleAndOptions);
+    }
     // The cluster's own connection text, with another database named.
     static QString clusterConninfo(const QString& database);
 

@@ -53,6 +53,15 @@ public:
         }
     }
 
+    // Replaces the box's text, as a user selecting it and typing over it.
+    void typeOver(const char* name, const QString& text) const {
+        QLineEdit* e = edit(name);
+        e->setFocus();
+        e->selectAll();
+        if (text.isEmpty()) QTest::keyClick(e, Qt::Key_Delete);
+        typeKeys(e, text);
+    }
+
     // The list's rows as shown.
     int listRows() const { return grid()->model() ? grid()->model()->rowCount() : 0; }
     QString cell(int row, int column) const { return grid()->model()->index(row, column).data().toString(); }

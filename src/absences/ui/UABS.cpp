@@ -16,7 +16,7 @@
 #include "widgets/DatasetGrid.h"
 #include "widgets/DecimalEdit.h"
 #include "widgets/EnterChain.h"
-#include "core/DecimalText.h"
+#include "text/DecimalText.h"
 #include "services/MessageService.h"
 #include "services/ui/WindowService.h"
 #include <QFocusEvent>
@@ -416,10 +416,6 @@ void TFormABS::FormClose() {
     m_closing = true;
     if (auto* timer = findChild<QTimer*>(QStringLiteral("tmrSearch"))) timer->stop();
     if (QueryDataset* q = list()) q->cancelReload();
-    if (DataModule1 && DataModule1->FDTableABSSENCE) {
-        TableDataset& table = *DataModule1->FDTableABSSENCE;
-        if (table.state() == Dataset::State::Edit || table.state() == Dataset::State::Insert) table.cancel();
-    }
 }
 
 void TFormABS::done(int result) {

@@ -1,6 +1,6 @@
 // Absence entry's side of annual leave and of the employee's history.
 #include "absences/ui/UABS.h"
-#include "core/DecimalText.h"
+#include "text/DecimalText.h"
 #include "data/AppError.h"
 #include "data/Clock.h"
 #include "leave/LeaveNotice.h"

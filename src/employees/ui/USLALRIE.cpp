@@ -3,11 +3,11 @@
 #include "data/Clock.h"
 #include "dm/DM.h"
 #include "data/AppError.h"
-#include "employees/ui/CheckedDateEdit.h"
+#include "widgets/TickedDateEdit.h"
 #include "employees/EmployeeChoices.h"
 #include "employees/EmployeeRecord.h"
 #include "employees/EmployeeStore.h"
-#include "employees/LookupEntries.h"
+#include "reference/LookupEntries.h"
 #include "reference/ui/UCF.h"
 #include "reference/ui/UContrat.h"
 #include "reference/ui/UFONCTION.h"
@@ -239,7 +239,7 @@ EmployeeRecord TFormSLARIE::readFields() const {
     r.ville = edtVille->text();
     r.villeA = edtVilleA->text();
     r.dateEntree = dtpDateEntree->value();
-    r.dateSortie = dtpDateSortie->value();
+    r.dateSortie = dtpDateSortie->checkedDate();
     r.sitFam = selectedText(cbSitFam);
     r.regime = selectedText(cbRegime);
     r.centreDeFrais = selectedCode(cbCentreFrais);
@@ -260,7 +260,7 @@ QWidget* TFormSLARIE::controlOf(EmployeeValidation::Field field) const {
     case F::Prenom: return edtPrenom;
     case F::Sexe: return cbSexe;
     case F::DateEntree: return dtpDateEntree;
-    case F::DateSortie: return dtpDateSortie->dateEdit();
+    case F::DateSortie: return dtpDateSortie->editor();
     case F::SitFam: return cbSitFam;
     case F::Regime: return cbRegime;
     case F::CentreDeFrais: return cbCentreFrais;
@@ -278,7 +278,7 @@ bool TFormSLARIE::validate() {
     in.prenom = edtPrenom->text();
     in.sexeChosen = cbSexe->currentIndex() >= 0;
     in.dateEntree = dtpDateEntree->value().value_or(QDate());
-    in.dateSortie = dtpDateSortie->value().value_or(QDate());
+    in.dateSortie = dtpDateSortie->checkedDate().value_or(QDate());
     in.sitFamChosen = cbSitFam->currentIndex() >= 0;
     in.regimeChosen = cbRegime->currentIndex() >= 0;
     in.centreDeFraisChosen = cbCentreFrais->currentIndex() >= 0;

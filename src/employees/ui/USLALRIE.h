@@ -4,7 +4,7 @@
 #include "widgets/EditorFormBase.h"
 #include <QStringList>
 
-class CheckedDateEdit;
+class TickedDateEdit;
 class Dataset;
 class OptionalDateEdit;
 class DatasetGrid;
@@ -106,7 +106,7 @@ private:
     QComboBox* cbSexe = nullptr;
     QLineEdit* edtAdresse = nullptr;
     OptionalDateEdit* dtpDateEntree = nullptr;
-    CheckedDateEdit* dtpDateSortie = nullptr;
+    TickedDateEdit* dtpDateSortie = nullptr;
     QComboBox* cbSitFam = nullptr;
     QComboBox* cbRegime = nullptr;
     QComboBox* cbCentreFrais = nullptr;

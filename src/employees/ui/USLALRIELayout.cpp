@@ -1,5 +1,5 @@
 // The register's controls and their places; behaviour lives in USLALRIE.cpp.
-#include "employees/ui/CheckedDateEdit.h"
+#include "widgets/TickedDateEdit.h"
 #include "employees/ui/USLALRIE.h"
 #include "dm/DM.h"
 #include "widgets/DatasetGrid.h"
@@ -119,7 +119,7 @@ QList<QWidget*> TFormSLARIE::tabOrder() const {
     // The page tabs lead into the panel, as they stand above it.
     if (auto* tabs = PageControl1->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly)) order << tabs;
     for (QWidget* w : entryControls()) {
-        if (w == dtpDateSortie) order << dtpDateSortie->checkBox() << dtpDateSortie->dateEdit();
+        if (w == dtpDateSortie) order << dtpDateSortie->checkBox() << dtpDateSortie->editor();
         else order << w;
     }
     order << DBGrid1;
@@ -150,8 +150,11 @@ QWidget* TFormSLARIE::buildFrancaisTab() {
     cbSexe = makeList(p, "cbSexe");
     edtAdresse = makeEdit(p, "edtAdresse", QStringLiteral("Adresse"));
     dtpDateEntree = makeOptionalDate(p, "dtpDateEntree");
-    dtpDateSortie = new CheckedDateEdit(p);
-    dtpDateSortie->setObjectName(QStringLiteral("dtpDateSortie"));
+    dtpDateSortie = new TickedDateEdit(TickedDateEdit::Kind::Date, QStringLiteral("dtpDateSortie"), p);
+    // The caption names the tick box; each part says what it is to a screen reader.
+    dtpDateSortie->checkBox()->setAccessibleName(QStringLiteral("DATE SORTIE"));
+    dtpDateSortie->checkBox()->setAccessibleDescription(QStringLiteral("Cochée : le salarié a quitté l'entreprise"));
+    dtpDateSortie->editor()->setAccessibleName(QStringLiteral("Date de sortie"));
     cbSitFam = makeList(p, "cbSitFam");
     cbRegime = makeList(p, "cbRegime");
     cbCentreFrais = makeList(p, "cbCentreFrais");

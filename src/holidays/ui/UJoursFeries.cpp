@@ -1,11 +1,11 @@
 #include "holidays/ui/UJoursFeries.h"
-#include "core/EditorFilter.h"
+#include "text/EditorFilter.h"
 #include "data/AppError.h"
 #include "data/Clock.h"
 #include "data/QueryDataset.h"
 #include "data/Regional.h"
 #include "dm/DM.h"
-#include "employees/ui/CheckedDateEdit.h"
+#include "widgets/DatePicker.h"
 #include "holidays/HolidayProposal.h"
 #include "holidays/HolidayStore.h"
 #include "holidays/HolidayValidation.h"
@@ -250,18 +250,19 @@ void TFormJoursFeries::btnAddClick() {
     showEntry(true, dtpDate);
 }
 
-void TFormJoursFeries::btnEditClick() {
-    std::optional<Holiday> h;
+std::optional<Holiday> TFormJoursFeries::selectedHoliday() {
     try {
-        h = currentHoliday();
+        if (std::optional<Holiday> h = currentHoliday()) return h;
+        Msg::show(QStringLiteral("Veuillez sélectionner un jour férié"));
     } catch (const AppError& e) {
         Msg::show(QStringLiteral("Erreur: ") + e.text());
-        return;
     }
-    if (!h) {
-        Msg::show(QStringLiteral("Veuillez sélectionner un jour férié"));
-        return;
-    }
+    return std::nullopt;
+}
+
+void TFormJoursFeries::btnEditClick() {
+    const std::optional<Holiday> h = selectedHoliday();
+    if (!h) return;
     loadHoliday(*h);
     FCurrentHoliday = *h;
     FIsEditing = true;
@@ -269,17 +270,8 @@ void TFormJoursFeries::btnEditClick() {
 }
 
 void TFormJoursFeries::btnDeleteClick() {
-    std::optional<Holiday> h;
-    try {
-        h = currentHoliday();
-    } catch (const AppError& e) {
-        Msg::show(QStringLiteral("Erreur: ") + e.text());
-        return;
-    }
-    if (!h) {
-        Msg::show(QStringLiteral("Veuillez sélectionner un jour férié"));
-        return;
-    }
+    const std::optional<Holiday> h = selectedHoliday();
+    if (!h) return;
     if (!Msg::confirm(QStringLiteral("Supprimer le jour férié « %1 » du %2 ?").arg(h->label, Regional::shortDate(h->date)))) return;
     try {
         HolidayStore(*connection()).remove(*h);

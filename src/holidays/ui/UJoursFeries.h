@@ -46,6 +46,8 @@ private:
     Connection* connection() const;
     bool hasCurrentRow() const;
     std::optional<Holiday> currentHoliday() const;
+    // The holiday under the cursor, or a message saying why there is none.
+    std::optional<Holiday> selectedHoliday();
     Holiday typedHoliday() const;
     void clearFields();
     void loadHoliday(const Holiday& h);

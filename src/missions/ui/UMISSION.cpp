@@ -1,6 +1,6 @@
 #include "missions/ui/UMISSION.h"
 #include "missions/ui/UGestionDrapports.h"
-#include "missions/ui/TickedDateTimeEdit.h"
+#include "widgets/TickedDateEdit.h"
 #include "data/AppError.h"
 #include "data/Clock.h"
 #include "data/TableDataset.h"

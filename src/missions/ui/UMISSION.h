@@ -8,7 +8,7 @@ class QDateTimeEdit;
 class QGroupBox;
 class QPlainTextEdit;
 class QTimeEdit;
-class TickedDateTimeEdit;
+class TickedDateEdit;
 class TableDataset;
 struct MissionRecord;
 
@@ -84,12 +84,12 @@ private:
     QPushButton* btnMatricule = nullptr;
     QDateTimeEdit* dtpDateCreation = nullptr;
     QDateEdit* dtpDateDebut = nullptr;
-    TickedDateTimeEdit* dtpDateFin = nullptr;
+    TickedDateEdit* dtpDateFin = nullptr;
     QLineEdit* edtLieu = nullptr;
     QPlainTextEdit* mmoObjet = nullptr;
     QPlainTextEdit* mmoMoyens = nullptr;
     QTimeEdit* dtpHeureDebut = nullptr;
-    TickedDateTimeEdit* dtpHeureFin = nullptr;
+    TickedDateEdit* dtpHeureFin = nullptr;
     QPushButton* btnPrint = nullptr;
     QPushButton* Button1 = nullptr;
 

@@ -1,6 +1,6 @@
 // The mission window's controls and their places; behaviour lives in UMISSION.cpp.
 #include "missions/ui/UMISSION.h"
-#include "missions/ui/TickedDateTimeEdit.h"
+#include "widgets/TickedDateEdit.h"
 #include "data/Regional.h"
 #include "dm/DM.h"
 #include "widgets/DatasetGrid.h"
@@ -33,11 +33,7 @@ void shade(QWidget* w) {
 }
 
 // The regional short date, the year in full.
-QString dateFormat() {
-    QString format = Regional::locale().dateFormat(QLocale::ShortFormat);
-    if (!format.contains(QLatin1String("yyyy"))) format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    return format;
-}
+QString dateFormat() { return Regional::shortDateFormat(); }
 
 template <class Picker>
 Picker* picker(QWidget* parent, const char* name, const QString& format) {
@@ -104,16 +100,14 @@ QWidget* TFormMISSION::buildEntryPanel() {
     shade(dtpDateCreation);
     dtpDateDebut = picker<QDateEdit>(g, "dtpDateDebut", dateFormat());
     dtpDateDebut->setCalendarPopup(true);
-    dtpDateFin = new TickedDateTimeEdit(TickedDateTimeEdit::Kind::Date, QStringLiteral("dtpDateFin"), g);
-    dtpDateFin->editor()->setDisplayFormat(dateFormat());
+    dtpDateFin = new TickedDateEdit(TickedDateEdit::Kind::Date, QStringLiteral("dtpDateFin"), g);
     dtpDateFin->checkBox()->setAccessibleName(QStringLiteral("Date de fin renseignée"));
     dtpDateFin->editor()->setAccessibleName(QStringLiteral("DATE_FIN"));
     edtLieu = makeEdit(g, "edtLieu", QStringLiteral("Ex: Alger, Oran, Constantine..."));
     mmoObjet = memo(g, "mmoObjet", 45);
     mmoMoyens = memo(g, "mmoMoyens", 55);
     dtpHeureDebut = picker<QTimeEdit>(g, "dtpHeureDebut", QStringLiteral("HH:mm"));
-    dtpHeureFin = new TickedDateTimeEdit(TickedDateTimeEdit::Kind::Time, QStringLiteral("dtpHeureFin"), g);
-    dtpHeureFin->editor()->setDisplayFormat(QStringLiteral("HH:mm"));
+    dtpHeureFin = new TickedDateEdit(TickedDateEdit::Kind::Time, QStringLiteral("dtpHeureFin"), g);
     dtpHeureFin->checkBox()->setAccessibleName(QStringLiteral("Heure de fin"));
     dtpHeureFin->editor()->setAccessibleName(QStringLiteral("HEURE_FN"));
     dtpHeureFin->setChecked(true);
@@ -195,9 +189,9 @@ void TFormMISSION::connectHandlers() {
         };
     };
     connect(dtpDateDebut, &QDateTimeEdit::dateChanged, this, user(&TFormMISSION::dtpDateDebutChange));
-    connect(dtpDateFin, &TickedDateTimeEdit::changed, this, user(&TFormMISSION::dtpDateFinChange));
+    connect(dtpDateFin, &TickedDateEdit::changed, this, user(&TFormMISSION::dtpDateFinChange));
     connect(dtpHeureDebut, &QDateTimeEdit::timeChanged, this, user(&TFormMISSION::dtpHeureDebutChange));
-    connect(dtpHeureFin, &TickedDateTimeEdit::changed, this, user(&TFormMISSION::dtpHeureFinChange));
+    connect(dtpHeureFin, &TickedDateEdit::changed, this, user(&TFormMISSION::dtpHeureFinChange));
     if (Dataset* ds = missions())
         connect(ds, &Dataset::currentRowChanged, this, [this](int) { writePosition(); });
 }

@@ -171,8 +171,6 @@ void TFormSaisieMAP::StoreParameters() {
     PTValue = p.allowance;
 }
 
-int TFormSaisieMAP::GetDaysInMonth(int year, int month) { return StatementDayColumns::daysInMonth(year, month); }
-
 void TFormSaisieMAP::ConfigureDayColumns(int year, int month) {
     StatementDayColumns::configureDayColumns(DataModule1->frxReport_etat_monseuel, year, month);
 }

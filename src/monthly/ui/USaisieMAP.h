@@ -18,7 +18,6 @@ public:
     bool ValidateParameters();
     // MonthValue, YearValue and PTValue from the boxes (which passed the checks).
     void StoreParameters();
-    static int GetDaysInMonth(int year, int month);
     // Days 29 to 31 shown only when the month has them.
     void ConfigureDayColumns(int year, int month);
     // Fridays and Saturdays of the stored month shaded.

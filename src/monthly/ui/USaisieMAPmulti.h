@@ -26,8 +26,6 @@ public:
     // The export itself; its end, good or bad, is reported in a message.
     void RunExport(int year, const QString& monthNumbers, double allowance);
 
-    bool isRunning() const { return FRunning; }
-
 public Q_SLOTS:
     void FormShow();
     void BtnValiderClick();

@@ -1,8 +1,8 @@
 #include "reference/ui/CodeTableEditor.h"
 #include "data/AppError.h"
 #include "data/DatabaseRules.h"
-#include "core/EditorFilter.h"
-#include "employees/LookupEntries.h"
+#include "text/EditorFilter.h"
+#include "reference/LookupEntries.h"
 #include "services/MessageService.h"
 #include "widgets/TextColumnLimit.h"
 #include <QLineEdit>

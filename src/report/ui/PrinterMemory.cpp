@@ -1,9 +1,9 @@
 #include "report/ui/PrinterMemory.h"
-#include "absences/ProfileText.h"
 #include "data/AppError.h"
 #include "data/AppPaths.h"
 #include "data/AtomicFile.h"
 #include "data/FileBytes.h"
+#include "data/IniText.h"
 
 namespace PrinterMemory {
 
@@ -18,7 +18,7 @@ QString filePath() { return AppPaths::dataFile(QStringLiteral("impression.ini"))
 QString last() {
     try {
         const std::optional<QByteArray> content = FileBytes::readIfExists(filePath(), kMaxBytes);
-        return content ? ProfileText::value(*content, kSection, kPrinter) : QString();
+        return content ? IniText::value(*content, kSection, kPrinter) : QString();
     } catch (const AppError&) {
         return QString();   // unreadable reads as nothing kept; remembering tells why
     }
@@ -28,8 +28,8 @@ void remember(const QString& printer) {
     const QString path = filePath();
     // Never rewrite a file we could not read: what a person put there would be lost.
     const QByteArray content = FileBytes::readIfExists(path, kMaxBytes).value_or(QByteArray());
-    if (ProfileText::value(content, kSection, kPrinter) == printer) return;
-    AtomicFile::writeAll(path, ProfileText::withValue(content, kSection, kPrinter, printer));
+    if (IniText::value(content, kSection, kPrinter) == printer) return;
+    AtomicFile::writeAll(path, IniText::withValue(content, kSection, kPrinter, printer));
 }
 
 } // namespace PrinterMemory

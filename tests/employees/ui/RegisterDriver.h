@@ -1,5 +1,5 @@
 #pragma once
-#include "employees/ui/CheckedDateEdit.h"
+#include "widgets/TickedDateEdit.h"
 #include "employees/ui/USLALRIE.h"
 #include "support/WindowDriver.h"
 #include <QDateEdit>
@@ -14,16 +14,9 @@ public:
     void open() { activate(m_window); }
 
     QDateEdit* date(const char* name) const { return child<QDateEdit>(name); }
-    CheckedDateEdit* departure() const { return child<CheckedDateEdit>("dtpDateSortie"); }
+    TickedDateEdit* departure() const { return child<TickedDateEdit>("dtpDateSortie"); }
 
-    // Replaces the box's text, as a user selecting it and typing over it.
-    void type(const char* name, const QString& text) const {
-        QLineEdit* e = edit(name);
-        e->setFocus();
-        e->selectAll();
-        if (text.isEmpty()) QTest::keyClick(e, Qt::Key_Delete);
-        typeKeys(e, text);
-    }
+    void type(const char* name, const QString& text) const { typeOver(name, text); }
     // Picks the entry of a drop-down list whose text starts with the given one.
     void choose(const char* name, const QString& start) const {
         QComboBox* c = list(name);

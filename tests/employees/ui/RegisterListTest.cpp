@@ -248,7 +248,7 @@ TEST_F(RegisterTest, TabWalksEveryControlOnceWithoutHiddenStops) {
     ui.departure()->setChecked(true);
     ui.child("chkDateSortie")->setFocus();
     ui.key(Qt::Key_Tab);
-    EXPECT_EQ(ui.focusName(), "dtpDateSortieDate");
+    EXPECT_EQ(ui.focusName(), "dtpDateSortieEdit");
 }
 
 TEST_F(RegisterTest, EveryControlHasANameForAScreenReader) {
@@ -259,7 +259,7 @@ TEST_F(RegisterTest, EveryControlHasANameForAScreenReader) {
         QString name;
     };
     const Case cases[] = {{"chkDateSortie", "DATE SORTIE"},
-                          {"dtpDateSortieDate", "Date de sortie"},
+                          {"dtpDateSortieEdit", "Date de sortie"},
                           {"btnCentreFrais", "Gestion des Centres de Frais"},
                           {"btnFonction", "Gestion des Fonctions"},
                           {"BtnContrat", "Gestion des Types de Contrats"},

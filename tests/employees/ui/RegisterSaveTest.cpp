@@ -352,7 +352,7 @@ TEST_F(RegisterTest, ADepartureBeforeTheEntryIsRefused) {
             EXPECT_EQ(stored("50", "DATE_SORTIE").toString(), "2026-03-02 00:00:00");
         } else {
             EXPECT_EQ(messages.texts(), QStringList{"La date de sortie ne peut pas être antérieure à la date d'entrée!"});
-            EXPECT_EQ(ui.focusName(), "dtpDateSortieDate");
+            EXPECT_EQ(ui.focusName(), "dtpDateSortieEdit");
             EXPECT_EQ(employeeCount(), 5);
         }
     }

@@ -148,4 +148,20 @@ TEST_F(LeaveWindowsTest, TheSettingsWindowSavesByKeyboardAndStoresOpeningBalance
     EXPECT_EQ(form.findChild<QTableWidget*>("gridSoldes")->rowCount(), 1);
 }
 
+// Escape leaves the settings as the clerk found them, as "Annuler" does.
+TEST_F(LeaveWindowsTest, EscapeClosesTheSettingsWithoutSaving) {
+    TFormConges form;
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    WindowDriver d(&form);
+    d.edit("edtJoursParMois")->setFocus();
+    d.edit("edtJoursParMois")->selectAll();
+    WindowDriver::typeKeys(d.edit("edtJoursParMois"), "3");
+    QTest::keyClick(d.edit("edtJoursParMois"), Qt::Key_Escape);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.result(), QDialog::Rejected);
+    EXPECT_DOUBLE_EQ(LeaveSettingsStore(DataModule1->FDConnection1).read().daysPerMonth, 2.5);
+}
+
 } // namespace

@@ -1,5 +1,5 @@
 #pragma once
-#include "missions/ui/TickedDateTimeEdit.h"
+#include "widgets/TickedDateEdit.h"
 #include "missions/ui/UMISSION.h"
 #include "support/WindowDriver.h"
 #include <QDateEdit>
@@ -16,20 +16,13 @@ public:
     }
 
     QDateEdit* startDate() const { return child<QDateEdit>("dtpDateDebut"); }
-    TickedDateTimeEdit* endDate() const { return child<TickedDateTimeEdit>("dtpDateFin"); }
+    TickedDateEdit* endDate() const { return child<TickedDateEdit>("dtpDateFin"); }
     QTimeEdit* startTime() const { return child<QTimeEdit>("dtpHeureDebut"); }
-    TickedDateTimeEdit* endTime() const { return child<TickedDateTimeEdit>("dtpHeureFin"); }
+    TickedDateEdit* endTime() const { return child<TickedDateEdit>("dtpHeureFin"); }
     QDateTimeEdit* created() const { return child<QDateTimeEdit>("dtpDateCreation"); }
     QPlainTextEdit* memo(const char* name) const { return child<QPlainTextEdit>(name); }
 
-    // Replaces the box's text, as a user selecting it and typing over it.
-    void type(const char* name, const QString& text) const {
-        QLineEdit* e = edit(name);
-        e->setFocus();
-        e->selectAll();
-        if (text.isEmpty()) QTest::keyClick(e, Qt::Key_Delete);
-        typeKeys(e, text);
-    }
+    void type(const char* name, const QString& text) const { typeOver(name, text); }
     void typeMemo(const char* name, const QString& text) const {
         QPlainTextEdit* m = memo(name);
         m->setFocus();

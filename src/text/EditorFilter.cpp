@@ -1,4 +1,4 @@
-#include "core/EditorFilter.h"
+#include "text/EditorFilter.h"
 #include "data/FilterExpression.h"
 
 namespace EditorFilter {

@@ -1,4 +1,4 @@
-#include "monthly/StatementSql.h"
+#include "support/StatementSql.h"
 #include <QStringList>
 
 namespace StatementSql {

@@ -1,4 +1,4 @@
-#include "employees/LookupEntries.h"
+#include "reference/LookupEntries.h"
 #include "data/Dataset.h"
 
 namespace LookupEntries {

@@ -1,4 +1,4 @@
-#include "core/IntegerText.h"
+#include "text/IntegerText.h"
 
 std::optional<int> IntegerText::read(const QString& text) {
     bool ok = false;

@@ -1,5 +1,6 @@
-#include "absences/ProfileText.h"
-#include <QStringDecoder>
+#include "data/IniText.h"
+#include "data/TextEncoding.h"
+#include <optional>
 #include <vector>
 
 namespace {
@@ -25,11 +26,7 @@ std::vector<Line> splitLines(const QByteArray& content) {
     return lines;
 }
 
-QString decode(const QByteArray& bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8(bytes);
-    return utf8.hasError() ? QString::fromLatin1(bytes) : text;
-}
+QString decode(const QByteArray& bytes) { return TextEncoding::fromUtf8OrWindows1252(bytes); }
 
 bool same(const QByteArray& name, const QString& wanted) { return decode(name).compare(wanted, Qt::CaseInsensitive) == 0; }
 
@@ -50,7 +47,7 @@ Parsed parse(QByteArray t) {
         p.isSection = !p.section.isEmpty();
         return p;
     }
-    if (t.startsWith(';')) return p;
+    if (t.startsWith(';') || t.startsWith('#')) return p;
     const qsizetype eq = t.indexOf('=');
     if (eq > 0) p.key = t.left(eq).trimmed();
     return p;
@@ -77,19 +74,43 @@ QByteArray join(const std::vector<Line>& lines) {
     return out;
 }
 
-} // namespace
+// Where a key and its section lie: the line value() reads, and where a new key of the
+// section goes (after the last non-blank line of the first section of that name).
+struct Place {
+    std::optional<size_t> keyLine;
+    std::optional<size_t> endOfSection;
+};
 
-QString ProfileText::value(const QByteArray& content, const QString& section, const QString& key) {
-    bool inSection = false;
-    for (const Line& l : splitLines(content)) {
-        const Parsed p = parse(l.text);
-        if (p.isSection) inSection = same(p.section, section);
-        else if (inSection && !p.key.isEmpty() && same(p.key, key)) return decode(valueOf(l.text));
+Place find(const std::vector<Line>& lines, const QString& section, const QString& key) {
+    Place place;
+    bool inSection = false, inFirstSection = false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const Parsed p = parse(lines[i].text);
+        if (p.isSection) {
+            inSection = same(p.section, section);
+            inFirstSection = inSection && !place.endOfSection;
+            if (inFirstSection) place.endOfSection = i + 1;
+            continue;
+        }
+        if (!inSection) continue;
+        if (!p.key.isEmpty() && same(p.key, key)) {
+            place.keyLine = i;   // the first one counts
+            return place;
+        }
+        if (inFirstSection && !blank(lines[i].text)) place.endOfSection = i + 1;
     }
-    return QString();
+    return place;
 }
 
-QByteArray ProfileText::withValue(const QByteArray& content, const QString& section, const QString& key, const QString& value) {
+} // namespace
+
+QString IniText::value(const QByteArray& content, const QString& section, const QString& key) {
+    const std::vector<Line> lines = splitLines(content);
+    const Place place = find(lines, section, key);
+    return place.keyLine ? decode(valueOf(lines[*place.keyLine].text)) : QString();
+}
+
+QByteArray IniText::withValue(const QByteArray& content, const QString& section, const QString& key, const QString& value) {
     std::vector<Line> lines = splitLines(content);
     const QByteArray entry = (key + u'=' + value).toUtf8();
     // Inserts a line at `at`; the line before it gets an ending if it had none.
@@ -103,27 +124,11 @@ QByteArray ProfileText::withValue(const QByteArray& content, const QString& sect
         lines.insert(lines.begin() + qsizetype(at), Line{text, ending});
     };
 
-    size_t insertAt = 0;   // after the last non-blank line of the section
-    bool inSection = false, sectionSeen = false;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const Parsed p = parse(lines[i].text);
-        if (p.isSection) {
-            inSection = !sectionSeen && same(p.section, section);
-            if (inSection) {
-                sectionSeen = true;
-                insertAt = i + 1;
-            }
-            continue;
-        }
-        if (!inSection) continue;
-        if (!p.key.isEmpty() && same(p.key, key)) {
-            lines[i].text = entry;
-            return join(lines);
-        }
-        if (!blank(lines[i].text)) insertAt = i + 1;
-    }
-    if (sectionSeen) {
-        insert(insertAt, entry);
+    const Place place = find(lines, section, key);
+    if (place.keyLine) {
+        lines[*place.keyLine].text = entry;
+    } else if (place.endOfSection) {
+        insert(*place.endOfSection, entry);
     } else {
         if (!lines.empty() && !blank(lines.back().text)) insert(lines.size(), QByteArray());
         insert(lines.size(), '[' + section.toUtf8() + ']');

@@ -1,4 +1,4 @@
-#include "core/DecimalText.h"
+#include "text/DecimalText.h"
 #include <QLocale>
 #include <QRegularExpression>
 #include <cmath>

@@ -1,5 +1,5 @@
 #include "data/FilterExpression.h"
-#include "core/EditorFilter.h"
+#include "text/EditorFilter.h"
 #include <gtest/gtest.h>
 
 namespace {
