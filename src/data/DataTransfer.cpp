@@ -262,6 +262,15 @@ Report fileToServer(Connection& from, ServerConnection& to, bool replace) {
         throw;
     }
     from.exec(QStringLiteral("COMMIT"));
+    // The rows copied marked visible to all at once, as the server's autovacuum would mark
+    // them later: the absence search reads an employee's absences from an index alone only
+    // then. Only speed is at stake: a refusal (a role that does not own a table) is no failure.
+    QStringList tables;
+    for (const QString& name : Schema::tableNames()) tables << name.toLower();
+    try {
+        to.exec(QStringLiteral("VACUUM (ANALYZE) ") + tables.join(QStringLiteral(", ")));
+    } catch (const AppError&) {
+    }
     return report;
 }
 

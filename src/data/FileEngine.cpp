@@ -2,6 +2,7 @@
 #include "data/AppError.h"
 #include "data/Connection.h"
 #include "data/DatabaseRules.h"
+#include "data/FileReaders.h"
 #include "data/MemoryRowSource.h"
 #include "data/Schema.h"
 #include "data/SqlFunctions.h"
@@ -156,6 +157,7 @@ FileEngine::FileEngine(const QString& path, Mode mode) : m_path(path) {
         if (info.exists() && !(info.isFile() && info.size() == 0))
             throw AppError(QStringLiteral("Le fichier existe déjà : %1").arg(path));
         openWithFlags(path.toUtf8(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        m_readers = std::make_shared<FileReaders>(path);
         return;
     }
     case Mode::ReadOnly: {
@@ -165,16 +167,27 @@ FileEngine::FileEngine(const QString& path, Mode mode) : m_path(path) {
         openWithFlags(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
         return;
     }
+    case Mode::Reader:
+        requireFile(path);
+        openWithFlags(path.toUtf8(), SQLITE_OPEN_READONLY);
+        return;
     case Mode::ReadWrite: break;
     }
     requireFile(path);
     openWithFlags(path.toUtf8(), SQLITE_OPEN_READWRITE);
+    m_readers = std::make_shared<FileReaders>(path);
 }
 
 FileEngine::~FileEngine() {
+    if (m_readers) m_readers->writing(false);
     // The statements kept for another use are finalized while the file is still open.
     statements()->clear();
     sqlite3_close_v2(m_db);
+}
+
+// The readings apart are interrupted while this connection writes (and wait for it).
+void FileEngine::noteTransaction() {
+    if (m_readers) m_readers->writing(!sqlite3_get_autocommit(m_db));
 }
 
 void FileEngine::openWithFlags(const QByteArray& name, int flags) {
@@ -221,12 +234,18 @@ bool FileEngine::hasTable(const QString& name) {
 void FileEngine::exec(const QString& sql) {
     // One statement (a savepoint around each imported row, say) is kept prepared for the next time.
     if (!sql.contains(u';') && !sql.trimmed().isEmpty()) {
+        // A BEGIN, COMMIT or ROLLBACK taken this way tells the readings apart too, even when it fails.
+        struct Noted {
+            FileEngine& e;
+            ~Noted() { e.noteTransaction(); }
+        } noted{*this};
         StatementLease q(*this, sql);
         while (q->next()) {}
         return;
     }
     char* err = nullptr;
     const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    noteTransaction();
     if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
         sqlite3_free(err);
         throwFailure(m_db, rc);
@@ -240,7 +259,11 @@ void FileEngine::exec(const QString& sql) {
 
 // The write lock taken at once: a transaction that only reads first could not write later
 // without failing when another program wrote meanwhile.
-void FileEngine::begin() { exec(QStringLiteral("BEGIN IMMEDIATE")); }
+void FileEngine::begin() {
+    // Before the write lock: a reading apart would otherwise hold up the commit.
+    if (m_readers) m_readers->writing(true);
+    exec(QStringLiteral("BEGIN IMMEDIATE"));
+}
 
 bool FileEngine::isInTransaction() const { return !sqlite3_get_autocommit(m_db); }
 

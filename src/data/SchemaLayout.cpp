@@ -266,7 +266,9 @@ int upgradeServer(ServerConnection& c) {
         for (const Step& s : steps())
             if (s.version > found && s.server) s.server(c);
         ServerSchema::ensureSchema(c);
-        c.exec(ServerSchema::collationSql() + ServerSchema::functionsSql() + ServerSchema::rulesSql() + ServerSchema::journalSql());
+        // The search's indexes too: one added since a database reached its layout is made here.
+        c.exec(ServerSchema::collationSql() + ServerSchema::functionsSql() + ServerSchema::rulesSql() +
+               ServerSchema::journalSql() + ServerSchema::searchIndexesSql());
         writeServerVersion(c, std::max(found, kVersion));
     });
     return found;

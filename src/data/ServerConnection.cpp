@@ -132,6 +132,14 @@ void ServerConnection::failIfLost() const {
     if (PQstatus(m_conn) == CONNECTION_BAD) throw unreachable();
 }
 
+std::function<void()> ServerConnection::canceller() const {
+    std::shared_ptr<PGcancel> request(PQgetCancel(m_conn), [](PGcancel* c) { if (c) PQfreeCancel(c); });
+    return [request] {
+        char why[256];
+        if (request) PQcancel(request.get(), why, int(sizeof why));
+    };
+}
+
 ServerConnection::~ServerConnection() {
     if (m_conn) PQfinish(m_conn);
 }

@@ -33,16 +33,22 @@ ReaderPool::ReaderPool(const QString& conninfo) : m_conninfo(conninfo) {}
 ReaderPool::~ReaderPool() = default;
 
 std::unique_ptr<ServerConnection> ReaderPool::take() {
-    if (m_idle.empty()) return std::make_unique<ServerConnection>(m_conninfo);
-    std::unique_ptr<ServerConnection> reader = std::move(m_idle.back());
-    m_idle.pop_back();
-    return reader;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (!m_idle.empty()) {
+            std::unique_ptr<ServerConnection> reader = std::move(m_idle.back());
+            m_idle.pop_back();
+            return reader;
+        }
+    }
+    return std::make_unique<ServerConnection>(m_conninfo);
 }
 
 void ReaderPool::giveBack(std::unique_ptr<ServerConnection> reader) {
     // Two idle at most: each is a connection the server counts.
     constexpr size_t kKeptIdle = 2;
     if (!reader || PQstatus(reader->handle()) != CONNECTION_OK || PQtransactionStatus(reader->handle()) != PQTRANS_IDLE) return;
+    std::lock_guard<std::mutex> hold(m_lock);
     if (m_idle.size() < kKeptIdle) m_idle.push_back(std::move(reader));
 }
 

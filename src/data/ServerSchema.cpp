@@ -58,7 +58,11 @@ QString searchIndexesSql() {
         "CREATE INDEX IF NOT EXISTS salaries_matricule_search ON salaries ((lower(matricule) COLLATE ucs_basic));\n"
         "CREATE INDEX IF NOT EXISTS salaries_nom_search ON salaries ((lower(nom) COLLATE ucs_basic));\n"
         "CREATE INDEX IF NOT EXISTS salaries_prenom_search ON salaries ((lower(prenom) COLLATE ucs_basic));\n"
-        "CREATE INDEX IF NOT EXISTS abssences_code_na ON abssences (code_na);\n");
+        "CREATE INDEX IF NOT EXISTS abssences_code_na ON abssences (code_na);\n"
+        // Each employee's absences read from the index alone (no row fetched from the table,
+        // where one employee's absences lie each on a page of its own): a common surname's
+        // thousands of absences.
+        "CREATE INDEX IF NOT EXISTS abssences_by_employee ON abssences (matricule_sa, \"date\", id) INCLUDE (code_na, abs);\n");
 }
 
 QString rulesSql() {

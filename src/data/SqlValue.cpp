@@ -142,8 +142,9 @@ int foldedAscii(const Ch* a, qsizetype na, const Ch* b, qsizetype nb) {
     return na == nb ? 0 : (na < nb ? -1 : 1);
 }
 QCollator& collator() {
-    // French order, letter case ignored, accents significant: 'é' = 'É', e < é < f.
-    static QCollator c = [] {
+    // French order, letter case ignored, accents significant: 'é' = 'É', e < é < f. One
+    // a thread: lists are also read apart from the window's thread.
+    thread_local QCollator c = [] {
         QCollator col(QLocale(QLocale::French, QLocale::France));
         col.setCaseSensitivity(Qt::CaseInsensitive);
         col.setNumericMode(false);
