@@ -20,8 +20,9 @@ TEST(DateTimeText, EveryDateIsWrittenAsTheFileStoresIt) {
     };
     for (const Case& k : cases) {
         EXPECT_EQ(SqlValue::dateTimeText(k.value), QString::fromLatin1(k.text)) << k.text;
-        if (k.value.isValid() && k.value.date().year() <= 9999)
+        if (k.value.isValid() && k.value.date().year() <= 9999) {
             EXPECT_EQ(SqlValue::parseDateTime(QString::fromLatin1(k.text)), k.value.addMSecs(-k.value.time().msec())) << k.text;
+        }
     }
     EXPECT_EQ(SqlValue::dateTimeText(QVariant(QDate(2024, 2, 29))), "2024-02-29 00:00:00");
 }
