@@ -1,9 +1,12 @@
 // The import of absences measured on 50 000 rows for 1 000 employees (50 days each):
 //   BM_ImportAbsences   the rows checked by the absence rules and written through the
-//                       store, in one transaction, into a copy of an empty company
+//                       store, in one transaction, into a copy of an empty company, on
+//                       the file (server:0) or on the bench's server (server:1)
 //   BM_ReadAbsencesXlsx the same rows read back from the workbook a spreadsheet holds them in
 #include "data/Connection.h"
+#include "data/DataTransfer.h"
 #include "data/NewDatabaseFile.h"
+#include "data/ServerConnection.h"
 #include "data/SqlQuery.h"
 #include "export/SheetWorkbook.h"
 #include "import/SpreadsheetImport.h"
@@ -12,6 +15,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+QString benchServerDatabase(const QString& name);   // ServerBench.cpp
 
 namespace {
 constexpr int kEmployees = 1000;
@@ -52,17 +57,28 @@ SheetData absences() {
 }
 
 void BM_ImportAbsences(benchmark::State& state) {
+    const bool onServer = state.range(0) == 1;
     const QString base = emptyCompany();
     const SheetData sheet = absences();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("TOLVE.mdb"));
     for (auto _ : state) {
         state.PauseTiming();
-        QFile::remove(path);
-        QFile::copy(base, path);
         Connection c;
-        c.setDatabase(path);
-        c.open();
+        if (onServer) {
+            const QString server = benchServerDatabase(QStringLiteral("bench_import"));
+            Connection file;
+            file.setDatabase(base);
+            file.open();
+            ServerConnection target(server);
+            DataTransfer::fileToServer(file, target, false);
+            c.openServer(server);
+        } else {
+            QFile::remove(path);
+            QFile::copy(base, path);
+            c.setDatabase(path);
+            c.open();
+        }
         SpreadsheetImport::Request request;
         request.table = &ImportTables::of(ImportTableId::Absences);
         state.ResumeTiming();
@@ -71,7 +87,7 @@ void BM_ImportAbsences(benchmark::State& state) {
     }
     state.counters["rows"] = kEmployees * kDays;
 }
-BENCHMARK(BM_ImportAbsences)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportAbsences)->Arg(0)->Arg(1)->ArgName("server")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ReadAbsencesXlsx(benchmark::State& state) {
     const QString path = dataPath("import-absences.xlsx");

@@ -8,13 +8,16 @@
 //   BM_DataModuleOn     the data module created with every dataset opened as at start, and
 //                       the absence window's first screen read, from the file (0) or the server (1)
 //   BM_ServerSearch     the absence list searched on the server at about a million
-//                       absences: a surname, a matricule, a text matching nothing
-//   BM_ServerLongList   the absence list opened at about a million absences (and its last row)
+//                       absences, read apart as the window reads it: a surname, a
+//                       matricule, a text matching nothing
+//   BM_ServerLongList   the absence list opened at about a million absences, its count made
+//                       apart (and its last row)
 //   BM_ServerSaveThroughTable  an absence added and deleted through the table of a million
 //   BM_ClerkLoad        ten clerks saving 200 absences and 20 mission orders each, as fast
 //                       as they can; the 50th and 99th percentile of a save, the refusals,
 //                       and a check that no write was lost or doubled
 #include "BenchDatabases.h"
+#include "BenchServer.h"
 #include "absences/AbsenceListQuery.h"
 #include "absences/AbsenceStore.h"
 #include "data/TableDataset.h"
@@ -31,6 +34,7 @@
 #include "support/ClerkLoad.h"
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
 #include <QProcess>
@@ -39,50 +43,6 @@
 #include <cstdlib>
 
 namespace {
-
-// Started on first use, stopped when the bench ends.
-class BenchServer {
-public:
-    static BenchServer& instance() {
-        static BenchServer server;
-        return server;
-    }
-    QString conninfo(const QString& database) const {
-        return QStringLiteral("host=%1 user=tolve dbname=%2").arg(m_dir, database);
-    }
-    // A new empty database.
-    QString fresh(const QString& name) {
-        ServerConnection admin(conninfo(QStringLiteral("postgres")));
-        admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
-        admin.exec(QStringLiteral("CREATE DATABASE %1").arg(name));
-        return conninfo(name);
-    }
-
-private:
-    BenchServer() : m_dir(QStringLiteral("/tmp/tolve-pg-bench-%1").arg(QCoreApplication::applicationPid())) {
-        if (QProcess::execute(QStringLiteral(TOLVE_CLUSTER_SCRIPT), {QStringLiteral("start"), m_dir}) != 0) {
-            fprintf(stderr, "Le serveur de mesure n'a pas démarré.\n");
-            std::exit(1);
-        }
-    }
-    ~BenchServer() { QProcess::execute(QStringLiteral(TOLVE_CLUSTER_SCRIPT), {QStringLiteral("stop"), m_dir}); }
-    QString m_dir;
-};
-
-// The generated company at `path`, copied once to a server database of its own.
-QString serverCopyOf(const QString& path) {
-    static QMap<QString, QString> copies;
-    if (copies.contains(path)) return copies[path];
-    const QString name = QStringLiteral("copy_%1").arg(copies.size() + 1);
-    const QString target = BenchServer::instance().fresh(name);
-    Connection file;
-    file.setDatabase(path);
-    file.open();
-    ServerConnection server(target);
-    DataTransfer::fileToServer(file, server, false);
-    server.exec(QStringLiteral("ANALYZE"));
-    return copies[path] = target;
-}
 
 // The company opened from its file (engine 0) or from its copy on the server (engine 1).
 void openOn(Connection& c, int engine, const QString& path) {
@@ -205,8 +165,16 @@ void BM_DataModuleOn(benchmark::State& state) {
 BENCHMARK(BM_DataModuleOn)->Args({0, 10000})->Args({1, 10000})->ArgNames({"server", "employees"})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// What a search typed in the absence window costs: the list read again for the text,
-// counted, and its first screen read.
+// Processes the window thread's events until `done` (what a reading apart hands back).
+template <typename Done>
+void waitOnWindowThread(Done done) {
+    while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// What a search typed in the absence window costs: the list read again for the text apart
+// from the window's thread, as the window reads it, until its first screen can be shown
+// (its first 40 rows read). `count_ms`: its count afterwards, which the cursor's sort
+// gives for a search.
 void BM_ServerSearch(benchmark::State& state) {
     static const char* const kSearches[] = {"BENYAHIA", "21935", "zzqxw"};
     const QString path = BenchDatabases::path(20000, 24);
@@ -214,34 +182,50 @@ void BM_ServerSearch(benchmark::State& state) {
     c.openServer(serverCopyOf(path));
     QueryDataset list(&c, QStringLiteral("FDQueryAbsence"));
     AbsenceListQuery::load(list, QString());
-    double rows = 0;
+    double rows = 0, countMs = 0;
     for (auto _ : state) {
-        AbsenceListQuery::load(list, QString::fromLatin1(kSearches[state.range(0)]));
+        AbsenceListQuery::loadInBackground(list, QString::fromLatin1(kSearches[state.range(0)]));
+        waitOnWindowThread([&] { return !list.reloading(); });
+        for (int r = 0; r < 40 && list.rowExists(r); ++r) benchmark::DoNotOptimize(list.visibleValue(r, 0));
+        state.PauseTiming();
+        QElapsedTimer counting;
+        counting.start();
         rows = list.recordCount();
-        for (int r = 0; r < 40 && r < rows; ++r) benchmark::DoNotOptimize(list.visibleValue(r, 0));
+        countMs = double(counting.nsecsElapsed()) / 1e6;
+        state.ResumeTiming();
     }
     state.counters["rows"] = rows;
+    state.counters["count_ms"] = countMs;
     state.counters["absences"] = double(SqlQuery::scalar(c, QStringLiteral("SELECT COUNT(*) FROM ABSSENCES")).toLongLong());
 }
 BENCHMARK(BM_ServerSearch)->Arg(0)->Arg(1)->Arg(2)->ArgName("search")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The absence list opened on the server at about a million absences, as the window
-// opens it: read for no search, counted (the grid's scroll bar), its first screen read;
-// step 1 then goes to its last row (Ctrl+End).
+// opens it: read for no search, its first screen shown (the grid's rows as far as known,
+// its first 40 rows read); `count_ms` the time until its count, made apart meanwhile,
+// has arrived (the scroll bar's true length). Step 1 then goes to its last row (Ctrl+End).
 void BM_ServerLongList(benchmark::State& state) {
     const QString path = BenchDatabases::path(20000, 24);
     Connection c;
     c.openServer(serverCopyOf(path));
     QueryDataset list(&c, QStringLiteral("FDQueryAbsence"));
-    double rows = 0;
+    double rows = 0, countMs = 0;
     for (auto _ : state) {
         list.close();
+        QElapsedTimer opened;
+        opened.start();
         AbsenceListQuery::load(list, QString());
+        const int shown = list.rowsForView();
+        for (int r = 0; r < 40 && r < shown; ++r) benchmark::DoNotOptimize(list.visibleValue(r, 0));
+        state.PauseTiming();
+        waitOnWindowThread([&] { return list.countIsKnown(); });
+        countMs = double(opened.nsecsElapsed()) / 1e6;
         rows = list.recordCount();
-        for (int r = 0; r < 40 && r < rows; ++r) benchmark::DoNotOptimize(list.visibleValue(r, 0));
+        state.ResumeTiming();
         if (state.range(0) == 1) benchmark::DoNotOptimize(list.visibleValue(int(rows) - 1, 0));
     }
     state.counters["rows"] = rows;
+    state.counters["count_ms"] = countMs;
 }
 BENCHMARK(BM_ServerLongList)->Arg(0)->Arg(1)->ArgName("last")->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -301,3 +285,6 @@ void BM_ClerkLoad(benchmark::State& state) {
 BENCHMARK(BM_ClerkLoad)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
+
+// A new empty database on the bench's cluster, for the other files' server cases.
+QString benchServerDatabase(const QString& name) { return BenchServer::instance().fresh(name); }

@@ -1,4 +1,5 @@
 #include "absences/AbsenceListQuery.h"
+#include "data/AppError.h"
 #include "data/Connection.h"
 #include "data/QueryDataset.h"
 #include "data/SqlQuery.h"
@@ -67,10 +68,11 @@ QString AbsenceListQuery::sql(const QString& search, Reading reading) {
 }
 
 // The employees the search names are found first, among their few rows and through their
-// search indexes, then each one's absences through the index on the employee and day (a
-// join the planner may not reorder: left to choose, it hashes the million absences'
-// matricules in the program's collation); the natures the search names give the rest of
-// the absences, a branch the server skips when no nature matches.
+// search indexes, then each one's absences from the index on the employee that holds
+// every column the list reads (a join the planner may not reorder: left to choose, it
+// hashes the million absences' matricules in the program's collation); the natures the
+// search names give the rest of the absences, a branch the server skips when no nature
+// matches.
 QString AbsenceListQuery::plannedSql(const QString& search) {
     const QString columns = QStringLiteral(
         "SELECT SALARIES.MATRICULE, SALARIES.NOM, SALARIES.PRENOM, ABSSENCES.[DATE], ABSSENCES.CODE_NA, "
@@ -82,17 +84,22 @@ QString AbsenceListQuery::plannedSql(const QString& search) {
                QStringLiteral(" ORDER BY ABSSENCES.[DATE] DESC, ABSSENCES.ID");
     const QString employee = matchesAny({"SALARIES.MATRICULE", "SALARIES.NOM", "SALARIES.PRENOM"}, true);
     const QString nature = matchesAny({"NATURE_ABS.LIBELLE_NA"}, true);
-    return columns +
+    // The rows are sorted with the day and number first: the number, compared when days are
+    // equal (often), is then read at once from each row rather than past its texts.
+    const QString sorted = QStringLiteral(
+        "SELECT ABSSENCES.[DATE], ABSSENCES.ID, SALARIES.MATRICULE, SALARIES.NOM, SALARIES.PRENOM, ABSSENCES.CODE_NA, "
+        "ABSSENCES.ABS, NATURE_ABS.LIBELLE_NA ");
+    return QStringLiteral("SELECT MATRICULE, NOM, PRENOM, [DATE], CODE_NA, ABS, LIBELLE_NA, ID FROM (") + sorted +
            QStringLiteral("FROM SALARIES CROSS JOIN LATERAL (SELECT * FROM ABSSENCES A WHERE A.MATRICULE_SA = SALARIES.MATRICULE "
                           "COLLATE FRENCH_NOCASE OFFSET 0) ABSSENCES "
                           "JOIN NATURE_ABS ON NATURE_ABS.CODE_NA = ABSSENCES.CODE_NA COLLATE FRENCH_NOCASE WHERE %1 UNION ALL ")
                .arg(employee) +
-           columns +
+           sorted +
            QStringLiteral("FROM NATURE_ABS JOIN ABSSENCES ON ABSSENCES.CODE_NA = NATURE_ABS.CODE_NA COLLATE FRENCH_NOCASE "
                           "JOIN SALARIES ON ABSSENCES.MATRICULE_SA = SALARIES.MATRICULE COLLATE FRENCH_NOCASE "
                           "WHERE EXISTS (SELECT 1 FROM NATURE_ABS WHERE %1) AND (%1) AND NOT COALESCE(%2, FALSE)")
                .arg(nature, employee) +
-           order;
+           order + QStringLiteral(") AS found") + order;
 }
 
 QString AbsenceListQuery::sqlFor(const Connection& c, const QString& search) {
@@ -106,16 +113,14 @@ AbsenceListQuery::Reading AbsenceListQuery::readingFor(qint64 matchedEmployees, 
     return matchedEmployees * absences < kDateWalkBreakEven * employees ? Reading::WholeScan : Reading::DateOrder;
 }
 
-void AbsenceListQuery::load(QueryDataset& list, const QString& search) {
+AbsenceListQuery::ListText AbsenceListQuery::textOf(QueryDataset& list, const QString& search) {
     const QString t = search.trimmed();
     QVariantMap params;
     if (!t.isEmpty()) params.insert(QStringLiteral("Search"), t);
     // Each row is one absence: its number identifies it, whatever the engine reads.
     list.setKeyField(QStringLiteral("ID"));
-    if (!list.connection() || !list.connection()->isOpen() || !list.connection()->has(Capability::PlanAsWritten)) {
-        list.reload(plannedSql(t), params);
-        return;
-    }
+    if (!list.connection() || !list.connection()->isOpen() || !list.connection()->has(Capability::PlanAsWritten))
+        return {plannedSql(t), params};
     Reading reading = Reading::DateOrder;
     if (!t.isEmpty()) {
         // One statement gives the figures; the highest key stands for the number of
@@ -128,5 +133,21 @@ void AbsenceListQuery::load(QueryDataset& list, const QString& search) {
         figures.next();
         reading = readingFor(figures.intValue(1), figures.intValue(0), figures.intValue(3), figures.intValue(2) != 0);
     }
-    list.reload(sql(t, reading), params);
+    return {sql(t, reading), params};
+}
+
+void AbsenceListQuery::load(QueryDataset& list, const QString& search) {
+    const ListText r = textOf(list, search);
+    list.reload(r.sql, r.params);
+}
+
+void AbsenceListQuery::loadInBackground(QueryDataset& list, const QString& search) {
+    ListText r;
+    try {
+        r = textOf(list, search);
+    } catch (const AppError& e) {
+        Q_EMIT list.reloadFailed(e.text());
+        return;
+    }
+    list.reloadInBackground(r.sql, r.params);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QVariantMap>
 
 class Connection;
 class QueryDataset;
@@ -27,4 +28,15 @@ public:
     // Gives the dataset the text and the search, and reads it; a list that cannot be read
     // again (the database unreachable) keeps the rows it shows. Throws AppError.
     static void load(QueryDataset& list, const QString& search);
+    // The same read apart from the window's thread (QueryDataset::reloadInBackground): the
+    // list says when it has the rows, or why it could not read them.
+    static void loadInBackground(QueryDataset& list, const QString& search);
+
+private:
+    struct ListText {
+        QString sql;
+        QVariantMap params;
+    };
+    // The text for the search and the engine, with its parameters.
+    static ListText textOf(QueryDataset& list, const QString& search);
 };

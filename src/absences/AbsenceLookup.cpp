@@ -1,4 +1,5 @@
 #include "absences/AbsenceLookup.h"
+#include "absences/AbsenceKeys.h"
 #include "data/Regional.h"
 #include "data/SqlQuery.h"
 #include "data/SqlValue.h"
@@ -16,9 +17,10 @@ QString defaultDateText(const QVariant& stored) {
 } // namespace
 
 std::optional<AbsenceLookup::Employee> AbsenceLookup::employee(const QString& matricule) const {
-    SqlQuery q(m_conn, QStringLiteral("SELECT NOM, PRENOM, DATE_DE_NAISSANCE, REGIME FROM SALARIES "
-                                      "WHERE MATRICULE = :Matricule COLLATE FRENCH_NOCASE"));
-    q.bind(QStringLiteral("Matricule"), matricule);
+    const KeyCondition who = KeyForms::equals(m_keys ? &m_keys->employees : nullptr, QStringLiteral("MATRICULE"),
+                                              QStringLiteral("Matricule"), matricule);
+    SqlQuery q(m_conn, QStringLiteral("SELECT NOM, PRENOM, DATE_DE_NAISSANCE, REGIME FROM SALARIES WHERE ") + who.sql);
+    q.bindAll(who.params);
     if (!q.next()) return std::nullopt;
     Employee e;
     e.nom = q.textValue(0);
@@ -29,8 +31,10 @@ std::optional<AbsenceLookup::Employee> AbsenceLookup::employee(const QString& ma
 }
 
 std::optional<AbsenceLookup::Nature> AbsenceLookup::nature(const QString& code) const {
-    SqlQuery q(m_conn, QStringLiteral("SELECT LIBELLE_NA, DUPLICATE FROM NATURE_ABS WHERE CODE_NA = :Code COLLATE FRENCH_NOCASE"));
-    q.bind(QStringLiteral("Code"), code);
+    const KeyCondition which = KeyForms::equals(m_keys ? &m_keys->natures : nullptr, QStringLiteral("CODE_NA"),
+                                                QStringLiteral("Code"), code);
+    SqlQuery q(m_conn, QStringLiteral("SELECT LIBELLE_NA, DUPLICATE FROM NATURE_ABS WHERE ") + which.sql);
+    q.bindAll(which.params);
     if (!q.next()) return std::nullopt;
     Nature n;
     n.libelle = q.textValue(0);

@@ -3,6 +3,7 @@
 #include <optional>
 
 class Connection;
+struct AbsenceKeys;
 
 // Exact-match look-ups of the employee and the nature an absence refers to. They read
 // the database directly, so the shared datasets keep their filters and current rows.
@@ -19,7 +20,8 @@ public:
         bool duplicate = false;   // may an employee hold it more than once
     };
 
-    explicit AbsenceLookup(Connection& connection) : m_conn(connection) {}
+    // keys: the forms of the keys read once for many look-ups (see AbsenceKeys), or null.
+    explicit AbsenceLookup(Connection& connection, const AbsenceKeys* keys = nullptr) : m_conn(connection), m_keys(keys) {}
 
     // Keys compare ignoring letter case, as everywhere in the database. Throw AppError.
     std::optional<Employee> employee(const QString& matricule) const;
@@ -27,4 +29,5 @@ public:
 
 private:
     Connection& m_conn;
+    const AbsenceKeys* m_keys;
 };

@@ -1,4 +1,5 @@
 #include "absences/AbsenceRules.h"
+#include "absences/AbsenceKeys.h"
 #include "absences/AbsenceLookup.h"
 #include "data/Regional.h"
 #include "data/SqlQuery.h"
@@ -29,7 +30,7 @@ QString AbsenceRules::entryRefusal(const QString& matricule, const QString& code
 }
 
 AbsenceRules::Verdict AbsenceRules::check(const Absence& a) const {
-    const AbsenceLookup lookup(m_conn);
+    const AbsenceLookup lookup(m_conn, m_keys);
     // An absence whose employee does not exist would never be listed nor counted.
     if (!lookup.employee(a.matricule)) return {Refusal::UnknownEmployee, unknownEmployeeMessage()};
     const auto nature = lookup.nature(a.code);
@@ -41,14 +42,20 @@ AbsenceRules::Verdict AbsenceRules::check(const Absence& a) const {
     return {};
 }
 
+KeyCondition AbsenceRules::absentee(const QString& matricule) const {
+    return KeyForms::equals(m_keys ? &m_keys->absentees : nullptr, QStringLiteral("MATRICULE_SA"), QStringLiteral("Matricule"),
+                            matricule);
+}
+
 std::optional<QString> AbsenceRules::codeOnSameDay(const Absence& a) const {
     // MIN names the group's code on every engine (they compare equal within it).
-    QString sql = QStringLiteral("SELECT COUNT(*) AS NB, MIN(CODE_NA) AS CODE_NA FROM ABSSENCES "
-                                 "WHERE MATRICULE_SA = :Matricule COLLATE FRENCH_NOCASE AND [DATE] = :DateAbs");
+    const KeyCondition who = absentee(a.matricule);
+    QString sql = QStringLiteral("SELECT COUNT(*) AS NB, MIN(CODE_NA) AS CODE_NA FROM ABSSENCES WHERE ") + who.sql
+                  + QStringLiteral(" AND [DATE] = :DateAbs");
     if (a.modifying) sql += QStringLiteral(" AND NOT (MATRICULE_SA = :OldMatricule COLLATE FRENCH_NOCASE AND [DATE] = :OldDate)");
     sql += QStringLiteral(" GROUP BY CODE_NA COLLATE FRENCH_NOCASE ORDER BY CODE_NA COLLATE FRENCH_NOCASE");
     SqlQuery q(m_conn, sql);
-    q.bind(QStringLiteral("Matricule"), a.matricule);
+    q.bindAll(who.params);
     q.bind(QStringLiteral("DateAbs"), QDateTime(a.date, QTime(0, 0)));
     if (a.modifying) {
         q.bind(QStringLiteral("OldMatricule"), a.oldMatricule);
@@ -59,11 +66,12 @@ std::optional<QString> AbsenceRules::codeOnSameDay(const Absence& a) const {
 }
 
 int AbsenceRules::countOfNature(const Absence& a) const {
-    QString sql = QStringLiteral("SELECT COUNT(*) AS NB FROM ABSSENCES "
-                                 "WHERE MATRICULE_SA = :Matricule COLLATE FRENCH_NOCASE AND CODE_NA = :CodeNA COLLATE FRENCH_NOCASE");
+    const KeyCondition who = absentee(a.matricule);
+    QString sql = QStringLiteral("SELECT COUNT(*) AS NB FROM ABSSENCES WHERE ") + who.sql
+                  + QStringLiteral(" AND CODE_NA = :CodeNA COLLATE FRENCH_NOCASE");
     if (a.modifying) sql += QStringLiteral(" AND NOT (MATRICULE_SA = :OldMatricule COLLATE FRENCH_NOCASE AND [DATE] = :OldDate)");
     SqlQuery q(m_conn, sql);
-    q.bind(QStringLiteral("Matricule"), a.matricule);
+    q.bindAll(who.params);
     q.bind(QStringLiteral("CodeNA"), a.code);
     if (a.modifying) {
         q.bind(QStringLiteral("OldMatricule"), a.oldMatricule);

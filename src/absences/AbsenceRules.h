@@ -4,7 +4,9 @@
 #include <QString>
 #include <optional>
 
+struct KeyCondition;
 class Connection;
+struct AbsenceKeys;
 
 // The rules an absence must pass before it is written, in order: the employee exists,
 // the nature exists, one absence per employee and day, and a nature without duplication
@@ -29,7 +31,9 @@ public:
         bool passed() const { return refusal == Refusal::None; }
     };
 
-    explicit AbsenceRules(Connection& connection) : m_conn(connection) {}
+    // keys: the forms of the keys read once for many checks (an import, see AbsenceKeys),
+    // which give the same verdicts faster; null reads the tables as they stand.
+    explicit AbsenceRules(Connection& connection, const AbsenceKeys* keys = nullptr) : m_conn(connection), m_keys(keys) {}
 
     // Throws AppError when the database cannot answer.
     Verdict check(const Absence& a) const;
@@ -50,5 +54,8 @@ public:
     static QString heldOnceMessage(const QString& code);
 
 private:
+    // The absences' matricule equal to this one.
+    KeyCondition absentee(const QString& matricule) const;
     Connection& m_conn;
+    const AbsenceKeys* m_keys;
 };

@@ -31,8 +31,10 @@ public:
     // Deletes the absence of matricule on date; an absence that no longer exists is an error.
     void remove(const QString& matricule, const QDateTime& date);
 
-private:
+    // The key of the absence of matricule on date, asked of the database.
     std::optional<qlonglong> storedId(const QString& matricule, const QDateTime& date) const;
+
+private:
     bool locate(const QString& matricule, const QDateTime& date);
     void writePending(const Absence& absence, const AbsenceRules::Absence& checked);
     void refuseInTheRulesWords(const AppError& e, const AbsenceRules::Absence& checked) const;

@@ -3,6 +3,7 @@
 #include "core/Headcount.h"
 #include "core/ui/UConfig.h"
 #include "leave/ui/UConges.h"
+#include "journal/ui/UJournal.h"
 #include "data/Clock.h"
 #include "dm/DM.h"
 #include "data/AppError.h"
@@ -176,6 +177,7 @@ void TForm5::buildMenu() {
         if (Windows::openModal<TFormImport>(this) == QDialog::Accepted) LoadDashboard();
     });
     addItem(outils, QStringLiteral("Menu_Conges"), QStringLiteral("Congés annuels"), &TForm5::Menu_CongesClick);
+    addItem(outils, QStringLiteral("Menu_Journal"), QStringLiteral("Journal des modifications"), &TForm5::Menu_JournalClick);
 
     QMenu* aide = menu(nullptr, QStringLiteral("Aide1"), QStringLiteral("&Aide"));
     addItem(aide, QStringLiteral("Menu_About"), QStringLiteral("A propos"), &TForm5::Menu_AboutClick);
@@ -391,6 +393,13 @@ void TForm5::Configuration1Click() {
 }
 
 void TForm5::Menu_CongesClick() { Windows::openModal<TFormConges>(this); }
+
+void TForm5::Menu_JournalClick() {
+    TFormJournal form({}, this);
+    WindowService::instance().showModal(form);
+    // An undo may have changed what the dashboard counts.
+    LoadDashboard();
+}
 
 void TForm5::Menu_AboutClick() {
     Msg::show(QStringLiteral("TOLVE - Systeme de Gestion des Ressources Humaines") + QLatin1Char('\n') +

@@ -45,6 +45,7 @@ public Q_SLOTS:
     void Menu_RestoreClick();
     void Configuration1Click();
     void Menu_CongesClick();
+    void Menu_JournalClick();
     void Menu_AboutClick();
     void Menu_AideUtilClick();
 

@@ -76,6 +76,14 @@ const QList<CliCommand>& cliCommands() {
           {"--format csv", "une ligne par année et par nature (type annee : l'année, le code de la nature et le total de "
                            "l'année dans l'unité de la nature), puis par mois (type mois) et par période de congé (type conge)"}},
          "tolve-cli history --db TOLVE.mdb --matricule 1001 --from 2020 --pdf releve.pdf"},
+        {"journal", "journal (--db PATH | --server CONN) [--from DATE] [--table T] [--format csv|json]", cliJournal,
+         "Écrit le journal des modifications, les plus récentes d'abord : pour chaque ajout, modification ou suppression, "
+         "son numéro, la date et l'heure, la personne, le poste (et sur un serveur le rôle), la table, la clé de "
+         "l'enregistrement, le matricule du salarié concerné, l'action, l'entrée qu'elle annule, et les valeurs avant et "
+         "après (en JSON : la clé et les colonnes changées).",
+         {db, server, {"--from DATE", "à partir de ce jour (AAAA-MM-JJ) ; tout le journal par défaut"},
+          {"--table T", "les changements d'une table seulement (SALARIES, ABSSENCES, MISSION_ORDERS...)"}, format},
+         "tolve-cli journal --db TOLVE.mdb --from 2026-03-01 --table ABSSENCES --format json"},
         {"template", "template DOSSIER", cliTemplate,
          "Écrit les modèles d'import, un classeur par table (modele_salaries.xlsx, modele_absences.xlsx...), avec les en-têtes "
          "que l'import reconnaît et deux lignes d'exemple qu'il importe telles quelles.",

@@ -34,6 +34,7 @@ int cliMigrate(const QStringList& args, QTextStream& out);
 int cliHolidays(const QStringList& args, QTextStream& out);
 int cliUpgrade(const QStringList& args, QTextStream& out);
 int cliHistory(const QStringList& args, QTextStream& out);
+int cliJournal(const QStringList& args, QTextStream& out);
 int cliImport(const QStringList& args, QTextStream& out);
 int cliTemplate(const QStringList& args, QTextStream& out);
 int cliImportAccess(const QStringList& args, QTextStream& out);

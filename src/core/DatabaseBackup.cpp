@@ -1,4 +1,5 @@
 #include "core/DatabaseBackup.h"
+#include "data/Journal.h"
 #include "core/FileCopier.h"
 #include "data/Connection.h"
 #include "data/DatabaseHolder.h"
@@ -121,6 +122,11 @@ DatabaseBackup::RestoreResult DatabaseBackup::restore(const QString& databasePat
         const auto verify = [&source](const QString& copy) {
             if (!isTolveDatabase(copy))
                 throw AppError(QStringLiteral("Le fichier \"%1\" n'est pas une base de données TOLVE.").arg(source));
+            // The restore is an entry of the restored database's journal, there as soon as it is.
+            Connection restored;
+            restored.setDatabase(copy);
+            restored.open();
+            Journal::recordRestore(restored, source);
         };
         FileCopier::copy(source, databasePath, onChunk, verify);
     } catch (...) {

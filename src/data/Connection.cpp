@@ -1,6 +1,7 @@
 #include "data/Connection.h"
 #include "data/AppError.h"
 #include "data/FileEngine.h"
+#include "data/FileJournal.h"
 #include "data/Schema.h"
 #include "data/SchemaLayout.h"
 #include "data/ServerBackupBackend.h"
@@ -34,7 +35,10 @@ void Connection::open() {
                                           "programme : ce n'est pas une base de données TOLVE.").arg(SystemError::quoted(m_path)));
         // One complete file on disk whenever the connection is closed.
         exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
-        if (!static_cast<FileEngine*>(m_engine.get())->isReadOnly()) SchemaLayout::upgradeFile(*this);
+        if (!static_cast<FileEngine*>(m_engine.get())->isReadOnly()) {
+            SchemaLayout::upgradeFile(*this);
+            FileJournal::install(*this);
+        }
     } catch (...) {
         close();
         throw;
@@ -71,7 +75,14 @@ bool Connection::hasTable(const QString& name) { return requireEngine().hasTable
 
 bool Connection::has(Capability c) const { return requireEngine().has(c); }
 
-void Connection::exec(const QString& sql) { requireEngine().exec(sql); }
+void Connection::exec(const QString& sql) {
+    if (FileJournal::changesLayout(sql)) {
+        const FileJournal::Suspended quiet(*this);
+        requireEngine().exec(sql);
+        return;
+    }
+    requireEngine().exec(sql);
+}
 
 void Connection::begin() { requireEngine().begin(); }
 

@@ -1,6 +1,7 @@
 #include "data/DataTransfer.h"
 #include "data/AppError.h"
 #include "data/Connection.h"
+#include "data/FileJournal.h"
 #include "data/Schema.h"
 #include "data/SchemaLayout.h"
 #include "data/ServerConnection.h"
@@ -44,7 +45,7 @@ QVariant normalised(const Schema::Table& t, const Schema::Column& c, const QVari
     };
     bool ok = true;
     switch (c.kind) {
-    case Schema::Kind::Key: case Schema::Kind::Text: return v.toString();
+    case Schema::Kind::Key: case Schema::Kind::Text: case Schema::Kind::Memo: return v.toString();
     case Schema::Kind::DateTime: {
         if (!SqlValue::parseDateTime(v.toString()).isValid()) throw unreadable();
         return SqlValue::dateTimeText(v);
@@ -209,7 +210,17 @@ Report copyFileToServer(Connection& from, ServerConnection& to, bool replace) {
             to.exec(QStringLiteral("TRUNCATE ") + all.join(QStringLiteral(", ")));
         }
         refuseKeysTheServerWouldMerge(from, to);
-        if (present != 0) to.exec(QStringLiteral("ALTER TABLE abssences DISABLE TRIGGER \"%1\"").arg(nature));
+        // A copy is not a change: the journal comes across as it was, nothing added to it.
+        const auto journalTriggers = [&](const char* state) {
+            for (const Schema::Table& t : Schema::tables())
+                if (t.name != QLatin1String(Schema::kJournal))
+                    to.exec(QStringLiteral("ALTER TABLE %1 %2 TRIGGER \"%3\"")
+                                .arg(t.name.toLower(), QLatin1String(state), QLatin1String(ServerSchema::kJournalTrigger)));
+        };
+        if (present != 0) {
+            to.exec(QStringLiteral("ALTER TABLE abssences DISABLE TRIGGER \"%1\"").arg(nature));
+            journalTriggers("DISABLE");
+        }
         for (const Schema::Table& t : Schema::tables()) {
             Tally read;
             to.copyIn(QStringLiteral("COPY %1 (%2) FROM STDIN").arg(t.name.toLower(), serverColumns(t)),
@@ -229,7 +240,10 @@ Report copyFileToServer(Connection& from, ServerConnection& to, bool replace) {
             report << TableReport{t.name, read.rows};
         }
         if (present == 0) ServerSchema::createRules(to);
-        else to.exec(QStringLiteral("ALTER TABLE abssences ENABLE TRIGGER \"%1\"").arg(nature));
+        else {
+            to.exec(QStringLiteral("ALTER TABLE abssences ENABLE TRIGGER \"%1\"").arg(nature));
+            journalTriggers("ENABLE");
+        }
     });
     return report;
 }
@@ -248,6 +262,15 @@ Report fileToServer(Connection& from, ServerConnection& to, bool replace) {
         throw;
     }
     from.exec(QStringLiteral("COMMIT"));
+    // The rows copied marked visible to all at once, as the server's autovacuum would mark
+    // them later: the absence search reads an employee's absences from an index alone only
+    // then. Only speed is at stake: a refusal (a role that does not own a table) is no failure.
+    QStringList tables;
+    for (const QString& name : Schema::tableNames()) tables << name.toLower();
+    try {
+        to.exec(QStringLiteral("VACUUM (ANALYZE) ") + tables.join(QStringLiteral(", ")));
+    } catch (const AppError&) {
+    }
     return report;
 }
 
@@ -258,6 +281,8 @@ Report serverToFile(ServerConnection& from, Connection& to, bool replace) {
     // One snapshot of the server for the whole copy, whatever other clerks write meanwhile.
     inServerTransaction(from, [&] {
         from.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ READ ONLY"));
+        // A copy is not a change: the journal comes across as it was, nothing added to it.
+        const FileJournal::Suspended quiet(to);
         inTransaction(to, [&] {
             for (const Schema::Table& t : Schema::tables()) {
                 const qint64 rows = fileCount(to, t.name);

@@ -17,7 +17,18 @@ DatabaseSettings DatabaseSettings::parse(const QByteArray& ini, const QString& f
     const QString engine = IniText::value(ini, section, QStringLiteral("Engine")).toLower();
     DatabaseSettings s;
     s.connection = IniText::value(ini, section, QStringLiteral("Connection"));
-    if (engine.isEmpty() || engine == u"sqlite") return {};
+    if (const QString kept = IniText::value(ini, QStringLiteral("Journal"), QStringLiteral("Conservation")); !kept.isEmpty()) {
+        bool ok = false;
+        const int years = kept.trimmed().toInt(&ok);
+        if (!ok || years < 1 || years > 100)
+            throw AppError(QStringLiteral("Le fichier %1 donne une durée de conservation du journal illisible (« %2 ») : "
+                                          "un nombre d'années de 1 à 100 est attendu.").arg(SystemError::quoted(fileName), kept));
+        s.journalYears = years;
+    }
+    if (engine.isEmpty() || engine == u"sqlite") {
+        s.connection.clear();
+        return s;
+    }
     if (engine != u"postgresql")
         throw AppError(QStringLiteral("Le fichier %1 demande le moteur « %2 » : seuls sqlite et postgresql sont connus.")
                            .arg(SystemError::quoted(fileName), engine));

@@ -7,12 +7,15 @@
 //   Engine=postgresql
 //   Connection=host=serveur dbname=tolve user=clerk     (a libpq text, or service=NAME)
 // Without the file, or with Engine=sqlite, TOLVE.mdb in the data folder (AppPaths).
+//   [Journal]
+//   Conservation=10      (years the journal of changes keeps before it may be purged)
 // Read as every settings file is (IniText: a key given twice counts once, the first).
 // The file should hold no password: libpq's password file, service file or environment do.
 struct DatabaseSettings {
     bool server = false;
     QString connection;   // the libpq text, when on a server
     QString file;         // where they were read
+    int journalYears = 10;   // the journal's entries older than that may be purged
 
     // When the connection text holds a password and others may read the file: a French
     // warning saying so, the first time it is asked for in the run; empty otherwise.

@@ -1,6 +1,7 @@
 #include "data/Dataset.h"
 #include "data/TableStore.h"
 #include "data/AppError.h"
+#include "data/BackgroundReading.h"
 #include "data/SqlValue.h"
 #include <QMetaMethod>
 #include <QTimer>
@@ -10,7 +11,13 @@ Dataset::Dataset(Connection* connection, const QString& name, QObject* parent) :
     setObjectName(name);
 }
 
-Dataset::~Dataset() = default;
+struct Dataset::CountTask {
+    std::unique_ptr<CountApart> job;
+    ReadingCancel cancel;
+    qint64 count = -1;
+};
+
+Dataset::~Dataset() { stopCountApart(); }
 
 // ---- Reading -------------------------------------------------------------------
 
@@ -21,6 +28,7 @@ void Dataset::dropRuns(int fromPosition) {
         else ++it;
     }
     m_count = -1;
+    stopCountApart();
 }
 
 const RowPage& Dataset::run(int position) const {
@@ -46,8 +54,12 @@ const RowPage& Dataset::run(int position) const {
             });
         }
         m_idleRelease->start(kIdleReleaseMs);
-        // A short run is the last one: the number of rows is known for free.
-        if (fresh.rows.rowCount() < kRunRows) m_count = number * kRunRows + fresh.rows.rowCount();
+        // A short run is the last one: the number of rows is known for free. An empty one
+        // read past the end says only that the rows end before it.
+        if (fresh.rows.rowCount() < kRunRows && (fresh.rows.rowCount() > 0 || number == 0)) {
+            m_count = number * kRunRows + fresh.rows.rowCount();
+            announceCount();
+        }
         it = m_runs.emplace(number, std::move(fresh)).first;
     }
     it->second.lastUse = ++m_useClock;
@@ -69,8 +81,71 @@ int Dataset::availableRows(int wanted) const {
 
 int Dataset::recordCount() const {
     if (!active()) return 0;
-    if (m_count < 0) m_count = m_source->count();
+    if (m_count < 0) {
+        m_count = m_source->count();
+        announceCount();
+    }
     return m_count;
+}
+
+int Dataset::rowsForView() const {
+    if (!active()) return 0;
+    if (m_count >= 0) return m_count;
+    // A first run shorter than a run holds every row.
+    if (!hasRow(kRunRows - 1) || m_count >= 0) return recordCount();
+    if (!m_countTask) {
+        std::unique_ptr<CountApart> job = m_source->countApart();
+        if (!job) return recordCount();
+        startCountApart(std::move(job));
+    }
+    m_viewWaits = true;
+    int known = m_source->rowsKnown();
+    for (const auto& [number, r] : m_runs) known = std::max(known, number * kRunRows + r.rows.rowCount());
+    return known;
+}
+
+void Dataset::startCountApart(std::unique_ptr<CountApart> job) const {
+    auto task = std::make_shared<CountTask>();
+    task->job = std::move(job);
+    m_countTask = task;
+    auto* self = const_cast<Dataset*>(this);
+    // Once the window's thread is free again: what asked for the view's rows may well ask
+    // for the count itself just after (a status line), and the count made apart is then
+    // not needed.
+    QMetaObject::invokeMethod(self, [self, task] {
+        if (self->m_countTask != task) return;
+        BackgroundReading::start(
+            self, [task] { task->count = task->job->run(task->cancel); },
+            [self, task](const QString& failure, bool cancelled) { self->countArrived(task, failure, cancelled); });
+    }, Qt::QueuedConnection);
+}
+
+void Dataset::stopCountApart() const {
+    m_viewWaits = false;
+    if (!m_countTask) return;
+    m_countTask->cancel.cancel();
+    m_countTask.reset();
+}
+
+void Dataset::countArrived(const std::shared_ptr<CountTask>& task, const QString& failure, bool cancelled) {
+    if (m_countTask != task) return;   // stopped since: the rows it counted are gone
+    m_countTask.reset();
+    // A count that failed leaves the view its rows; the last row asked for counts them.
+    if (cancelled || !failure.isEmpty() || !active() || m_count >= 0 || !m_source->takeCount(*task->job, task->count)) return;
+    try {
+        m_count = m_source->count();
+    } catch (const AppError&) {
+        m_count = -1;
+        return;
+    }
+    announceCount();
+}
+
+void Dataset::announceCount() const {
+    if (!m_viewWaits) return;
+    const int rows = m_count;
+    stopCountApart();
+    Q_EMIT counted(rows);
 }
 
 int Dataset::current() const {
@@ -124,6 +199,7 @@ QVariant Dataset::keyOf(int position) const {
 // ---- Opening -------------------------------------------------------------------
 
 void Dataset::applyFilterToSource() {
+    stopCountApart();
     m_source->setFilter(m_filtered && !m_filterExpr.isEmpty() ? &m_filterExpr : nullptr);
     m_runs.clear();
     m_count = -1;
@@ -134,15 +210,20 @@ void Dataset::open() {
     replaceSource(openSource());   // throws: the dataset stays closed
 }
 
-void Dataset::replaceSource(std::unique_ptr<RowSource> source) {
+void Dataset::replaceSource(std::unique_ptr<RowSource> source) { takeSource(std::move(source), true); }
+
+void Dataset::adoptReadSource(std::unique_ptr<RowSource> source) { takeSource(std::move(source), false); }
+
+void Dataset::takeSource(std::unique_ptr<RowSource> source, bool filterIt) {
     if (m_state != State::Browse && m_state != State::Inactive) cancel();
+    stopCountApart();
     m_fields = source->fields();
     m_source = std::move(source);
     m_runs.clear();
     m_count = -1;
     m_state = State::Browse;
     std::exception_ptr unreadable;
-    if (m_filtered) {
+    if (filterIt && m_filtered) {
         try {
             m_filterExpr = FilterExpression::parse(m_filterText, [this](const QString& n) { return fieldIndex(n); });
         } catch (...) {
@@ -151,7 +232,7 @@ void Dataset::replaceSource(std::unique_ptr<RowSource> source) {
             unreadable = std::current_exception();
         }
     }
-    applyFilterToSource();
+    if (filterIt) applyFilterToSource();
     // Nobody may be looking yet: the first row is then read when somebody does.
     m_cur = 0;
     m_startPending = true;
@@ -162,6 +243,7 @@ void Dataset::replaceSource(std::unique_ptr<RowSource> source) {
 
 void Dataset::close() {
     if (!active()) return;
+    stopCountApart();
     m_state = State::Inactive;
     m_buffer.clear();
     m_source.reset();
@@ -181,6 +263,7 @@ void Dataset::refresh() {
     const int oldPos = current();
     const QVariant key = keyOf(oldPos);
     std::unique_ptr<RowSource> source = openSource();
+    stopCountApart();
     m_fields = source->fields();
     m_source = std::move(source);
     applyFilterToSource();

@@ -82,6 +82,12 @@ public:
 
     // How many of the first `wanted` rows exist, reading no further than they reach.
     int availableRows(int wanted) const;
+    // The rows a view shows without waiting for the count: every row once counted; else
+    // those read so far (the first run read now), while the count is made apart, on
+    // another thread and connection, when the source offers it; counted() then tells the
+    // view. Throws AppError.
+    int rowsForView() const;
+    bool countIsKnown() const { return m_count >= 0; }
     bool rowExists(int position) const { return hasRow(position); }
 
     // Read access to the rows passing the filter, for grids.
@@ -97,13 +103,17 @@ Q_SIGNALS:
     void layoutReset();              // opened, closed, filtered, rows added or removed
     void rowUpdated(int row);        // one visible row's values changed
     void currentRowChanged(int row); // -1 when no current row
+    // The count a view was shown fewer rows for (rowsForView()) is known.
+    void counted(int rows) const;
 
 protected:
     // Where the rows come from; the fields are the source's. Throws AppError.
     virtual std::unique_ptr<RowSource> openSource() = 0;
     // Reads the rows anew from a source just opened, from the first row; an open dataset
-    // is not closed in between, so a source that fails to open leaves it as it was.
+    // is not closed in between, so a source that fails to open leaves it as it was. A
+    // source whose first rows were read apart (unfiltered) is taken as it is.
     void replaceSource(std::unique_ptr<RowSource> source);
+    void adoptReadSource(std::unique_ptr<RowSource> source);
     // Storage; each returns the row as stored (defaults and counters filled in).
     virtual Row insertRow(const Row& values);
     virtual Row updateRow(const Row& before, const Row& after);
@@ -127,6 +137,15 @@ private:
     void setCurrent(int position);
     void notifyLayout();
     void notifyRow(int row);
+    void takeSource(std::unique_ptr<RowSource> source, bool filterIt);
+    // The count made apart for a view: started, stopped (the rows it counted are no longer
+    // the dataset's, or the count is known otherwise), arrived.
+    struct CountTask;
+    void startCountApart(std::unique_ptr<CountApart> job) const;
+    void stopCountApart() const;
+    void countArrived(const std::shared_ptr<CountTask>& task, const QString& failure, bool cancelled);
+    // The count is known: a view shown fewer rows is told.
+    void announceCount() const;
 
     State m_state = State::Inactive;
     std::unique_ptr<RowSource> m_source;
@@ -137,6 +156,8 @@ private:
     mutable std::unordered_map<int, Run> m_runs;   // by run number
     mutable quint64 m_useClock = 0;
     mutable int m_count = -1;                      // rows passing the filter, -1 until known
+    mutable std::shared_ptr<CountTask> m_countTask;
+    mutable bool m_viewWaits = false;              // a view was shown fewer rows than the count
     mutable int m_runsRead = 0;
     mutable QTimer* m_idleRelease = nullptr;
     mutable int m_cur = -1;                        // current position

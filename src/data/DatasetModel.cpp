@@ -15,6 +15,48 @@ DatasetModel::DatasetModel(Dataset* ds, QObject* parent) : QAbstractTableModel(p
     connect(ds, &Dataset::currentRowChanged, this, [this](int row) {
         if (row >= m_shown) reset();
     });
+    // After the paint or the reading that learnt it, never in the middle of it.
+    connect(ds, &Dataset::counted, this, [this] {
+        if (m_ds && m_ds->active() && m_ds->countIsKnown()) grow(m_ds->recordCount());
+    }, Qt::QueuedConnection);
+}
+
+namespace {
+// Rows a view scrolled to the end of those it shows reads on, before the count is known.
+constexpr int kMoreRows = 4096;
+} // namespace
+
+void DatasetModel::grow(int rows) {
+    if (!m_ds || !m_ds->active() || rows <= m_shown) return;
+    beginInsertRows(QModelIndex(), m_shown, rows - 1);
+    m_shown = rows;
+    endInsertRows();
+}
+
+bool DatasetModel::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && m_ds && m_ds->active() && !m_ds->countIsKnown();
+}
+
+void DatasetModel::fetchMore(const QModelIndex& parent) {
+    if (!canFetchMore(parent)) return;
+    try {
+        // A run at a time from the end of what is shown: a short one tells the count.
+        int rows = m_shown;
+        for (int p = m_shown; p < m_shown + kMoreRows && !m_ds->countIsKnown() && m_ds->rowExists(p); p += Dataset::kRunRows)
+            rows = p + Dataset::kRunRows;
+        grow(m_ds->countIsKnown() ? m_ds->recordCount() : rows);
+    } catch (const AppError& e) {
+        failed(e.text());
+    }
+}
+
+void DatasetModel::countAll() {
+    if (!m_ds || !m_ds->active() || m_ds->countIsKnown()) return;
+    try {
+        grow(m_ds->recordCount());
+    } catch (const AppError& e) {
+        failed(e.text());
+    }
 }
 
 void DatasetModel::failed(const QString& reason) const {
@@ -36,7 +78,7 @@ void DatasetModel::reset() {
     for (const Column& c : m_columns) m_fieldIndex << (m_ds ? m_ds->fieldIndex(c.field) : -1);
     m_shown = 0;
     try {
-        if (m_ds && m_ds->active()) m_shown = m_ds->recordCount();
+        if (m_ds && m_ds->active()) m_shown = m_ds->rowsForView();
         m_failed = false;   // read again: a later failure is news
     } catch (const AppError& e) {
         failed(e.text());
@@ -79,7 +121,12 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
         if (col < 0) return {};
         try {
             const QVariant& v = m_ds->visibleValue(index.row(), col);
-            return defaultText(v, int(m_ds->fieldDefs()[col].type));
+            const int type = int(m_ds->fieldDefs()[col].type);
+            if (m_columns[index.column()].withTime && FieldType(type) == FieldType::DateTime) {
+                const QDateTime dt = SqlValue::toDateTime(v);
+                if (dt.isValid()) return Regional::shortDate(dt.date()) + dt.time().toString(QStringLiteral(" HH:mm:ss"));
+            }
+            return defaultText(v, type);
         } catch (const AppError& e) {
             failed(e.text());
             return {};

@@ -14,6 +14,7 @@ public:
         QString field;
         QString title;
         int width = 100;
+        bool withTime = false;   // a date-time column showing its time after the date
     };
     // Display text of a value; the default writes dates in the regional short format
     // and reals with the regional decimal separator.
@@ -26,9 +27,15 @@ public:
     void setRowBackground(RowBrush f) { m_rowBackground = std::move(f); }
     Dataset* dataset() const { return m_ds; }
 
-    // Every row of the dataset, counted once when it opens: the scroll bar, Ctrl+End and
-    // End reach the last one. Only the rows on screen are read (a run at a time).
+    // Every row of the dataset once counted: the scroll bar, Ctrl+End and End reach the
+    // last one. A long list shows its first rows without waiting for its count, which is
+    // made apart and adds the rest when known; scrolled to the end of what it shows before
+    // then, it shows the rows read on. Only the rows on screen are read (a run at a time).
     int rowCount(const QModelIndex& parent = {}) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+    // Counts the rows now, when the count is not known yet (the last row asked for).
+    void countAll();
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
@@ -44,6 +51,8 @@ private:
     void failed(const QString& reason) const;
     mutable bool m_failed = false;
     void reset();
+    // Shows the rows the dataset has known since, when they are more.
+    void grow(int rows);
     QPointer<Dataset> m_ds;
     QList<Column> m_columns;
     QList<int> m_fieldIndex;

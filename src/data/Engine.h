@@ -8,6 +8,7 @@
 
 class Connection;
 class RowSource;
+class StatementCache;
 using Row = std::vector<QVariant>;
 
 // One prepared statement of an engine, read column by column. Values read as the
@@ -22,6 +23,7 @@ public:
     virtual void bindText(int index1, const QByteArray& utf8) = 0; // exactly this text
     virtual bool next() = 0;    // throws AppError
     virtual void reset() = 0;   // to run again, bindings kept
+    virtual void clearBindings() = 0;   // every parameter null again
 
     virtual int columnCount() const = 0;
     virtual QString columnName(int i) const = 0;
@@ -57,7 +59,15 @@ struct RowSourceOptions {
 // class, made by Connection when it opens one.
 class Engine {
 public:
-    virtual ~Engine() = default;
+    Engine();
+    virtual ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The statements kept prepared between uses of the same text (SqlQuery takes and
+    // gives back through it); it lives as long as the engine, and a statement given back
+    // once the engine is gone is simply finalized.
+    const std::shared_ptr<StatementCache>& statements() const { return m_statements; }
 
     // The database as a message names it: the file's path, or the server's database.
     virtual QString displayName() const = 0;
@@ -91,4 +101,7 @@ public:
     // What a SELECT of one row appends to hold that row until the transaction ends
     // (the file is locked whole by its write transaction already).
     virtual QString rowLockClause() const = 0;
+
+private:
+    std::shared_ptr<StatementCache> m_statements;
 };

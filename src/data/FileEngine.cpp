@@ -2,11 +2,13 @@
 #include "data/AppError.h"
 #include "data/Connection.h"
 #include "data/DatabaseRules.h"
+#include "data/FileReaders.h"
 #include "data/MemoryRowSource.h"
 #include "data/Schema.h"
 #include "data/SqlFunctions.h"
 #include "data/SqlRowSource.h"
 #include "data/SqlValue.h"
+#include "data/StatementCache.h"
 #include "data/SystemError.h"
 #include <QFileInfo>
 #include <QUrl>
@@ -87,13 +89,15 @@ public:
     ~FileStatement() override { sqlite3_finalize(m_stmt); }
 
     QStringList parameterNames() const override {
-        QStringList names;
-        const int n = sqlite3_bind_parameter_count(m_stmt);
-        for (int i = 1; i <= n; ++i) {
-            const char* name = sqlite3_bind_parameter_name(m_stmt, i);
-            names << (name ? QString::fromUtf8(name + 1) : QString());
+        if (!m_namesRead) {
+            const int n = sqlite3_bind_parameter_count(m_stmt);
+            for (int i = 1; i <= n; ++i) {
+                const char* name = sqlite3_bind_parameter_name(m_stmt, i);
+                m_names << (name ? QString::fromUtf8(name + 1) : QString());
+            }
+            m_namesRead = true;
         }
-        return names;
+        return m_names;
     }
     void bind(int index1, const QVariant& value) override { FileEngine::bindValue(m_stmt, index1, value); }
     void bindText(int index1, const QByteArray& utf8) override {
@@ -106,6 +110,7 @@ public:
         throwFailure(m_db, rc);
     }
     void reset() override { sqlite3_reset(m_stmt); }
+    void clearBindings() override { sqlite3_clear_bindings(m_stmt); }
 
     int columnCount() const override { return sqlite3_column_count(m_stmt); }
     QString columnName(int i) const override { return QString::fromUtf8(sqlite3_column_name(m_stmt, i)); }
@@ -138,6 +143,8 @@ private:
     [[noreturn]] void fail() const { throwFileError(m_db); }
     sqlite3* m_db;
     sqlite3_stmt* m_stmt = nullptr;
+    mutable QStringList m_names;
+    mutable bool m_namesRead = false;
 };
 
 } // namespace
@@ -150,6 +157,7 @@ FileEngine::FileEngine(const QString& path, Mode mode) : m_path(path) {
         if (info.exists() && !(info.isFile() && info.size() == 0))
             throw AppError(QStringLiteral("Le fichier existe déjà : %1").arg(path));
         openWithFlags(path.toUtf8(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        m_readers = std::make_shared<FileReaders>(path);
         return;
     }
     case Mode::ReadOnly: {
@@ -159,13 +167,28 @@ FileEngine::FileEngine(const QString& path, Mode mode) : m_path(path) {
         openWithFlags(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
         return;
     }
+    case Mode::Reader:
+        requireFile(path);
+        openWithFlags(path.toUtf8(), SQLITE_OPEN_READONLY);
+        return;
     case Mode::ReadWrite: break;
     }
     requireFile(path);
     openWithFlags(path.toUtf8(), SQLITE_OPEN_READWRITE);
+    m_readers = std::make_shared<FileReaders>(path);
 }
 
-FileEngine::~FileEngine() { sqlite3_close_v2(m_db); }
+FileEngine::~FileEngine() {
+    if (m_readers) m_readers->writing(false);
+    // The statements kept for another use are finalized while the file is still open.
+    statements()->clear();
+    sqlite3_close_v2(m_db);
+}
+
+// The readings apart are interrupted while this connection writes (and wait for it).
+void FileEngine::noteTransaction() {
+    if (m_readers) m_readers->writing(!sqlite3_get_autocommit(m_db));
+}
 
 void FileEngine::openWithFlags(const QByteArray& name, int flags) {
     sqlite3* db = nullptr;
@@ -209,8 +232,20 @@ bool FileEngine::hasTable(const QString& name) {
 }
 
 void FileEngine::exec(const QString& sql) {
+    // One statement (a savepoint around each imported row, say) is kept prepared for the next time.
+    if (!sql.contains(u';') && !sql.trimmed().isEmpty()) {
+        // A BEGIN, COMMIT or ROLLBACK taken this way tells the readings apart too, even when it fails.
+        struct Noted {
+            FileEngine& e;
+            ~Noted() { e.noteTransaction(); }
+        } noted{*this};
+        StatementLease q(*this, sql);
+        while (q->next()) {}
+        return;
+    }
     char* err = nullptr;
     const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    noteTransaction();
     if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
         sqlite3_free(err);
         throwFailure(m_db, rc);
@@ -224,7 +259,11 @@ void FileEngine::exec(const QString& sql) {
 
 // The write lock taken at once: a transaction that only reads first could not write later
 // without failing when another program wrote meanwhile.
-void FileEngine::begin() { exec(QStringLiteral("BEGIN IMMEDIATE")); }
+void FileEngine::begin() {
+    // Before the write lock: a reading apart would otherwise hold up the commit.
+    if (m_readers) m_readers->writing(true);
+    exec(QStringLiteral("BEGIN IMMEDIATE"));
+}
 
 bool FileEngine::isInTransaction() const { return !sqlite3_get_autocommit(m_db); }
 
@@ -268,9 +307,9 @@ QList<FieldDef> FileEngine::describeTable(const QString& table) {
 }
 
 FileEngine::Inserted FileEngine::insert(const QString& insertSql, const QVariantList& args, const QString&) {
-    FileStatement q(m_db, insertSql, true);
-    for (int i = 0; i < args.size(); ++i) q.bind(i + 1, args[i]);
-    while (q.next()) {}
+    StatementLease q(*this, insertSql);
+    for (int i = 0; i < args.size(); ++i) q->bind(i + 1, args[i]);
+    while (q->next()) {}
     return {QStringLiteral("rowid = ?"), QVariant(qlonglong(sqlite3_last_insert_rowid(m_db)))};
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 #include "data/Engine.h"
+#include <memory>
+
+class FileReaders;
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -12,6 +15,7 @@ public:
         ReadWrite,   // the program's database: a file holding none of its tables is refused
         ReadOnly,    // any file, only looked at: immutable, nothing run that writes
         CreateNew,   // a new empty file (refused when the path holds a non-empty file)
+        Reader,      // the program's database read apart from its connection (FileReaders)
     };
     // Throws AppError naming the file.
     FileEngine(const QString& path, Mode mode);
@@ -34,6 +38,9 @@ public:
     QString rowLockClause() const override { return QString(); }
 
     sqlite3* handle() const { return m_db; }
+    // The readings apart from this connection (lists' first rows and counts); null for a
+    // file only looked at.
+    const std::shared_ptr<FileReaders>& readers() const { return m_readers; }
     // The file could only be opened for reading (its permissions, its medium).
     bool isReadOnly() const;
     // The file engine under a connection, null when it holds another one.
@@ -45,6 +52,8 @@ public:
 
 private:
     void openWithFlags(const QByteArray& name, int flags);
+    void noteTransaction();
     QString m_path;
     sqlite3* m_db = nullptr;
+    std::shared_ptr<FileReaders> m_readers;
 };

@@ -3,9 +3,20 @@
 #include "data/RowPage.h"
 #include <QList>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class FilterExpression;
+class ReadingCancel;
+
+// A count of a source's rows made apart from it: on another thread, through a connection
+// of its own, while the source goes on being read. Holds everything it needs.
+class CountApart {
+public:
+    virtual ~CountApart() = default;
+    // On the reading thread; throws AppError (ReadingCancelled once cancelled).
+    virtual qint64 run(ReadingCancel& cancel) = 0;
+};
 
 // Where a dataset's rows come from, read a run at a time. Positions count the rows
 // that pass the filter, in the dataset's order, from 0.
@@ -36,4 +47,18 @@ public:
     virtual bool replaceAppended(int, const QVariant&, const Row*) { return false; }
     // Frees what reading holds (statements, read locks).
     virtual void release() {}
+
+    // Reading apart from the window's thread. readFirstRows() reads, before the source is
+    // shown, what opening it costs (its first rows, the server's moment), through a
+    // connection of the source's own: it may run on another thread, while nothing else of
+    // the source is called; `cancel` stops it. Throws AppError (ReadingCancelled).
+    virtual void readFirstRows(ReadingCancel&) {}
+    // The count made apart, while the source is shown; null when the source has none to
+    // offer (count() is then asked).
+    virtual std::unique_ptr<CountApart> countApart() { return nullptr; }
+    // The result of a count made apart; false when the rows it counted are no longer the
+    // source's (rows written meanwhile).
+    virtual bool takeCount(const CountApart&, qint64) { return false; }
+    // Rows known to be there without reading more (those read so far), until the count is known.
+    virtual int rowsKnown() const { return 0; }
 };

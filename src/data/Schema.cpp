@@ -21,6 +21,7 @@ QString sqliteColumn(const Column& c) {
     case Kind::Counter: return QStringLiteral("  [%1] INTEGER PRIMARY KEY AUTOINCREMENT").arg(n);
     case Kind::Double: return QStringLiteral("  [%1] DOUBLE").arg(n);
     case Kind::Single: return QStringLiteral("  [%1] FLOAT4").arg(n);
+    case Kind::Memo: return QStringLiteral("  [%1] TEXT").arg(n);
     }
     return {};
 }
@@ -29,6 +30,7 @@ Column text(const char* n) { return {QLatin1String(n), Kind::Text}; }
 Column date(const char* n) { return {QLatin1String(n), Kind::DateTime}; }
 Column number(const char* n) { return {QLatin1String(n), Kind::Double}; }
 Column whole(const char* n) { return {QLatin1String(n), Kind::Integer}; }
+Column memo(const char* n) { return {QLatin1String(n), Kind::Memo}; }
 }
 
 const QList<Table>& tables() {
@@ -60,6 +62,14 @@ const QList<Table>& tables() {
         {"CONGES_PARAMETRES", {{"ID", Kind::Counter}, number("JOURS_PAR_MOIS"), whole("MOIS_DEBUT")}, 5},
         {"CONGES_NATURES", {key("CODE_NA")}, 5},
         {"CONGES_SOLDES", {key("MATRICULE_SA"), number("SOLDE_INITIAL"), whole("ANNEE_DEBUT")}, 5},
+        // Every change made to the other tables: when (to the second), who (the person's
+        // login, the desk's host name, the server's role), which row (its table, its key,
+        // the employee it concerns), what (ajout, modification, suppression, restauration;
+        // ANNULE the entry an undo undid) and the values before and after (as JSON objects
+        // of the columns that changed and the key).
+        {"JOURNAL", {{"ID", Kind::Counter}, date("DATE_HEURE"), text("PERSONNE"), text("POSTE"), text("ROLE_SERVEUR"),
+                     text("NOM_TABLE"), text("CLE"), text("MATRICULE"), text("ACTION"), whole("ANNULE"), memo("AVANT"),
+                     memo("APRES")}, 6},
     };
     return all;
 }
@@ -72,6 +82,7 @@ QString declaredType(Kind kind) {
     case Kind::Boolean: return QStringLiteral("BOOLEAN");
     case Kind::Double: return QStringLiteral("DOUBLE");
     case Kind::Single: return QStringLiteral("FLOAT4");
+    case Kind::Memo: return QStringLiteral("TEXT");
     }
     return {};
 }
@@ -80,6 +91,19 @@ QStringList tableNames() {
     QStringList names;
     for (const Table& t : tables()) names << t.name;
     return names;
+}
+
+QString employeeColumn(const QString& table) {
+    if (table.compare(u"SALARIES", Qt::CaseInsensitive) == 0) return QStringLiteral("MATRICULE");
+    for (const char* t : {"ABSSENCES", "MISSION_ORDERS", "CONGES_SOLDES"})
+        if (table.compare(QLatin1String(t), Qt::CaseInsensitive) == 0) return QStringLiteral("MATRICULE_SA");
+    return {};
+}
+
+QString keyColumn(const Table& table) {
+    for (const Column& c : table.columns)
+        if (isKey(c.kind)) return c.name;
+    return {};
 }
 
 const Table& table(const QString& name) {
@@ -97,6 +121,12 @@ QString createTableSql(const Table& t) {
     // A proposal stored once, even by two desks at the same moment.
     if (t.name == u"JOURS_FERIES")
         sql += QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS [JOURS_FERIES_CODE] ON [JOURS_FERIES] ([CODE_JF]);\n");
+    // Newest first by ID; each filter, and a record's history, through an index ending with ID.
+    if (t.name == QLatin1String(kJournal))
+        sql += QStringLiteral("CREATE INDEX IF NOT EXISTS [JOURNAL_DATE] ON [JOURNAL] ([DATE_HEURE]);\n"
+                              "CREATE INDEX IF NOT EXISTS [JOURNAL_TABLE] ON [JOURNAL] ([NOM_TABLE], [CLE], [ID]);\n"
+                              "CREATE INDEX IF NOT EXISTS [JOURNAL_MATRICULE] ON [JOURNAL] ([MATRICULE], [ID]);\n"
+                              "CREATE INDEX IF NOT EXISTS [JOURNAL_PERSONNE] ON [JOURNAL] ([PERSONNE], [ID]);\n");
     return sql;
 }
 

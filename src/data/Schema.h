@@ -9,7 +9,8 @@ class Connection;
 namespace Schema {
 
 // How each column is declared; the same description gives the server's tables.
-enum class Kind { Key, Text, DateTime, Integer, Boolean, Counter, Double, Single };
+// Memo: a text of any length (the journal's values), compared to the letter.
+enum class Kind { Key, Text, DateTime, Integer, Boolean, Counter, Double, Single, Memo };
 struct Column {
     QString name;
     Kind kind;
@@ -37,6 +38,12 @@ QString rulesSql();
 QString dropRulesSql();   // lets a copy bring back a history that breaks them
 inline const char* kOneAbsenceADay = "ABSSENCES_ONE_A_DAY";
 inline const char* kNatureHeldOnce = "ABSSENCES_NATURE_HELD_ONCE";
+// The journal of changes: every table but itself is journaled (FileJournal, ServerSchema).
+inline const char* kJournal = "JOURNAL";
+// The column naming the employee a row of that table concerns (empty when none).
+QString employeeColumn(const QString& table);
+// The name of the table's key column.
+QString keyColumn(const Table& table);
 QStringList tableNames();
 void create(Connection& c);               // tables and rules, at the current layout; throws AppError
 // True when every table of the file's own layout exists (used to recognise a TOLVE database

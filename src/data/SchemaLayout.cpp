@@ -99,7 +99,7 @@ struct Declared {
 
 Declared declared() {
     Declared d;
-    const QString sql = ServerSchema::functionsSql() + ServerSchema::rulesSql();
+    const QString sql = ServerSchema::functionsSql() + ServerSchema::rulesSql() + ServerSchema::journalSql();
     static const QRegularExpression function(QStringLiteral("CREATE OR REPLACE FUNCTION (\\w+)\\("));
     for (auto it = function.globalMatch(sql); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
@@ -190,18 +190,20 @@ void serverHolidays(ServerConnection& c) {
     grantAsTheAbsences(c, QStringLiteral("JOURS_FERIES"));
 }
 
-// 5. The annual leave's settings.
-void fileLeave(Connection& c) {
+// The tables a step adds, on each engine.
+template <int Since>
+void fileTablesSince(Connection& c) {
     for (const Schema::Table& t : Schema::tables())
-        if (t.since == 5) c.exec(Schema::createTableSql(t));
+        if (t.since == Since) c.exec(Schema::createTableSql(t));
 }
 
-void serverLeave(ServerConnection& c) {
+template <int Since>
+void serverTablesSince(ServerConnection& c) {
     // Their keys compare under the program's collation, in the program's schema.
     ServerSchema::ensureSchema(c);
     c.exec(ServerSchema::collationSql());
     for (const Schema::Table& t : Schema::tables())
-        if (t.since == 5) {
+        if (t.since == Since) {
             c.exec(ServerSchema::createTableSql(t));
             grantAsTheAbsences(c, t.name);
         }
@@ -215,7 +217,10 @@ const std::vector<Step>& steps() {
         {2, fileRules, moveIntoOwnSchema},
         {3, nullptr, searchIndexes},
         {4, fileHolidays, serverHolidays},
-        {5, fileLeave, serverLeave},
+        // 5. The annual leave's settings.
+        {5, fileTablesSince<5>, serverTablesSince<5>},
+        // 6. The journal of changes (its triggers on the server come with the rules, below).
+        {6, fileTablesSince<6>, serverTablesSince<6>},
     };
     return all;
 }
@@ -261,7 +266,9 @@ int upgradeServer(ServerConnection& c) {
         for (const Step& s : steps())
             if (s.version > found && s.server) s.server(c);
         ServerSchema::ensureSchema(c);
-        c.exec(ServerSchema::collationSql() + ServerSchema::functionsSql() + ServerSchema::rulesSql());
+        // The search's indexes too: one added since a database reached its layout is made here.
+        c.exec(ServerSchema::collationSql() + ServerSchema::functionsSql() + ServerSchema::rulesSql() +
+               ServerSchema::journalSql() + ServerSchema::searchIndexesSql());
         writeServerVersion(c, std::max(found, kVersion));
     });
     return found;

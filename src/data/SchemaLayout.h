@@ -17,7 +17,7 @@ class ServerConnection;
 // step here that creates them on each engine, and raises kVersion to that step's number.
 namespace SchemaLayout {
 
-constexpr int kVersion = 5;
+constexpr int kVersion = 6;
 
 struct Step {
     int version;                        // the layout the step brings the database to

@@ -1,4 +1,5 @@
 #include "data/ServerBackup.h"
+#include "data/Journal.h"
 #include "data/AppError.h"
 #include "data/AtomicFile.h"
 #include "data/Regional.h"
@@ -169,6 +170,8 @@ void ServerBackup::restore(const QString& source, const QString& autoBackupPath,
             // A backup an earlier build made comes back at this build's layout.
             SchemaLayout::upgradeServer(restored);
             if (!ServerSchema::hasAllTables(restored)) throw notABackup;
+            // The restore is an entry of the restored database's journal, there as soon as it is.
+            Journal::recordRestore(restored, source);
         }
         // One transaction: the server stopping half-way leaves the database as it was.
         inServerTransaction(admin, [&] {

@@ -1,5 +1,6 @@
 #include "data/ServerConnection.h"
 #include "data/AppError.h"
+#include "data/JournalIdentity.h"
 #include "data/SqlValue.h"
 #include <libpq-fe.h>
 #include <cmath>
@@ -97,6 +98,9 @@ void ServerConnection::configureSession() {
     // what another role makes in public or its own schema is never found.
     exec(QStringLiteral("SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD'; SET extra_float_digits = 1; "
                         "SET client_min_messages = warning; SET search_path = tolve, pg_catalog, pg_temp"));
+    // Who the journal of changes names for this connection's changes (its triggers read them).
+    query(QStringLiteral("SELECT pg_catalog.set_config('tolve.personne', $1, false), pg_catalog.set_config('tolve.poste', $2, false)"),
+          {JournalIdentity::person().left(255), JournalIdentity::desk().left(255)});
 }
 
 ServerUnreachableError ServerConnection::unreachable() const {
@@ -126,6 +130,14 @@ void ServerConnection::ensureOpen() {
 
 void ServerConnection::failIfLost() const {
     if (PQstatus(m_conn) == CONNECTION_BAD) throw unreachable();
+}
+
+std::function<void()> ServerConnection::canceller() const {
+    std::shared_ptr<PGcancel> request(PQgetCancel(m_conn), [](PGcancel* c) { if (c) PQfreeCancel(c); });
+    return [request] {
+        char why[256];
+        if (request) PQcancel(request.get(), why, int(sizeof why));
+    };
 }
 
 ServerConnection::~ServerConnection() {

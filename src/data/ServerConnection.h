@@ -95,6 +95,9 @@ public:
     int generation() const { return m_generation; }
     // Throws ServerUnreachableError when the connection was lost.
     void failIfLost() const;
+    // Asks the server to stop the statement this connection runs: callable from any thread
+    // for as long as the connection lives. Made on the thread that uses the connection.
+    std::function<void()> canceller() const;
 
     // The database this connection serves.
     QString databaseName() const;

@@ -8,6 +8,7 @@
 #include "data/ServerRowSource.h"
 #include "data/ServerSchema.h"
 #include "data/ServerStatement.h"
+#include "data/StatementCache.h"
 #include <libpq-fe.h>
 
 ServerEngine::ServerEngine(const QString& conninfo) : m_conninfo(conninfo) {
@@ -23,22 +24,31 @@ ServerEngine::ServerEngine(const QString& conninfo) : m_conninfo(conninfo) {
     m_readers = std::make_shared<ReaderPool>(conninfo);
 }
 
-ServerEngine::~ServerEngine() = default;
+ServerEngine::~ServerEngine() {
+    // The statements kept for another use go before the connection they run on.
+    statements()->clear();
+}
 
 ReaderPool::ReaderPool(const QString& conninfo) : m_conninfo(conninfo) {}
 ReaderPool::~ReaderPool() = default;
 
 std::unique_ptr<ServerConnection> ReaderPool::take() {
-    if (m_idle.empty()) return std::make_unique<ServerConnection>(m_conninfo);
-    std::unique_ptr<ServerConnection> reader = std::move(m_idle.back());
-    m_idle.pop_back();
-    return reader;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (!m_idle.empty()) {
+            std::unique_ptr<ServerConnection> reader = std::move(m_idle.back());
+            m_idle.pop_back();
+            return reader;
+        }
+    }
+    return std::make_unique<ServerConnection>(m_conninfo);
 }
 
 void ReaderPool::giveBack(std::unique_ptr<ServerConnection> reader) {
     // Two idle at most: each is a connection the server counts.
     constexpr size_t kKeptIdle = 2;
     if (!reader || PQstatus(reader->handle()) != CONNECTION_OK || PQtransactionStatus(reader->handle()) != PQTRANS_IDLE) return;
+    std::lock_guard<std::mutex> hold(m_lock);
     if (m_idle.size() < kKeptIdle) m_idle.push_back(std::move(reader));
 }
 
@@ -115,8 +125,8 @@ QList<FieldDef> ServerEngine::describeTable(const QString& table) {
 
 // The server has no row number: the key it gave comes back with the insert.
 ServerEngine::Inserted ServerEngine::insert(const QString& insertSql, const QVariantList& args, const QString& keyColumnSql) {
-    ServerStatement q(*m_server, insertSql + QStringLiteral(" RETURNING ") + keyColumnSql);
-    for (int i = 0; i < args.size(); ++i) q.bind(i + 1, args[i]);
-    if (!q.next()) throw AppError(QStringLiteral("Enregistrement introuvable après écriture"));
-    return {keyColumnSql + QStringLiteral(" = ?"), q.value(0)};
+    StatementLease q(*this, insertSql + QStringLiteral(" RETURNING ") + keyColumnSql);
+    for (int i = 0; i < args.size(); ++i) q->bind(i + 1, args[i]);
+    if (!q->next()) throw AppError(QStringLiteral("Enregistrement introuvable après écriture"));
+    return {keyColumnSql + QStringLiteral(" = ?"), q->value(0)};
 }

@@ -1,12 +1,14 @@
 #pragma once
 #include "data/Engine.h"
+#include <mutex>
 #include <vector>
 
 class ServerConnection;
 
 // Connections a list reads its moment through, apart from the one that writes: a list of
 // many rows holds a read-only transaction on one while it has keys left to read. Kept
-// for the next list when let go; shared with the lists, which may outlive the engine.
+// for the next list when let go; shared with the lists, which may outlive the engine, and
+// with the readings apart (a search's first rows, a count), from their threads.
 class ReaderPool {
 public:
     explicit ReaderPool(const QString& conninfo);
@@ -18,6 +20,7 @@ public:
 
 private:
     QString m_conninfo;
+    std::mutex m_lock;
     std::vector<std::unique_ptr<ServerConnection>> m_idle;
 };
 

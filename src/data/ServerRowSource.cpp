@@ -1,5 +1,6 @@
 #include "data/ServerRowSource.h"
 #include "data/AppError.h"
+#include "data/BackgroundReading.h"
 #include "data/Connection.h"
 #include "data/FilterExpression.h"
 #include "data/ServerConnection.h"
@@ -18,6 +19,10 @@
 
 namespace {
 constexpr int kScanRows = 10000;
+// A list's moment: read only, as of its first statement. A list is read while a clerk
+// waits: the server compiles none of its statements (JIT), which costs tens of
+// milliseconds for a statement that runs in a few.
+const QString kBeginMoment = QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY; SET LOCAL jit = off");
 constexpr int kFindRun = 256;
 
 // An array of the server's text form: {"a","b\"c"}.
@@ -120,8 +125,16 @@ void ServerRowSource::endMoment() {
     m_chunkRows.clear();
     m_chunkRowsAt = -1;
     m_edited.clear();
-    if (!m_reader) return;
+    m_snapshot.clear();
+    letReaderGo();
+}
+
+void ServerRowSource::letReaderGo() {
     std::unique_ptr<ServerConnection> reader = std::move(m_reader);
+    if (!reader) return;
+    // While the first rows are read apart, no cancel request is sent to it from now on.
+    if (m_cancel && m_cancel->forget()) m_readerCancelled = true;
+    if (m_readerCancelled) return;   // closed: a request on its way could stop the next list's statement
     try {
         reader->exec(QStringLiteral("ROLLBACK"));
     } catch (const AppError&) {
@@ -163,38 +176,135 @@ void ServerRowSource::startMoment() {
     const std::shared_ptr<ReaderPool> pool = m_readers.lock();
     if (!pool) throw AppError(QStringLiteral("La connexion à la base de données est fermée"));
     m_reader = pool->take();
+    m_readerCancelled = false;
+    if (m_cancel) {
+        try {
+            m_cancel->interruptWith(m_reader->canceller());
+        } catch (...) {
+            letReaderGo();
+            throw;
+        }
+    }
     const ServerDialect::Translation t = ServerDialect::translate(m_sql);
     const QVariantList params = boundParams(t.names);
     static std::atomic<int> next{0};
     m_keyCursor = QStringLiteral("tolve_keys_%1").arg(++next);
     try {
-        m_reader->exec(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
+        m_reader->exec(kBeginMoment);
         m_reader->query(QStringLiteral("DECLARE %1 SCROLL CURSOR FOR ").arg(m_keyCursor) + t.text, params,
                         ServerDialect::parameterTypes(t.untypedParameters, params));
     } catch (const ServerUnreachableError&) {
         m_reader.reset();
         throw;
     } catch (...) {
-        std::unique_ptr<ServerConnection> reader = std::move(m_reader);
-        try { reader->exec(QStringLiteral("ROLLBACK")); } catch (...) {}
-        pool->giveBack(std::move(reader));
+        letReaderGo();
         throw;
     }
     m_started = true;
+    ++m_moment;
     // A list of one chunk is whole at once: its transaction ends there. One the server sorts
     // before its first row (a search) is counted by moving to its end: the sort is done.
     loadChunk(0);
     if (m_total < 0 && sortedBeforeTheFirstRow(t.text, params, ServerDialect::parameterTypes(t.untypedParameters, params)))
         m_total = kKeyChunk + int(moved(QStringLiteral("MOVE FORWARD ALL IN %1").arg(m_keyCursor)));
-    if (m_total >= 0 && m_total <= kKeyChunk && m_reader) {
-        std::unique_ptr<ServerConnection> reader = std::move(m_reader);
-        try {
-            reader->exec(QStringLiteral("ROLLBACK"));
-            pool->giveBack(std::move(reader));
-        } catch (const AppError&) {
-            // Lost with its connection: every key is read already.
+    // Lost with its connection, it has read every key already.
+    if (m_total >= 0 && m_total <= kKeyChunk) letReaderGo();
+}
+
+void ServerRowSource::readFirstRows(ReadingCancel& cancel) {
+    // A text without a key, or a filter checked in code, reads on the connection that writes:
+    // it is read when first looked at.
+    if (m_keyColumn < 0 || m_filter || m_started) return;
+    m_cancel = &cancel;
+    try {
+        startMoment();
+    } catch (...) {
+        // A statement the cancel stopped says so in the server's words: said as cancelled.
+        const bool cancelled = cancel.forget();
+        m_cancel = nullptr;
+        if (cancelled) {
+            m_readerCancelled = true;
+            endMoment();
+            throw ReadingCancelled();
         }
+        throw;
     }
+    if (cancel.forget()) m_readerCancelled = true;
+    m_cancel = nullptr;
+    cancel.check();
+}
+
+namespace {
+// The rows of a moment counted on another connection, in the moment's own snapshot
+// (imported while the list's transaction holds it), while the list is read.
+class ServerCountApart : public CountApart {
+public:
+    ServerCountApart(std::weak_ptr<ReaderPool> pool, QString snapshot, QString text, QVariantList params,
+                     std::vector<unsigned> types, int moment)
+        : m_pool(std::move(pool)), m_snapshot(std::move(snapshot)), m_text(std::move(text)), m_params(std::move(params)),
+          m_types(std::move(types)), moment(moment) {}
+
+    qint64 run(ReadingCancel& cancel) override {
+        const std::shared_ptr<ReaderPool> pool = m_pool.lock();
+        if (!pool) throw AppError(QStringLiteral("La connexion à la base de données est fermée"));
+        std::unique_ptr<ServerConnection> reader = pool->take();
+        cancel.interruptWith(reader->canceller());
+        qint64 n = -1;
+        try {
+            // The snapshot first: nothing may read before it is set.
+            reader->exec(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY; SET TRANSACTION SNAPSHOT '%1'; "
+                                        "SET LOCAL jit = off").arg(QString(m_snapshot).replace(u'\'', QLatin1String("''"))));
+            n = reader->query(m_text, m_params, m_types).rows.value(0).value(0).toLongLong();
+        } catch (...) {
+            if (cancel.forget()) throw ReadingCancelled();
+            try {
+                reader->exec(QStringLiteral("ROLLBACK"));
+                pool->giveBack(std::move(reader));
+            } catch (const AppError&) {
+            }
+            throw;
+        }
+        // A connection a cancel request may still reach is closed, never given to another list.
+        if (cancel.forget()) throw ReadingCancelled();
+        reader->exec(QStringLiteral("ROLLBACK"));
+        pool->giveBack(std::move(reader));
+        return n;
+    }
+
+private:
+    std::weak_ptr<ReaderPool> m_pool;
+    QString m_snapshot, m_text;
+    QVariantList m_params;
+    std::vector<unsigned> m_types;
+
+public:
+    const int moment;
+};
+} // namespace
+
+std::unique_ptr<CountApart> ServerRowSource::countApart() {
+    // Only a long list counts apart: it holds its moment on its reading connection.
+    if (m_keyColumn < 0 || m_filter || !m_started || m_total >= 0 || !m_reader) return nullptr;
+    if (m_snapshot.isEmpty()) m_snapshot = onReader(QStringLiteral("SELECT pg_export_snapshot()")).value(0).value(0).toString();
+    const ServerDialect::Translation t =
+        ServerDialect::translate(QStringLiteral("SELECT COUNT(*) FROM (\n%1\n) AS listed").arg(SqlRowSource::countingText(m_sql)));
+    const QVariantList params = boundParams(t.names);
+    return std::make_unique<ServerCountApart>(m_readers, m_snapshot, t.text, params,
+                                              ServerDialect::parameterTypes(t.untypedParameters, params), m_moment);
+}
+
+bool ServerRowSource::takeCount(const CountApart& job, qint64 count) {
+    const auto* counted = dynamic_cast<const ServerCountApart*>(&job);
+    if (!counted || !m_started || counted->moment != m_moment) return false;
+    if (m_total < 0) m_total = int(count);
+    return true;
+}
+
+int ServerRowSource::rowsKnown() const {
+    if (m_total >= 0) return m_total - int(m_removed.size()) + int(m_added.size());
+    int known = 0;
+    for (const auto& [chunk, keys] : m_chunks) known = std::max(known, chunk * kKeyChunk + int(keys.size()));
+    return std::max(0, known - int(m_removed.size()));
 }
 
 // Whether the server's plan for the keys sorts them all before giving the first: its
@@ -222,7 +332,7 @@ bool ServerRowSource::loadChunk(int chunk) {
     if (!m_reader) return false;   // every key was read at the start
     onReader(QStringLiteral("MOVE ABSOLUTE %1 IN %2").arg(qint64(chunk) * kKeyChunk).arg(m_keyCursor));
     const QList<QVariantList> rows = onReader(QStringLiteral("FETCH FORWARD %1 FROM %2").arg(kKeyChunk).arg(m_keyCursor));
-    if (rows.size() < kKeyChunk) m_total = chunk * kKeyChunk + int(rows.size());
+    if (rows.size() < kKeyChunk && (!rows.isEmpty() || chunk == 0)) m_total = chunk * kKeyChunk + int(rows.size());
     if (rows.isEmpty()) return false;
     std::vector<QVariant> keys;
     keys.reserve(size_t(rows.size()));
@@ -265,7 +375,8 @@ void ServerRowSource::fetchFromCursor(int first, int n, std::vector<Row>& out) {
                 if (removed >= internal) ++wanted;
             onReader(QStringLiteral("MOVE ABSOLUTE %1 IN %2").arg(internal).arg(m_keyCursor));
             rows = onReader(QStringLiteral("FETCH FORWARD %1 FROM %2").arg(wanted).arg(m_keyCursor));
-            if (rows.size() < wanted) m_total = internal + int(rows.size());
+            // Short, the moment ends there; empty, it ends anywhere before (moved past its end).
+            if (rows.size() < wanted && (!rows.isEmpty() || internal == 0)) m_total = internal + int(rows.size());
         }
         if (rows.isEmpty()) return;
         for (const QVariantList& values : rows) {
@@ -336,6 +447,15 @@ int ServerRowSource::positionOfInternal(int internal) const {
 
 void ServerRowSource::fetchKeys(int first, int n, RowPage& out) {
     startMoment();
+    // A list of one chunk was read whole with its keys: its rows are those of its moment.
+    const bool wholeRead = !m_reader && m_chunkRowsAt == 0 && m_total >= 0 && m_total <= kKeyChunk && m_added.empty();
+    if (wholeRead) {
+        if (internalOf(first) >= m_total) return;
+        std::vector<Row> rows;
+        fetchFromCursor(first, n, rows);
+        for (const Row& r : rows) out.appendRow(r);
+        return;
+    }
     if (m_reader) {
         // Rows of the moment as it was, its rows this connection added after them.
         std::vector<Row> rows;

@@ -10,6 +10,7 @@
 class Connection;
 
 class ReaderPool;
+class ReadingCancel;
 class ServerConnection;
 
 // Rows of an SQL text read from a PostgreSQL server as of one moment. A keyed text's
@@ -39,6 +40,10 @@ public:
     void invalidate() override;
     bool appendInserted(const Row& row) override;
     bool replaceAppended(int keyColumn, const QVariant& key, const Row* row) override;
+    void readFirstRows(ReadingCancel& cancel) override;
+    std::unique_ptr<CountApart> countApart() override;
+    bool takeCount(const CountApart& job, qint64 count) override;
+    int rowsKnown() const override;
 
     // Keys read a chunk at a time from a long list's cursor.
     static constexpr int kKeyChunk = 4096;
@@ -51,6 +56,9 @@ private:
     // Keyed texts.
     void startMoment();
     void endMoment();
+    // The reading connection back to the pool, its transaction ended (or closed, when a
+    // cancel request may still reach it).
+    void letReaderGo();
     // Runs a statement of the moment's transaction on the reading connection.
     QList<QVariantList> onReader(const QString& sql, const QVariantList& params = {}, const std::vector<unsigned>& types = {});
     bool sortedBeforeTheFirstRow(const QString& keysText, const QVariantList& params, const std::vector<unsigned>& types);
@@ -94,6 +102,10 @@ private:
     QHash<QString, Row> m_edited;      // rows saved through the list since, by key
     int m_chunkRowsAt = -1;
     std::vector<QVariant> m_added;
+    int m_moment = 0;                  // counts the moments read, for a count made apart
+    QString m_snapshot;                // the moment as another connection imports it
+    ReadingCancel* m_cancel = nullptr; // while the first rows are read apart
+    bool m_readerCancelled = false;    // a cancel request may have been sent to the reader
 
     // Texts without a key: the held cursor and the number of rows passing the filter.
     QString m_cursor;

@@ -40,10 +40,17 @@ QString searchIndexesSql();
 // added or changes employee or nature, one writer at a time per employee). Their names
 // are those a refusal carries. Written so that running them again replaces them.
 QString rulesSql();
+// The journal of changes: a trigger on every table but the journal writes each change
+// made by any tool, with the person and desk the program's connections set
+// (tolve.personne, tolve.poste: "inconnu" for another tool), the role, and the entry an
+// undo undoes (tolve.annule, set for one transaction). Written so that running it again
+// replaces it.
+QString journalSql();
+inline const char* kJournalTrigger = "JOURNAL";
 using Schema::kOneAbsenceADay;   // the file's rules carry the same names
 using Schema::kNatureHeldOnce;
 
-// Creates schema, collation, functions, tables, rules and the layout's version in one
+// Creates schema, collation, functions, tables, rules, journal and the layout's version in one
 // transaction; refused when any of the tables already exists. Throws AppError.
 void create(ServerConnection& c);
 // The same without the rules, inside the caller's transaction: a copy fills the tables

@@ -2,6 +2,7 @@
 #include "data/AppError.h"
 #include "data/ServerConnection.h"
 #include "data/ServerDialect.h"
+#include "data/Regional.h"
 #include "data/SqlValue.h"
 #include <libpq-fe.h>
 #include <cstdlib>
@@ -19,12 +20,17 @@ double parseReal(const char* p) {
 }
 }
 
-ServerStatement::ServerStatement(ServerConnection& c, const QString& sql) : m_conn(c) {
-    const ServerDialect::Translation t = ServerDialect::translate(sql);
+ServerStatement::ServerStatement(ServerConnection& c, const QString& sql) : m_conn(c), m_sql(sql) {
+    translate();
+    m_params.resize(m_names.size());
+}
+
+void ServerStatement::translate() {
+    const ServerDialect::Translation t = ServerDialect::translate(m_sql);
     m_text = t.text;
     m_names = t.names;
     m_untyped = t.untypedParameters;
-    m_params.resize(m_names.size());
+    m_separator = Regional::decimalSeparator();
 }
 
 ServerStatement::~ServerStatement() {
@@ -42,6 +48,8 @@ std::vector<unsigned> ServerStatement::types() const {
 }
 
 void ServerStatement::run() {
+    // A statement kept for another use writes numbers in CONCAT with the separator of now.
+    if (m_separator != Regional::decimalSeparator()) translate();
     m_result = m_conn.execParams(m_text, m_params, types());
     m_row = -1;
     m_describedOnly = false;
@@ -84,6 +92,10 @@ void ServerStatement::reset() {
     m_result = nullptr;
     m_row = -1;
     m_describedOnly = false;
+}
+
+void ServerStatement::clearBindings() {
+    for (QVariant& p : m_params) p = QVariant();
 }
 
 int ServerStatement::columnCount() const {

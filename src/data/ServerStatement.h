@@ -25,6 +25,7 @@ public:
     void bindText(int index1, const QByteArray& utf8) override { bind(index1, QString::fromUtf8(utf8)); }
     bool next() override;                                             // throws AppError (ServerError)
     void reset() override;                                            // to run again, bindings kept
+    void clearBindings() override;
 
     // Columns are known from the server's description of the statement, without running it.
     int columnCount() const override;
@@ -39,11 +40,14 @@ public:
 
 private:
     void run();
+    void translate();
     void describe() const;
     std::vector<unsigned> types() const;
     bool m_describedOnly = false;
     ServerConnection& m_conn;
-    QString m_text;
+    QString m_sql;     // the program's text
+    QString m_text;    // as the server reads it
+    QChar m_separator; // the regional decimal separator it was translated with
     QStringList m_names;
     QList<int> m_untyped;   // parameters whose type comes from their value
     QVariantList m_params;

@@ -1,9 +1,12 @@
 #include "data/SqlQuery.h"
+#include "data/FileJournal.h"
 #include "data/AppError.h"
 #include "data/Connection.h"
 #include "data/Engine.h"
 
-SqlQuery::SqlQuery(Connection& c, const QString& sql) : m_stmt(c.requireEngine().prepare(sql)) {}
+SqlQuery::SqlQuery(Connection& c, const QString& sql)
+    : m_quiet(FileJournal::changesLayout(sql) ? std::make_unique<FileJournal::Suspended>(c) : nullptr),
+      m_stmt(c.requireEngine(), sql) {}
 
 SqlQuery::~SqlQuery() = default;
 

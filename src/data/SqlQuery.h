@@ -1,4 +1,5 @@
 #pragma once
+#include "data/StatementCache.h"
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -6,11 +7,15 @@
 #include <memory>
 
 class Connection;
-class EngineStatement;
+namespace FileJournal {
+class Suspended;
+}
 
 // One prepared statement of the connection's engine. Named parameters (:Name) are
 // matched ignoring case; a name used several times in the text takes one value. A text
 // holding a second statement is refused whole. Every engine reads the same values back.
+// The statement is prepared once per text and kept by the engine between uses, so a
+// query made anew for each row costs no second parse.
 class SqlQuery {
 public:
     SqlQuery(Connection& c, const QString& sql);   // throws AppError
@@ -43,5 +48,8 @@ public:
     static QVariant scalar(Connection& c, const QString& sql, const QVariantMap& params = {});
 
 private:
-    std::unique_ptr<EngineStatement> m_stmt;
+    // An ALTER TABLE runs with the file's journal set aside (FileJournal::changesLayout);
+    // it comes back once the statement is gone.
+    std::unique_ptr<FileJournal::Suspended> m_quiet;
+    StatementLease m_stmt;
 };

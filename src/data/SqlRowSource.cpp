@@ -1,5 +1,7 @@
 #include "data/SqlRowSource.h"
 #include "data/AppError.h"
+#include "data/BackgroundReading.h"
+#include "data/FileReaders.h"
 #include "data/SqliteError.h"
 #include "data/Connection.h"
 #include "data/FileEngine.h"
@@ -74,7 +76,9 @@ QString SqlRowSource::countingText(const QString& sql) { return withoutFinalOrde
 SqlRowSource::SqlRowSource(Connection& c, const QString& sql, const QVariantMap& params, const QList<FieldDef>& fields, Options options)
     : m_conn(c), m_sql(SqlQuery::withoutTrailingSemicolons(sql)), m_params(params), m_fields(fields), m_options(options) {
     // Runs are read by seeking in the file engine's statements.
-    if (!FileEngine::of(c)) throw AppError(QStringLiteral("SqlRowSource ne lit que le fichier de la base de données."));
+    FileEngine* engine = FileEngine::of(c);
+    if (!engine) throw AppError(QStringLiteral("SqlRowSource ne lit que le fichier de la base de données."));
+    m_readers = engine->readers();
 }
 
 SqlRowSource::~SqlRowSource() { release(); }
@@ -99,6 +103,8 @@ void SqlRowSource::invalidate() {
     release();
     m_sourceCount = -1;
     m_matches.reset();
+    m_firstRows.reset();
+    ++m_epoch;
 }
 
 QString SqlRowSource::columnSql(int column) const {
@@ -127,18 +133,26 @@ QString SqlRowSource::conditions(bool withFilter) const {
 
 sqlite3_stmt* SqlRowSource::prepare(const QString& sql, bool withFilter) const {
     if (!m_conn.isOpen()) throw AppError(QStringLiteral("La connexion à la base de données est fermée"));
-    const QByteArray text = sql.toUtf8();
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db(), text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK) {
-        const QString why = SqliteError::message(db());
-        sqlite3_finalize(stmt);
-        throw AppError(why);
-    }
+    return prepareOn(db(), sql, withFilter);
+}
+
+sqlite3_stmt* SqlRowSource::prepareOn(sqlite3* db, const QString& sql, bool withFilter) const {
     QByteArray appended;
     if (!m_appended.empty()) {
         QJsonArray keys;
         for (const Row& r : m_appended) keys.append(QJsonValue::fromVariant(r[size_t(m_options.keyColumn)]));
         appended = QJsonDocument(keys).toJson(QJsonDocument::Compact);
+    }
+    return prepareText(db, sql, {m_params, withFilter ? m_filterArgs : QVariantList(), appended});
+}
+
+sqlite3_stmt* SqlRowSource::prepareText(sqlite3* db, const QString& sql, const Bindings& bindings) {
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK) {
+        const QString why = SqliteError::message(db);
+        sqlite3_finalize(stmt);
+        throw AppError(why);
     }
     const int n = sqlite3_bind_parameter_count(stmt);
     for (int i = 1; i <= n; ++i) {
@@ -146,11 +160,11 @@ sqlite3_stmt* SqlRowSource::prepare(const QString& sql, bool withFilter) const {
         if (!raw) continue;
         const QString name = QString::fromUtf8(raw + 1);
         if (name.startsWith(QLatin1String("__f"))) {
-            if (withFilter) bindExact(stmt, i, m_filterArgs.value(name.mid(3).toInt() - 1));
+            bindExact(stmt, i, bindings.filterArgs.value(name.mid(3).toInt() - 1));
         } else if (name == QLatin1String("__appended")) {
-            sqlite3_bind_text(stmt, i, appended.constData(), int(appended.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(stmt, i, bindings.appended.constData(), int(bindings.appended.size()), SQLITE_TRANSIENT);
         } else if (!name.startsWith(QLatin1String("__"))) {
-            for (auto it = m_params.begin(); it != m_params.end(); ++it)
+            for (auto it = bindings.params.begin(); it != bindings.params.end(); ++it)
                 if (it.key().compare(name, Qt::CaseInsensitive) == 0) { FileEngine::bindValue(stmt, i, it.value()); break; }
         }
     }
@@ -230,7 +244,7 @@ int SqlRowSource::sourceCount() {
         m_sourceCount = int(m_matches->size());
         return m_sourceCount;
     }
-    sqlite3_stmt* stmt = prepare(QStringLiteral("SELECT COUNT(*) FROM (\n%1\n)%2").arg(withoutFinalOrderBy(m_sql), conditions(true)), true);
+    sqlite3_stmt* stmt = prepare(countText(), true);
     const int rc = sqlite3_step(stmt);
     const qint64 n = rc == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : -1;
     const QString why = SqliteError::message(db());
@@ -253,7 +267,91 @@ std::vector<const Row*> SqlRowSource::visibleAppended() const {
 
 int SqlRowSource::count() { return sourceCount() + int(visibleAppended().size()); }
 
+QString SqlRowSource::countText() const {
+    return QStringLiteral("SELECT COUNT(*) FROM (\n%1\n)%2").arg(withoutFinalOrderBy(m_sql), conditions(true));
+}
+
+// ---- Reading apart -----------------------------------------------------------------
+
+namespace {
+// A dataset's first run: what a list shows first.
+constexpr int kFirstRows = 256;
+
+// One statement's rows into the page on a reading's connection; false when the reading failed.
+void readInto(sqlite3* db, sqlite3_stmt* stmt, RowPage* page, qint64* scalar) {
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (page) page->appendRow(stmt);
+        if (scalar) *scalar = sqlite3_column_int64(stmt, 0);
+    }
+    const QString why = rc == SQLITE_DONE ? QString() : SqliteError::message(db);
+    sqlite3_finalize(stmt);
+    if (!why.isEmpty()) throw AppError(why);
+}
+
+// Rows of the source counted on a connection of its own, as sourceCount() counts them.
+class FileCountApart : public CountApart {
+public:
+    FileCountApart(std::weak_ptr<FileReaders> readers, QString text, SqlRowSource::Bindings bindings, int epoch)
+        : m_readers(std::move(readers)), m_text(std::move(text)), m_bindings(std::move(bindings)), epoch(epoch) {}
+    qint64 run(ReadingCancel& cancel) override {
+        const std::shared_ptr<FileReaders> readers = m_readers.lock();
+        if (!readers) throw AppError(QStringLiteral("La connexion à la base de données est fermée"));
+        qint64 n = -1;
+        readers->read(cancel, [&](sqlite3* db) { readInto(db, SqlRowSource::prepareText(db, m_text, m_bindings), nullptr, &n); });
+        return n;
+    }
+
+private:
+    std::weak_ptr<FileReaders> m_readers;
+    QString m_text;
+    SqlRowSource::Bindings m_bindings;
+
+public:
+    const int epoch;
+};
+} // namespace
+
+bool SqlRowSource::readableApart() const { return !m_readers.expired() && !(m_filter && !m_filterSql) && m_appended.empty(); }
+
+void SqlRowSource::readFirstRows(ReadingCancel& cancel) {
+    if (m_firstRows || !readableApart()) return;
+    const std::shared_ptr<FileReaders> readers = m_readers.lock();
+    RowPage page(int(m_fields.size()));
+    const QString text = QStringLiteral("SELECT * FROM (\n%1\n)%2 LIMIT %3").arg(m_sql, conditions(true)).arg(kFirstRows);
+    readers->read(cancel, [&](sqlite3* db) {
+        page.clear();
+        readInto(db, prepareOn(db, text, true), &page, nullptr);
+    });
+    if (page.rowCount() < kFirstRows) m_sourceCount = page.rowCount();
+    m_firstRows = std::move(page);
+}
+
+std::unique_ptr<CountApart> SqlRowSource::countApart() {
+    // Another connection would not see what a transaction of this one has written.
+    if (m_sourceCount >= 0 || !readableApart() || m_conn.isInTransaction()) return nullptr;
+    // What the statement binds is copied: the source goes on being read meanwhile.
+    return std::make_unique<FileCountApart>(m_readers, countText(), Bindings{m_params, m_filterArgs, QByteArray()}, m_epoch);
+}
+
+bool SqlRowSource::takeCount(const CountApart& job, qint64 count) {
+    const auto* counted = dynamic_cast<const FileCountApart*>(&job);
+    if (!counted || counted->epoch != m_epoch) return false;
+    if (m_sourceCount < 0) m_sourceCount = int(count);
+    return true;
+}
+
 void SqlRowSource::fetch(int first, int n, RowPage& out) {
+    if (m_firstRows) {
+        // The rows read apart serve the first look, then the file is read as it is.
+        const RowPage read = std::move(*m_firstRows);
+        m_firstRows.reset();
+        const int rows = read.rowCount();
+        if (m_appended.empty() && first >= 0 && (first + n <= rows || rows < kFirstRows)) {
+            for (int r = first; r < std::min(first + n, rows); ++r) out.appendRow(read.row(r));
+            return;
+        }
+    }
     const int end = first + n;
     int p = first;
     const bool fallback = m_filter && !m_filterSql;
@@ -334,8 +432,10 @@ int SqlRowSource::positionOfKey(int keyColumn, const QVariant& key) {
 
 bool SqlRowSource::appendInserted(const Row& row) {
     if (!m_options.appendsAtEnd || m_options.keyColumn < 0 || columnSql(m_options.keyColumn).isEmpty()) return false;
-    // From now on the source leaves the row out, so a count read before still holds.
+    // From now on the source leaves the row out, so a count read before still holds (one
+    // under way apart may have counted it).
     release();
+    ++m_epoch;
     m_appended.push_back(row);
     return true;
 }
@@ -348,6 +448,7 @@ bool SqlRowSource::replaceAppended(int keyColumn, const QVariant& key, const Row
         } else {
             // Gone from the database as from the list: the source's count still holds.
             release();
+            ++m_epoch;
             m_appended.erase(m_appended.begin() + qsizetype(i));
         }
         return true;

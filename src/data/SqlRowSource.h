@@ -5,6 +5,7 @@
 #include <optional>
 
 class Connection;
+class FileReaders;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -32,9 +33,22 @@ public:
     bool appendInserted(const Row& row) override;
     bool replaceAppended(int keyColumn, const QVariant& key, const Row* row) override;
     void release() override;
+    void readFirstRows(ReadingCancel& cancel) override;
+    std::unique_ptr<CountApart> countApart() override;
+    bool takeCount(const CountApart& job, qint64 count) override;
+    int rowsKnown() const override { return m_firstRows ? m_firstRows->rowCount() : 0; }
 
     // Whether the text can be read a run at a time (it is a plain query).
     bool readable() const;
+
+    // What a statement of the source binds: its parameters, its filter's values, the keys of
+    // the rows appended (a JSON array).
+    struct Bindings {
+        QVariantMap params;
+        QVariantList filterArgs;
+        QByteArray appended;
+    };
+    static sqlite3_stmt* prepareText(sqlite3* db, const QString& sql, const Bindings& bindings);
 
     // Whether the filter runs in the database (tests compare both ways).
     bool filterInDatabase() const { return m_filter && m_filterSql.has_value(); }
@@ -50,6 +64,12 @@ private:
     QString columnSql(int column) const;
     QString conditions(bool withFilter) const;
     sqlite3_stmt* prepare(const QString& sql, bool withFilter) const;
+    // The same on another connection to the file (a reading apart).
+    sqlite3_stmt* prepareOn(sqlite3* db, const QString& sql, bool withFilter) const;
+    QString countText() const;
+    // Whether a reading apart can read what this source would: no filter checked in code,
+    // no row appended.
+    bool readableApart() const;
     void finalize(Cursor& c);
     // Moves the cursor so that its next step gives the row at this position; false past the end.
     bool seek(Cursor& c, bool withFilter, int position);
@@ -72,6 +92,9 @@ private:
 
     std::vector<Row> m_appended;
     int m_sourceCount = -1;
+    std::weak_ptr<FileReaders> m_readers;
+    int m_epoch = 0;                       // changes whenever what the source counts may have
+    std::optional<RowPage> m_firstRows;    // read apart before the source was shown
     Cursor m_rows;   // filtered rows (or all rows when no filter / fallback)
     Cursor m_all;    // all rows, for the fallback
 };

@@ -8,7 +8,26 @@ namespace SqlValue {
 
 QString dateTimeText(const QDateTime& dt) {
     if (!dt.isValid()) return QString();
-    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QDate d = dt.date();
+    if (d.year() < 1 || d.year() > 9999) return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // Written digit by digit: every date bound to a statement passes here.
+    const QTime t = dt.time();
+    char16_t text[19];
+    auto put = [&text](int at, int value, int width) {
+        for (int i = width - 1; i >= 0; --i, value /= 10) text[at + i] = char16_t(u'0' + value % 10);
+    };
+    put(0, d.year(), 4);
+    text[4] = u'-';
+    put(5, d.month(), 2);
+    text[7] = u'-';
+    put(8, d.day(), 2);
+    text[10] = u' ';
+    put(11, t.hour(), 2);
+    text[13] = u':';
+    put(14, t.minute(), 2);
+    text[16] = u':';
+    put(17, t.second(), 2);
+    return QString(reinterpret_cast<const QChar*>(text), 19);
 }
 
 QString dateTimeText(const QVariant& v) {
@@ -123,8 +142,9 @@ int foldedAscii(const Ch* a, qsizetype na, const Ch* b, qsizetype nb) {
     return na == nb ? 0 : (na < nb ? -1 : 1);
 }
 QCollator& collator() {
-    // French order, letter case ignored, accents significant: 'é' = 'É', e < é < f.
-    static QCollator c = [] {
+    // French order, letter case ignored, accents significant: 'é' = 'É', e < é < f. One
+    // a thread: lists are also read apart from the window's thread.
+    thread_local QCollator c = [] {
         QCollator col(QLocale(QLocale::French, QLocale::France));
         col.setCaseSensitivity(Qt::CaseInsensitive);
         col.setNumericMode(false);

@@ -9,9 +9,10 @@
 TableStore::TableStore(Connection* c, const QString& table) : m_conn(c), m_table(table) {}
 
 QString TableStore::quoteName(const QString& name) {
+    if (!name.contains(u']')) return u'[' + name + u']';
     QString n = name;
     n.replace(QLatin1Char(']'), QLatin1String("]]"));
-    return QLatin1Char('[') + n + QLatin1Char(']');
+    return u'[' + n + u']';
 }
 
 QList<FieldDef> TableStore::describe() const { return m_conn->requireEngine().describeTable(m_table); }

@@ -2,6 +2,7 @@
 // they write through.
 #include "import/ImportRun.h"
 #include "absences/AbsenceDate.h"
+#include "absences/AbsenceKeys.h"
 #include "absences/AbsenceRules.h"
 #include "absences/AbsenceStore.h"
 #include "data/Clock.h"
@@ -165,9 +166,10 @@ QString ImportRun::absence(const SheetRow& row) {
     a.amount = *amount;
     if (m_options.createMissingCodes)
         if (const QString refusal = ensureCode(ImportTableId::Natures, a.code); !refusal.isEmpty()) return refusal;
-    const AbsenceRules::Verdict v = AbsenceRules(m_conn).check({a.matricule, a.code, a.date, false, {}, {}});
+    const AbsenceRules::Verdict v = AbsenceRules(m_conn, m_absenceKeys.get()).check({a.matricule, a.code, a.date, false, {}, {}});
     if (!v.passed()) return v.message;
     AbsenceStore(dataset(ImportTableId::Absences)).add(a);
+    if (m_absenceKeys) m_absenceKeys->absenceWritten(a.matricule);
     return {};
 }
 

@@ -1,4 +1,5 @@
 #include "import/ImportRun.h"
+#include "absences/AbsenceKeys.h"
 #include "data/AppError.h"
 #include "data/Connection.h"
 #include "import/ImportTableDataset.h"
@@ -45,6 +46,7 @@ QString ImportRun::ensureCode(ImportTableId id, const QString& code) {
                     {QStringLiteral("EST_VRAI_ABSENCE"), true}};
     }
     store.add(columns);
+    if (id == ImportTableId::Natures && m_absenceKeys) m_absenceKeys->natureWritten(code);
     m_createdInRow << QStringLiteral("%1 « %2 »").arg(ImportTables::codeWhat(id), code);
     return {};
 }
@@ -78,6 +80,7 @@ ImportRun::Result ImportRun::run(const SheetData& sheet, ImportProgress* progres
     m_headings = sheet.rows.isEmpty() ? QVariantList() : sheet.rows.first().cells;
     m_conn.begin();
     try {
+        if (m_table.id == ImportTableId::Absences) m_absenceKeys = std::make_unique<AbsenceKeys>(m_conn);
         for (int i = 0; i < r.read; ++i) {
             if (progress && i % 100 == 0) {
                 progress->rowsChecked(i, r.read);
@@ -93,9 +96,11 @@ ImportRun::Result ImportRun::run(const SheetData& sheet, ImportProgress* progres
         if (beforeCommit) beforeCommit(r);
         m_conn.exec(m_options.commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
     } catch (...) {
+        m_absenceKeys.reset();
         try { m_conn.exec(QStringLiteral("ROLLBACK")); } catch (...) {}
         throw;
     }
+    m_absenceKeys.reset();
     if (!m_options.commit) r.createdCodes = m_created;
     return r;
 }

@@ -7,6 +7,7 @@
 
 class Connection;
 class TableDataset;
+struct AbsenceKeys;
 
 // Checks the rows of a sheet by the program's own rules, the ones the windows apply, and
 // writes those that pass through the tables' stores, every row in one transaction of
@@ -59,6 +60,8 @@ private:
     QVariantList m_headings;   // the sheet's own, which messages name columns by
     Options m_options;
     std::map<ImportTableId, std::unique_ptr<TableDataset>> m_datasets;
+    // Read once the transaction holds the database, so each absence's checks are index look-ups.
+    std::unique_ptr<AbsenceKeys> m_absenceKeys;
     QStringList m_created;
     QStringList m_createdInRow;
 };

@@ -38,22 +38,35 @@ bool CodeTableStore::codeExists(const QString& code) const {
     return SqlQuery::scalar(*m_ds.connection(), sql, {{QStringLiteral("Code"), code}}).toLongLong() > 0;
 }
 
-int CodeTableStore::usageCount(const QString& code) const {
-    const Usage* usage = usageOf(m_table);
+namespace {
+int usageCountIn(Connection& c, const Usage* usage, const QString& code) {
     if (!usage) return 0;
-    if (!m_ds.connection()) throw AppError(QStringLiteral("La connexion à la base de données est fermée"));
     // Compared as the joins that follow the code compare it.
     const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :Code COLLATE FRENCH_NOCASE")
                             .arg(TableStore::quoteName(QLatin1String(usage->usingTable)),
                                  TableStore::quoteName(QLatin1String(usage->usingColumn)));
-    return SqlQuery::scalar(*m_ds.connection(), sql, {{QStringLiteral("Code"), code}}).toInt();
+    return SqlQuery::scalar(c, sql, {{QStringLiteral("Code"), code}}).toInt();
+}
+}
+
+int CodeTableStore::usageCount(const QString& code) const {
+    const Usage* usage = usageOf(m_table);
+    if (!usage) return 0;
+    if (!m_ds.connection()) throw AppError(QStringLiteral("La connexion à la base de données est fermée"));
+    return usageCountIn(*m_ds.connection(), usage, code);
 }
 
 QString CodeTableStore::deleteRefusal(const QString& code) const {
-    const int users = usageCount(code);
+    if (!m_ds.connection()) throw AppError(QStringLiteral("La connexion à la base de données est fermée"));
+    return deleteRefusal(*m_ds.connection(), m_table, code);
+}
+
+QString CodeTableStore::deleteRefusal(Connection& c, const QString& table, const QString& code) {
+    const Usage* usage = usageOf(table);
+    const int users = usageCountIn(c, usage, code);
     if (users == 0) return {};
     return QStringLiteral("Suppression impossible : le code \"%1\" est utilisé par %2 %3.")
-        .arg(code, QString::number(users), QString::fromUtf8(usageOf(m_table)->records));   // one pass: a % in the code stays
+        .arg(code, QString::number(users), QString::fromUtf8(usage->records));   // one pass: a % in the code stays
 }
 
 void CodeTableStore::add(const Columns& columns) {

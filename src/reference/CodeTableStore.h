@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 
+class Connection;
 class Dataset;
 
 // Writes the rows of a code table (a text code as key) through the editor's shared
@@ -26,6 +27,8 @@ public:
     // Why the code may not be deleted (the records that use it would point at nothing),
     // or an empty text when nothing uses it.
     QString deleteRefusal(const QString& code) const;
+    // The same for any code table, as an undo of its addition asks it.
+    static QString deleteRefusal(Connection& c, const QString& table, const QString& code);
 
     void add(const Columns& columns);
     // Writes over the row whose code is loadedCode, wherever the list's cursor went since it

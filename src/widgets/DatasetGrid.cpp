@@ -70,6 +70,8 @@ void DatasetGrid::resizeEvent(QResizeEvent* event) {
 
 QModelIndex DatasetGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
     if (action == MoveHome || action == MoveEnd) modifiers |= Qt::ControlModifier;
+    // The true last row, even while a long list's count is still being made.
+    if (action == MoveEnd && m_model) m_model->countAll();
     return QTableView::moveCursor(action, modifiers);
 }
 

@@ -1,4 +1,5 @@
 #include "AbsenceFixture.h"
+#include "absences/AbsenceKeys.h"
 #include "absences/AbsenceLookup.h"
 #include "absences/AbsenceRules.h"
 #include "support/TestEngines.h"
@@ -12,12 +13,12 @@ class AbsenceRulesTest : public ::testing::Test {
 protected:
     AbsenceRulesTest() { AbsenceFixture::fill(db); }
 
-    AbsenceRules::Verdict check(const QString& matricule, const QString& code, QDate date) {
+    AbsenceRules::Verdict check(const QString& matricule, const QString& code, QDate date, const AbsenceKeys* keys = nullptr) {
         AbsenceRules::Absence a;
         a.matricule = matricule;
         a.code = code;
         a.date = date;
-        return AbsenceRules(db.connection()).check(a);
+        return AbsenceRules(db.connection(), keys).check(a);
     }
     AbsenceRules::Verdict modify(const QString& oldMatricule, QDate oldDate, const QString& code, QDate date) {
         AbsenceRules::Absence a;
@@ -106,6 +107,52 @@ TEST_F(AbsenceRulesTest, LookupsGiveTheEmployeeAndTheNature) {
     EXPECT_EQ(n->libelle, "Congé de maternité");
     EXPECT_FALSE(n->duplicate);
     EXPECT_TRUE(lookup.nature("MAL")->duplicate);
+}
+
+// The keys read once for many checks (an import) give every verdict the tables give,
+// for keys written in any letter case or accent, and for absences written since.
+TEST_F(AbsenceRulesTest, TheKeysReadOnceGiveTheSameVerdicts) {
+    Connection& c = db.connection();
+    AbsenceFixture::insert(c, "INSERT INTO SALARIES (MATRICULE, NOM) VALUES (?, ?)", {QString::fromUtf8("É10"), "ÉLIE"});
+    AbsenceFixture::insert(c, "INSERT INTO SALARIES (MATRICULE, NOM) VALUES (?, ?)", {QString::fromUtf8("Ü5"), "ÜLKER"});
+    AbsenceFixture::addAbsence(c, QString::fromUtf8("é10"), "2025-05-02", "MAT", 1);
+    AbsenceFixture::addAbsence(c, QString::fromUtf8("É10"), "2025-05-03", "cp", 1);
+    struct Case {
+        const char* matricule;
+        const char* code;
+        QDate date;
+    };
+    const QList<Case> cases = {
+        {"1001", "MAL", QDate(2025, 3, 20)},  {"9999", "MAL", QDate(2025, 3, 20)}, {"1001", "XYZ", QDate(2025, 3, 20)},
+        {"1002", "CP", QDate(2025, 3, 7)},    {"1001", "MAT", QDate(2025, 4, 10)}, {"1001", "mal", QDate(2025, 3, 20)},
+        {"É10", "CP", QDate(2025, 5, 2)},     {"é10", "mat", QDate(2025, 6, 1)},   {"e10", "CP", QDate(2025, 6, 1)},
+        {"É10", "Cp", QDate(2025, 5, 3)},     {"é10", "CP", QDate(2025, 5, 4)},    {"ü5", "MAT", QDate(2025, 5, 2)},
+    };
+    inTransaction(c, [&] {
+        AbsenceKeys keys(c);
+        auto expectSame = [&](const char* m, const char* code, QDate date) {
+            const AbsenceRules::Verdict plain = check(QString::fromUtf8(m), QString::fromUtf8(code), date);
+            const AbsenceRules::Verdict keyed = check(QString::fromUtf8(m), QString::fromUtf8(code), date, &keys);
+            EXPECT_EQ(keyed.refusal, plain.refusal) << m << " " << code;
+            EXPECT_EQ(keyed.message, plain.message) << m << " " << code;
+            return plain.refusal;
+        };
+        QList<Refusal> seen;
+        for (const Case& k : cases) seen << expectSame(k.matricule, k.code, k.date);
+        // The table of cases meets every rule.
+        for (Refusal r : {Refusal::None, Refusal::UnknownEmployee, Refusal::UnknownNature, Refusal::SameDay, Refusal::NatureHeldOnce})
+            EXPECT_TRUE(seen.contains(r)) << int(r);
+
+        // An employee with no absence when the keys were read, written since in another form.
+        AbsenceFixture::addAbsence(c, QString::fromUtf8("ü5"), "2025-07-01", "MAT", 1);
+        keys.absenceWritten(QString::fromUtf8("ü5"));
+        EXPECT_EQ(expectSame("Ü5", "CP", QDate(2025, 7, 1)), Refusal::SameDay);
+        EXPECT_EQ(expectSame("Ü5", "MAT", QDate(2025, 7, 2)), Refusal::NatureHeldOnce);
+        // A nature created since.
+        AbsenceFixture::insert(c, "INSERT INTO NATURE_ABS (CODE_NA, LIBELLE_NA, DUPLICATE) VALUES (?, ?, ?)", {"FOR", "Formation", 1});
+        keys.natureWritten("FOR");
+        EXPECT_EQ(expectSame("1001", "for", QDate(2025, 7, 3)), Refusal::None);
+    });
 }
 
 } // namespace

@@ -109,6 +109,7 @@ TEST(MainWindowLayout, MenuHoldsEveryItemUnderItsEntry) {
         {"Configuration1", "Configuration", "Outils"},
         {"Menu_Conges", "Congés annuels", "Outils"},
         {"Menu_Importer", "Importer…", "Outils"},
+        {"Menu_Journal", "Journal des modifications", "Outils"},
         {"Menu_About", "A propos", "Aide"},
         {"Menu_AideUtil", "Aide", "Aide"},
     };
@@ -122,9 +123,10 @@ TEST(MainWindowLayout, MenuHoldsEveryItemUnderItsEntry) {
         EXPECT_EQ(menu->title().remove(u'&'), QString::fromLatin1(i.menu)) << i.name;
     }
     auto* outils = w.findChild<QMenu*>(QStringLiteral("Outils1"));
-    ASSERT_EQ(outils->actions().size(), 6);
+    ASSERT_EQ(outils->actions().size(), 7);
     EXPECT_TRUE(outils->actions().at(2)->isSeparator());
     EXPECT_EQ(outils->actions().at(4)->objectName(), QStringLiteral("Menu_Importer"));   // after the items it had
+    EXPECT_EQ(outils->actions().at(6)->objectName(), QStringLiteral("Menu_Journal"));
     auto* rapports = w.findChild<QMenu*>(QStringLiteral("RapportsExport1"));
     ASSERT_EQ(rapports->actions().size(), 2);
     EXPECT_EQ(rapports->actions().at(0)->text(), QStringLiteral("Export"));
@@ -180,6 +182,7 @@ TEST(MainWindowLayout, EveryItemAndQuickButtonDoesWhatItSays) {
         {"Configuration1", "TFormonig", nullptr},
         {"Menu_Conges", "TFormConges", nullptr},
         {"Menu_Importer", "TFormImport", nullptr},
+        {"Menu_Journal", "TFormJournal", nullptr},
         {"Menu_About", nullptr, "TOLVE - Systeme de Gestion des Ressources Humaines\nVersion 1.0\nRéalisé pour le service du personnel"},
         {"Menu_AideUtil", nullptr, "Aide: Utilisez les menus pour naviguer dans l application"},
         {"Btn_Export", "TFormSaisieMAPmulti", nullptr},

@@ -42,7 +42,7 @@ Layer layerOf(const QString& path) {
     if (top == u"data") return Layer::Data;
     if (top == u"services") return Layer::Services;
     if (top == u"report") return Layer::Report;
-    static const QSet<QString> rules{"text", "core", "reference", "employees", "absences", "missions", "monthly", "holidays", "leave", "export", "import"};
+    static const QSet<QString> rules{"text", "core", "reference", "employees", "absences", "missions", "monthly", "holidays", "leave", "journal", "export", "import"};
     if (rules.contains(top)) return Layer::Rules;
     if (top == u"dm") return Layer::DataModule;
     if (top == u"widgets") return Layer::Windows;

@@ -6,6 +6,7 @@
 #include "support/TestDatabase.h"
 #include <QDir>
 #include <QFile>
+#include "support/RestoredFile.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -94,7 +95,8 @@ TEST_F(DatabaseBackupTest, RestorePutsTheChosenDatabaseInPlaceAfterAnAutomaticBa
     EXPECT_TRUE(result.reopened);
     EXPECT_EQ(result.autoBackupPath, file("TOLVE_AutoBackup_20260112_090500.mdb"));
     EXPECT_EQ(read(result.autoBackupPath), emptied);
-    EXPECT_EQ(read(db.path()), read(saved));
+    // The backup's rows, and the restore's own entry in the journal.
+    EXPECT_EQ(restoredDifference(db.path(), saved), "");
     EXPECT_GT(employees(), 0);
     EXPECT_TRUE(everyTableOpen());
     EXPECT_TRUE(hiddenLeftovers().isEmpty());

@@ -102,6 +102,35 @@ TEST(SpreadsheetImport, AbsencesPassOrAreRefusedInTheRulesOwnWords) {
     }
 }
 
+// The rows of one file meet the rules against each other whatever form they write a
+// matricule in (letter case, accents), as the windows compare it.
+TEST(SpreadsheetImport, RowsNamingAnEmployeeInAnotherFormMeetTheSameRules) {
+    TestDatabase db;
+    AbsenceFixture::fill(db);
+    Connection& c = db.connection();
+    AbsenceFixture::insert(c, "INSERT INTO SALARIES (MATRICULE, NOM) VALUES (?, ?)", {QString::fromUtf8("É10"), "ÉLIE"});
+    const QString lower = QString::fromUtf8("é10"), upper = QString::fromUtf8("É10");
+    struct Case {
+        QVariantList row;
+        QString motif;
+    };
+    const QList<Case> cases = {
+        {{lower, "05/01/2026", "MAL", 1.0}, {}},
+        {{upper, "05/01/2026", "CP", 1.0}, AbsenceRules::sameDayMessage(QDate(2026, 1, 5), upper, "MAL")},
+        {{lower, "06/01/2026", "mat", 1.0}, {}},
+        {{upper, "07/01/2026", "MAT", 1.0}, AbsenceRules::heldOnceMessage("MAT")},
+        {{"e10", "08/01/2026", "MAL", 1.0}, AbsenceRules::unknownEmployeeMessage()},
+    };
+    QList<QVariantList> rows{{"Matricule", "Date", "Code NA", "Jours"}};
+    for (const Case& k : cases) rows << k.row;
+    QTemporaryDir dir;
+    const SpreadsheetImport::Outcome o =
+        SpreadsheetImport::run(c, nullptr, dir.filePath("formes.xlsx"), sheetOf(rows), request(ImportTableId::Absences));
+    ASSERT_EQ(o.result.verdicts.size(), cases.size());
+    for (int i = 0; i < cases.size(); ++i) EXPECT_EQ(o.result.verdicts[i], cases[i].motif) << i;
+    EXPECT_EQ(count(c, "SELECT COUNT(*) FROM ABSSENCES WHERE [DATE] >= '2026-01-01'"), 2);
+}
+
 TEST(SpreadsheetImport, ACancelOrAFailureLeavesTheDatabaseAsItWas) {
     TestDatabase db;
     AbsenceFixture::fill(db);

@@ -69,8 +69,12 @@ TEST_F(ServerBackupTest, ARestoreBringsBackTheSavedDataAndKeepsWhatItReplaced) {
     tools.restore(saved, autoBackup, at);
     EXPECT_EQ(serverAbsences(), fileAbsences());
     ServerConnection pg(server.conninfo());
-    for (const QString& table : Schema::tableNames())
+    for (const QString& table : Schema::tableNames()) {
+        if (table == QLatin1String(Schema::kJournal)) continue;
         EXPECT_EQ(DataTransfer::serverDigest(pg, table), DataTransfer::fileDigest(file.connection(), table)) << table.toStdString();
+    }
+    // The journal as it was saved (the deletion since gone with it), and the restore's own entry.
+    EXPECT_EQ(pg.scalar("SELECT string_agg(action, ' ' ORDER BY id) FROM journal").toString(), "restauration");
     // The rules and the counters came back with the tables.
     EXPECT_THROW(pg.exec("INSERT INTO abssences (matricule_sa, \"date\", code_na) "
                          "SELECT matricule_sa, \"date\", code_na FROM abssences LIMIT 1"), ServerError);

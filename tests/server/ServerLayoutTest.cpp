@@ -118,28 +118,43 @@ TEST_F(ServerLayoutTest, ADatabaseOfAnEarlierBuildIsUpgradedOnceAndAgainChangesN
     EXPECT_EQ(startMessages(), QStringList());
 }
 
-// A database made before the search's indexes gets them from the upgrade.
+// A database made before the search's indexes, or before one of them, gets them from the
+// upgrade; one of this layout that lacks an index still opens (only its search is slower).
 TEST_F(ServerLayoutTest, ADatabaseWithoutTheSearchIndexesGetsThemFromTheUpgrade) {
     const QString searchIndexes = "SELECT count(*) FROM pg_indexes WHERE schemaname = 'tolve' AND indexname IN "
-                                  "('salaries_matricule_search', 'salaries_nom_search', 'salaries_prenom_search', 'abssences_code_na')";
-    {
-        ServerConnection pg(server.conninfo());
-        ASSERT_EQ(pg.scalar(searchIndexes).toInt(), 4);
-        pg.exec("DROP INDEX tolve.salaries_matricule_search, tolve.salaries_nom_search, tolve.salaries_prenom_search, "
-                "tolve.abssences_code_na");
-        SchemaLayout::writeServerVersion(pg, 2);
-    }
-    const QList<quint64> before = digests();
-    const QStringList shown = startMessages();
-    ASSERT_EQ(shown.size(), 1) << shown.join("\n").toStdString();
-    EXPECT_TRUE(shown[0].contains("(format 2, ce programme attend le format")) << shown[0].toStdString();
+                                  "('salaries_matricule_search', 'salaries_nom_search', 'salaries_prenom_search', "
+                                  "'abssences_code_na', 'abssences_by_employee')";
+    struct Case {
+        const char* dropped;
+        int layout;
+    };
+    const Case cases[] = {{"tolve.salaries_matricule_search, tolve.salaries_nom_search, tolve.salaries_prenom_search, "
+                           "tolve.abssences_code_na, tolve.abssences_by_employee", 2},
+                          {"tolve.abssences_by_employee", SchemaLayout::kVersion}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.dropped);
+        {
+            ServerConnection pg(server.conninfo());
+            ASSERT_EQ(pg.scalar(searchIndexes).toInt(), 5);
+            pg.exec(QString("DROP INDEX %1").arg(k.dropped));
+            SchemaLayout::writeServerVersion(pg, k.layout);
+        }
+        const QList<quint64> before = digests();
+        const QStringList shown = startMessages();
+        if (k.layout < SchemaLayout::kVersion) {
+            ASSERT_EQ(shown.size(), 1) << shown.join("\n").toStdString();
+            EXPECT_TRUE(shown[0].contains("(format 2, ce programme attend le format")) << shown[0].toStdString();
+        } else {
+            EXPECT_EQ(shown, QStringList());
+        }
 
-    const CliRun r = cli({"upgrade", "--server", server.conninfo()});
-    EXPECT_EQ(r.code, 0) << r.err.toStdString();
-    ServerConnection pg(server.conninfo());
-    EXPECT_EQ(pg.scalar(searchIndexes).toInt(), 4);
-    EXPECT_EQ(digests(), before);
-    EXPECT_EQ(startMessages(), QStringList());
+        const CliRun r = cli({"upgrade", "--server", server.conninfo()});
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        ServerConnection pg(server.conninfo());
+        EXPECT_EQ(pg.scalar(searchIndexes).toInt(), 5);
+        EXPECT_EQ(digests(), before);
+        EXPECT_EQ(startMessages(), QStringList());
+    }
 }
 
 TEST_F(ServerLayoutTest, OnlyTheOwnersCanUpgradeAndARefusalChangesNothing) {

@@ -10,6 +10,8 @@
 #include "data/TableDataset.h"
 #include "support/TestServer.h"
 #include <QSet>
+#include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -140,6 +142,28 @@ TEST_F(ServerListTest, ALongListHoldsItsMomentWhereverItIsLookedAt) {
     ASSERT_TRUE(list.locate("MATRICULE", "F07000"));
     EXPECT_EQ(list.fieldByName("NOM").asString(), "changed");
     EXPECT_EQ(list.visibleRow(0)[size_t(key)].toString(), "D0001");
+}
+
+// A long list is shown before it is counted; its count, made apart on another connection,
+// is of the list's own moment: rows another desk adds meanwhile are not counted.
+TEST_F(ServerListTest, ALongListsCountMadeApartIsThatOfItsMoment) {
+    desk.exec("INSERT INTO salaries (matricule, nom) SELECT 'F' || lpad(i::text, 5, '0'), 'C' || i FROM generate_series(2001, 10000) i");
+    // In no order: a sorted list would be counted by its cursor's own sort.
+    QueryDataset list(&c, "L", "SELECT MATRICULE, NOM FROM SALARIES");
+    list.setKeyField("MATRICULE");
+    list.open();
+    ASSERT_FALSE(list.visibleRow(0).empty());
+    desk.exec("INSERT INTO salaries (matricule, nom) SELECT 'G' || i, 'new' FROM generate_series(1, 100) i");
+    const int shown = list.rowsForView();
+    EXPECT_LT(shown, 10000);
+    EXPECT_FALSE(list.countIsKnown());
+    QSignalSpy counted(&list, &Dataset::counted);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list.countIsKnown(); }, 30000));
+    EXPECT_EQ(counted.count(), 1);
+    EXPECT_EQ(list.recordCount(), 10000);
+    EXPECT_NE(list.visibleRow(9999)[size_t(list.fieldIndex("NOM"))].toString(), "new");
+    list.refresh();
+    EXPECT_EQ(list.recordCount(), 10100);
 }
 
 // Saving through a long list keeps its moment: the row added shows last and the one

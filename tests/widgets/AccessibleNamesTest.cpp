@@ -8,6 +8,7 @@
 #include "holidays/ui/UJoursFeries.h"
 #include "leave/ui/UConges.h"
 #include "leave/ui/UHistorique.h"
+#include "journal/ui/UJournal.h"
 #include "missions/ui/UGestionDrapports.h"
 #include "missions/ui/UMISSION.h"
 #include "monthly/ui/USaisieMAP.h"
@@ -61,6 +62,7 @@ std::vector<WindowCase> windows() {
             {"TFormSaisieMAPmulti", maker<TFormSaisieMAPmulti>()},
             {"TFormConges", maker<TFormConges>()},
             {"TFormHistorique", [] { return std::make_unique<TFormHistorique>(QStringLiteral("1001")); }},
+            {"TFormJournal", maker<TFormJournal>()},
             {"ReportPreview", [] { return std::make_unique<ReportPreview>(PreparedReport()); }},
             {"ReportDesigner", [] {
                  return std::make_unique<ReportDesigner>(DataModule1->frxReport_etat_monseuel, DataModule1->reportSources());

@@ -172,4 +172,32 @@ TEST_F(DatasetGridTest, EndCtrlEndAndTheScrollBarReachTheLastRowOfALongList) {
     EXPECT_EQ(bottom.data().toString(), "Z0997");
 }
 
+// A long list is shown before it is counted: Ctrl+End still reaches its true last row at
+// once, and the scroll bar reaches it once the count made apart has arrived.
+TEST_F(DatasetGridTest, ALongListShownBeforeItsCountStillEndsAtItsLastRow) {
+    DataModule1->FDConnection1.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 997) "
+            "INSERT INTO NATURE_ABS (CODE_NA, LIBELLE_NA, DUPLICATE, RETIRE_PANIER, EST_VRAI_ABSENCE) "
+            "SELECT printf('Z%04d', i), 'Long', 1, 0, 1 FROM n");
+    natures().close();
+    natures().open();
+    Window w(natures(), kColumns);
+    w.dialog.resize(400, 300);
+    w.dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.dialog));
+    ASSERT_LT(w.grid->model()->rowCount(), 1000);
+    QTest::keyClick(w.grid, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(natures().recNo(), 1000);
+    EXPECT_EQ(w.grid->currentIndex().row(), 999);
+    EXPECT_EQ(w.grid->model()->rowCount(), 1000);
+
+    natures().close();
+    natures().open();
+    ASSERT_LT(w.grid->model()->rowCount(), 1000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.grid->model()->rowCount() == 1000; }, 20000));
+    QApplication::processEvents();   // the view lays the rows added out
+    w.grid->verticalScrollBar()->setValue(w.grid->verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    EXPECT_EQ(w.grid->indexAt(QPoint(1, w.grid->viewport()->height() - 2)).data().toString(), "Z0997");
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 #include "dm/DM.h"
 #include "data/AppError.h"
 #include "data/DatabaseRules.h"
+#include "data/QueryDataset.h"
 #include "data/Regional.h"
 #include "employees/ui/USLALRIE.h"
 #include "holidays/HolidayStore.h"
@@ -60,6 +61,12 @@ TFormABS::~TFormABS() = default;
 void TFormABS::FormCreate() {
     readDateMemory();
     edtJour->clear();
+    // A search read apart that failed (the database unreachable) leaves the list as it was;
+    // the window on screen says so (the program keeps a hidden one as well).
+    if (QueryDataset* q = list())
+        connect(q, &QueryDataset::reloadFailed, this, [this](const QString& reason) {
+            if (isVisible()) Msg::show(kErrorPrefix + reason);
+        });
     // Key preview: every control's keys and departures pass through eventFilter first.
     setKeyPreview(true);
 }
@@ -362,8 +369,9 @@ void TFormABS::btnRefreshClick() {
     Msg::show(QStringLiteral("Données rafraîchies - ") + QString::number(count) + QStringLiteral(" absence(s)"));
 }
 
-// Typing goes on while the list waits: the search runs once typing pauses, on the text
-// then in the box; each keystroke before it supersedes the search the last one asked for.
+// Typing goes on while the list is read: the search runs once typing pauses, on the text
+// then in the box, read apart from the window's thread; a keystroke cancels the search
+// under way, and the list shows the rows of the last text searched.
 void TFormABS::edtSearchChange() {
     auto* timer = findChild<QTimer*>(QStringLiteral("tmrSearch"));
     if (!timer) {
@@ -371,8 +379,11 @@ void TFormABS::edtSearchChange() {
         timer->setObjectName(QStringLiteral("tmrSearch"));
         timer->setSingleShot(true);
         timer->setInterval(kSearchPauseMs);
-        connect(timer, &QTimer::timeout, this, [this] { reloadList(); });
+        connect(timer, &QTimer::timeout, this, [this] {
+            if (QueryDataset* q = list()) AbsenceListQuery::loadInBackground(*q, edtSearch->text());
+        });
     }
+    if (QueryDataset* q = list()) q->cancelReload();
     timer->start();
 }
 
@@ -400,8 +411,11 @@ void TFormABS::FormShow() {
 
 void TFormABS::FormClose() {
     // Leaving boxes while the window goes checks nothing. The grid's binding to the
-    // shared list goes with the window, which its caller destroys on closing.
+    // shared list goes with the window, which its caller destroys on closing; a search
+    // under way goes with it.
     m_closing = true;
+    if (auto* timer = findChild<QTimer*>(QStringLiteral("tmrSearch"))) timer->stop();
+    if (QueryDataset* q = list()) q->cancelReload();
 }
 
 void TFormABS::done(int result) {
@@ -412,6 +426,10 @@ void TFormABS::done(int result) {
 bool TFormABS::FormKeyDown(QKeyEvent* event) {
     if (event->key() == Qt::Key_F8 && event->modifiers() == Qt::NoModifier) {
         btnHistoriqueClick();
+        return true;
+    }
+    if (event->key() == Qt::Key_H && event->modifiers() == Qt::ControlModifier) {
+        showJournalHistory();
         return true;
     }
     return pressFunctionKey(event->key());

@@ -48,6 +48,8 @@ public Q_SLOTS:
     void showHolidayOfDate();
     // The employee's history (F8), for the matricule typed.
     void btnHistoriqueClick();
+    // The journal's history of the absence loaded (Ctrl+H).
+    void showJournalHistory();
     // The status line's leave panel: the balance when the nature typed is annual leave.
     void showLeaveBalance();
 

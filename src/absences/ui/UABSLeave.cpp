@@ -4,11 +4,34 @@
 #include "data/AppError.h"
 #include "data/Clock.h"
 #include "leave/LeaveNotice.h"
+#include "absences/AbsenceStore.h"
+#include "dm/DM.h"
+#include "journal/ui/UJournal.h"
 #include "leave/ui/UHistorique.h"
+#include "services/MessageService.h"
 #include "widgets/DecimalEdit.h"
 #include <QLineEdit>
 
 void TFormABS::btnHistoriqueClick() { TFormHistorique::ShowFor(edtMatricule->text().trimmed(), this); }
+
+// The journal's history of the absence loaded from the list.
+void TFormABS::showJournalHistory() {
+    QString key;
+    if (DataModule1 && DataModule1->FDTableABSSENCE && !FCurrentMatricule.isEmpty()) {
+        try {
+            if (const std::optional<qlonglong> id = AbsenceStore(*DataModule1->FDTableABSSENCE).storedId(FCurrentMatricule, FCurrentDate))
+                key = QString::number(*id);
+        } catch (const AppError& e) {
+            Msg::show(e.text());
+            return;
+        }
+    }
+    if (key.isEmpty()) {
+        Msg::show(QStringLiteral("Veuillez sélectionner une absence dans la liste"));
+        return;
+    }
+    TFormJournal::ShowHistory(QStringLiteral("ABSSENCES"), key, this);
+}
 
 void TFormABS::showLeaveBalance() {
     QString text;

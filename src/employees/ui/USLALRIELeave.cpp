@@ -4,6 +4,7 @@
 #include "data/Clock.h"
 #include "dm/DM.h"
 #include "leave/LeaveLedger.h"
+#include "journal/ui/UJournal.h"
 #include "leave/ui/UHistorique.h"
 #include <QKeyEvent>
 #include <QLabel>
@@ -39,6 +40,11 @@ void TFormSLARIE::btnHistoriqueClick() { TFormHistorique::ShowFor(FCurrentMatric
 void TFormSLARIE::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_F8 && event->modifiers() == Qt::NoModifier) {
         btnHistoriqueClick();
+        return;
+    }
+    // The journal's history of the employee shown.
+    if (event->key() == Qt::Key_H && event->modifiers() == Qt::ControlModifier) {
+        TFormJournal::ShowHistory(QStringLiteral("SALARIES"), FCurrentMatricule, this);
         return;
     }
     EditorFormBase::keyPressEvent(event);

@@ -1,4 +1,5 @@
 #include "missions/ui/UMISSION.h"
+#include "journal/ui/UJournal.h"
 #include "missions/ui/UGestionDrapports.h"
 #include "widgets/TickedDateEdit.h"
 #include "data/AppError.h"
@@ -336,6 +337,11 @@ void TFormMISSION::dtpHeureFinChange() { keepPeriodConsistent(); }
 // --- keys ---------------------------------------------------------------------------
 
 bool TFormMISSION::FormKeyDown(QKeyEvent* event) {
+    // The journal's history of the mission shown.
+    if (event->key() == Qt::Key_H && event->modifiers() == Qt::ControlModifier) {
+        TFormJournal::ShowHistory(QStringLiteral("MISSION_ORDERS"), FCurrentMissionNum, this);
+        return true;
+    }
     QPushButton* button = nullptr;
     switch (event->key()) {
     case Qt::Key_Escape: button = FIsEditing ? btnCancel : nullptr; break;

@@ -1,5 +1,7 @@
 #pragma once
 #include "absences/ui/UABS.h"
+#include "data/QueryDataset.h"
+#include "dm/DM.h"
 #include "support/WindowDriver.h"
 #include <QElapsedTimer>
 #include <QTimer>
@@ -22,13 +24,17 @@ public:
         type(text);
     }
 
-    // Waits for the search typed to have run (it runs once typing pauses).
+    // Waits for the search typed to have run (it runs once typing pauses) and its rows to
+    // be read (apart from the window's thread).
     void searchDone() const {
         auto* timer = form->findChild<QTimer*>("tmrSearch");
         QElapsedTimer waited;
         waited.start();
         while (timer && timer->isActive() && waited.elapsed() < 10000) QTest::qWait(5);
         if (timer && timer->isActive()) ADD_FAILURE() << "the search never ran";
+        const QueryDataset* list = DataModule1 ? DataModule1->FDQueryAbsence : nullptr;
+        while (list && list->reloading() && waited.elapsed() < 30000) QTest::qWait(5);
+        if (list && list->reloading()) ADD_FAILURE() << "the search was never read";
     }
 
     // A new absence typed from the keyboard along the Enter chain, saved with F12.

@@ -201,6 +201,41 @@ TEST_F(AbsenceFormTest, ASaveTypedDuringAnOutageIsKeptAndSavedOnceTheServerIsBac
     EXPECT_EQ(ui.listRows(), 5);
 }
 
+// A search typed while the server does not answer says so once, in French (the hidden
+// window the program keeps, as it starts, says nothing), and leaves the list as it was;
+// once the server is back, the next search is read.
+TEST_F(AbsenceFormTest, ASearchTypedDuringAnOutageSaysSoOnceAndKeepsTheList) {
+    if (!TestDatabase::onServer()) GTEST_SKIP() << "a server stopped under the window";
+    ServerConnection admin(TestServer::clusterConninfo("postgres"));
+    const QString name = DataModule1->FDConnection1.server()->databaseName();
+    const auto allow = [&](bool on) {
+        admin.exec(QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS %2").arg(name, on ? "true" : "false"));
+    };
+    struct Back {
+        std::function<void()> fn;
+        ~Back() { fn(); }
+    } back{[&] { allow(true); }};
+    TFormABS hidden;
+    AbsenceFormDriver ui;
+    allow(false);
+    admin.query("SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity WHERE datname = $1 AND pid <> pg_backend_pid()",
+                {name});
+    const qsizetype before = messages.texts().size();
+    ui.typeInto("edtSearch", "O'");
+    ui.searchDone();
+    QTest::qWait(100);
+    ASSERT_EQ(messages.texts().size(), before + 1) << messages.texts().join('\n').toStdString();
+    EXPECT_TRUE(messages.last().contains("Le serveur de la base de données ne répond pas")) << messages.last().toStdString();
+    EXPECT_EQ(ui.listRows(), 4);
+
+    allow(true);
+    ui.type("N");
+    ui.searchDone();
+    EXPECT_EQ(messages.texts().size(), before + 1) << messages.last().toStdString();
+    ASSERT_EQ(ui.listRows(), 1);
+    EXPECT_EQ(ui.cell(0, 1), "O'NEIL");
+}
+
 TEST_F(AbsenceFormTest, ADateMemoryThatCannotBeWrittenIsReportedAndTheAbsenceStillSaved) {
     ASSERT_TRUE(QDir(db.folder()).mkdir("date_memory.ini"));   // a folder in the file's place
     AbsenceFormDriver ui;
@@ -465,6 +500,37 @@ TEST_F(AbsenceFormTest, ASearchTypedFastIsReadOnceForTheLastText) {
     ui.typeInto("edtSearch", "O'NE");
     EXPECT_EQ(readings.count(), 0);
     ui.searchDone();
+    EXPECT_EQ(readings.count(), 1);
+    ASSERT_EQ(ui.listRows(), 1);
+    EXPECT_EQ(ui.cell(0, 1), "O'NEIL");
+}
+
+// The search is read apart from the window's thread: when typing pauses the reading
+// starts and the list keeps its rows meanwhile; the next keystroke cancels it, and only
+// the rows of the last text are ever shown.
+TEST_F(AbsenceFormTest, ASearchIsReadApartAndTheNextKeystrokeCancelsIt) {
+    AbsenceFormDriver ui;
+    QueryDataset& list = *DataModule1->FDQueryAbsence;
+    const int all = ui.listRows();
+    ASSERT_EQ(all, 4);
+    QSignalSpy readings(&list, &Dataset::layoutReset);
+    ui.typeInto("edtSearch", "O'");
+    auto* timer = ui.form->findChild<QTimer*>("tmrSearch");
+    ASSERT_TRUE(timer);
+    bool readApart = false, cancelledByKey = false;
+    int shownMeanwhile = -1;
+    QMetaObject::Connection once = QObject::connect(timer, &QTimer::timeout, [&] {
+        QObject::disconnect(once);
+        readApart = list.reloading();
+        shownMeanwhile = ui.listRows();
+        ui.type("NE");
+        cancelledByKey = !list.reloading();
+    });
+    ui.searchDone();
+    EXPECT_TRUE(readApart);
+    EXPECT_EQ(shownMeanwhile, all);
+    EXPECT_TRUE(cancelledByKey);
+    EXPECT_EQ(ui.text("edtSearch"), "O'NE");
     EXPECT_EQ(readings.count(), 1);
     ASSERT_EQ(ui.listRows(), 1);
     EXPECT_EQ(ui.cell(0, 1), "O'NEIL");

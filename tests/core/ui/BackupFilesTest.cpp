@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QTimer>
+#include "support/RestoredFile.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -107,7 +108,8 @@ TEST_F(LinkedDatabase, RestoreReplacesTheFileTheLinkDesignates) {
     EXPECT_TRUE(result.reopened);
     EXPECT_TRUE(QFileInfo(db.path()).isSymLink()) << "the link stays a link";
     EXPECT_EQ(QFileInfo(db.path()).symLinkTarget(), QFileInfo(shared).absoluteFilePath());
-    EXPECT_EQ(read(shared), read(saved));
+    // The backup's rows, and the restore's own entry in the journal.
+    EXPECT_EQ(restoredDifference(shared, saved), "");
     EXPECT_EQ(read(result.autoBackupPath), emptied);
     EXPECT_FALSE(QFileInfo(result.autoBackupPath).isSymLink());
     EXPECT_GT(employees(), 0);
