@@ -7,9 +7,12 @@ PACKAGES = cmake g++ make pkg-config qt6-base-dev libsqlite3-dev sqlite3 libpq-d
            mdbtools \
            fonts-liberation2 fonts-noto-core fonts-dejavu-core fonts-noto-color-emoji poppler-utils \
            qt6-translations-l10n cups printer-driver-cups-pdf locales \
-           dpkg-dev desktop-file-utils appstream man-db lintian
+           dpkg-dev desktop-file-utils appstream man-db lintian clang-tidy
 # make fuzz only: clang brings libFuzzer.
 FUZZ_PACKAGES = clang libclang-rt-14-dev
+# WERROR=ON makes every warning of the build folder's build an error (CI's: .ci/run).
+WERROR ?=
+WERROR_OPTION = $(if $(WERROR),-DTOLVE_WERROR=$(WERROR))
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD     ?= build-fuzz
 FUZZ_TARGETS    = filter sqlfunctions decimal ini template xlsx
@@ -20,7 +23,7 @@ EXE      = $(BUILD)/tolve
 CLI      = $(BUILD)/tolve-cli
 DB       = $(BUILD)/TOLVE.mdb
 
-.PHONY: deps fuzz-deps locales build run test test-sanitize fuzz bench package clean
+.PHONY: deps fuzz-deps locales build run test test-sanitize fuzz tidy bench package clean
 
 define install_missing
 	@missing=$$(for p in $(1); do dpkg -s $$p >/dev/null 2>&1 || echo $$p; done); \
@@ -47,9 +50,10 @@ locales: deps
 	if [ -n "$$missing" ]; then locale-gen >/dev/null; fi
 
 $(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(WERROR_OPTION)
 
 build: deps $(BUILD)/CMakeCache.txt
+	@[ -z "$(WERROR)" ] || cmake -S . -B $(BUILD) $(WERROR_OPTION) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -81,6 +85,11 @@ fuzz: deps fuzz-deps
 	  $(FUZZ_BUILD)/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
 	    -artifact_prefix=$(FUZZ_BUILD)/crash-$$t- $(FUZZ_BUILD)/corpus-$$t fuzz/corpus/$$t || exit 1; \
 	done
+
+# clang-tidy with .clang-tidy (the bug-prone and performance checks) over the program's
+# sources, as the build compiles them; any finding fails. CI runs it.
+tidy: build
+	cmake/clang_tidy.sh $(BUILD) $(JOBS) $$(find src -name '*.cpp' | sort)
 
 # The .deb stays in the build folder; its test (tests/package/) installs it only in CI.
 package: build

@@ -1,7 +1,15 @@
-# One interface target carries the language level and warnings for every target.
+# One interface target carries the language level and warnings for every target. Qt's,
+# Google Test's and the other libraries' headers come in as system headers (imported
+# targets), so these warnings speak of our code alone.
 add_library(tolve_flags INTERFACE)
 target_compile_features(tolve_flags INTERFACE cxx_std_20)
-target_compile_options(tolve_flags INTERFACE -Wall -Wextra)
+target_compile_options(tolve_flags INTERFACE -Wall -Wextra -Wold-style-cast -Wnon-virtual-dtor -Woverloaded-virtual
+                       -Wshadow -pedantic)
+# CI's build (make WERROR=ON, as .ci/run does) stops at the first warning.
+option(TOLVE_WERROR "Treat every warning as an error" OFF)
+if(TOLVE_WERROR)
+  target_compile_options(tolve_flags INTERFACE -Werror)
+endif()
 target_compile_definitions(tolve_flags INTERFACE QT_NO_KEYWORDS QT_DISABLE_DEPRECATED_UP_TO=0x060000)
 
 # make test-sanitize: every target under AddressSanitizer and UndefinedBehaviorSanitizer,

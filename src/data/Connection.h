@@ -85,10 +85,10 @@ void inTransaction(Connection& c, Fn&& fn) {
     try {
         fn();
     } catch (...) {
-        try { c.exec("ROLLBACK"); } catch (...) {}
+        try { c.exec(QStringLiteral("ROLLBACK")); } catch (...) {}
         throw;
     }
-    c.exec("COMMIT");
+    c.exec(QStringLiteral("COMMIT"));
 }
 
 // Runs fn atomically: in a transaction of its own, or a savepoint of the one already open.
@@ -98,12 +98,12 @@ void atomically(Connection& c, Fn&& fn) {
         inTransaction(c, std::forward<Fn>(fn));
         return;
     }
-    c.exec("SAVEPOINT tolve_atomic");
+    c.exec(QStringLiteral("SAVEPOINT tolve_atomic"));
     try {
         fn();
     } catch (...) {
-        try { c.exec("ROLLBACK TO tolve_atomic; RELEASE tolve_atomic"); } catch (...) {}
+        try { c.exec(QStringLiteral("ROLLBACK TO tolve_atomic; RELEASE tolve_atomic")); } catch (...) {}
         throw;
     }
-    c.exec("RELEASE tolve_atomic");
+    c.exec(QStringLiteral("RELEASE tolve_atomic"));
 }

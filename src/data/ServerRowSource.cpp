@@ -240,9 +240,9 @@ namespace {
 class ServerCountApart : public CountApart {
 public:
     ServerCountApart(std::weak_ptr<ReaderPool> pool, QString snapshot, QString text, QVariantList params,
-                     std::vector<unsigned> types, int moment)
+                     std::vector<unsigned> types, int countedMoment)
         : m_pool(std::move(pool)), m_snapshot(std::move(snapshot)), m_text(std::move(text)), m_params(std::move(params)),
-          m_types(std::move(types)), moment(moment) {}
+          m_types(std::move(types)), moment(countedMoment) {}
 
     qint64 run(ReadingCancel& cancel) override {
         const std::shared_ptr<ReaderPool> pool = m_pool.lock();

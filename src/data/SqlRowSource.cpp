@@ -292,8 +292,8 @@ void readInto(sqlite3* db, sqlite3_stmt* stmt, RowPage* page, qint64* scalar) {
 // Rows of the source counted on a connection of its own, as sourceCount() counts them.
 class FileCountApart : public CountApart {
 public:
-    FileCountApart(std::weak_ptr<FileReaders> readers, QString text, SqlRowSource::Bindings bindings, int epoch)
-        : m_readers(std::move(readers)), m_text(std::move(text)), m_bindings(std::move(bindings)), epoch(epoch) {}
+    FileCountApart(std::weak_ptr<FileReaders> readers, QString text, SqlRowSource::Bindings bindings, int countedEpoch)
+        : m_readers(std::move(readers)), m_text(std::move(text)), m_bindings(std::move(bindings)), epoch(countedEpoch) {}
     qint64 run(ReadingCancel& cancel) override {
         const std::shared_ptr<FileReaders> readers = m_readers.lock();
         if (!readers) throw AppError(QStringLiteral("La connexion à la base de données est fermée"));

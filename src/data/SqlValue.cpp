@@ -94,10 +94,10 @@ double val(const QString& text) {
     std::string num;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) num.push_back(s[i++]);
     bool any = false;
-    while (i < s.size() && isdigit((unsigned char)s[i])) { num.push_back(s[i++]); any = true; }
+    while (i < s.size() && isdigit(static_cast<unsigned char>(s[i]))) { num.push_back(s[i++]); any = true; }
     if (i < s.size() && s[i] == '.') {
         num.push_back(s[i++]);
-        while (i < s.size() && isdigit((unsigned char)s[i])) { num.push_back(s[i++]); any = true; }
+        while (i < s.size() && isdigit(static_cast<unsigned char>(s[i]))) { num.push_back(s[i++]); any = true; }
     }
     if (!any) return 0.0;
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
@@ -105,7 +105,7 @@ double val(const QString& text) {
         std::string exp = "e";
         if (j < s.size() && (s[j] == '+' || s[j] == '-')) exp.push_back(s[j++]);
         bool expDigits = false;
-        while (j < s.size() && isdigit((unsigned char)s[j])) { exp.push_back(s[j++]); expDigits = true; }
+        while (j < s.size() && isdigit(static_cast<unsigned char>(s[j]))) { exp.push_back(s[j++]); expDigits = true; }
         if (expDigits) num += exp;
     }
     return std::strtod(num.c_str(), nullptr);

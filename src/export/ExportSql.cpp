@@ -1,6 +1,8 @@
 #include "export/ExportSql.h"
 #include <QStringList>
 
+using namespace Qt::StringLiterals;
+
 namespace ExportSql {
 
 QString rubricParam(int index1) { return QStringLiteral("R%1").arg(index1); }
@@ -13,9 +15,9 @@ QString query(int rubricCount) {
     const QString remaining = QStringLiteral(":P_T - IIF(D.TotalAbs IS NULL, 0, D.TotalAbs)");
     // The matricule grouped with letter case ignored: one of its spellings, as a server
     // names only what it groups by or aggregates.
-    QStringList inner = {"MIN(S.MATRICULE) AS MATRICULE", "S.NOM", "S.PRENOM", "S.CENTRE_DE_FRAIS"};
-    QStringList outer = {"G.MATRICULE", "G.NOM", "G.PRENOM", "G.CENTRE_DE_FRAIS"};
-    QStringList idle = {"S.MATRICULE", "S.NOM", "S.PRENOM", "S.CENTRE_DE_FRAIS"};
+    QStringList inner = {u"MIN(S.MATRICULE) AS MATRICULE"_s, u"S.NOM"_s, u"S.PRENOM"_s, u"S.CENTRE_DE_FRAIS"_s};
+    QStringList outer = {u"G.MATRICULE"_s, u"G.NOM"_s, u"G.PRENOM"_s, u"G.CENTRE_DE_FRAIS"_s};
+    QStringList idle = {u"S.MATRICULE"_s, u"S.NOM"_s, u"S.PRENOM"_s, u"S.CENTRE_DE_FRAIS"_s};
     for (int i = 1; i <= rubricCount; ++i) {
         const QString r = rubricParam(i);
         inner << QStringLiteral("SUM(IIF(N.RUB_NA = :%1 COLLATE FRENCH_NOCASE, A.Abs, 0)) AS %1").arg(r);

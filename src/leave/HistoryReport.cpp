@@ -1,6 +1,8 @@
 #include "leave/HistoryReport.h"
 #include "data/Regional.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using HAlign = ReportText::HAlign;
@@ -127,10 +129,11 @@ ReportTemplate HistoryReport::buildTemplate() {
 
 HistoryReport::HistoryReport(const EmployeeHistory& h, const QDate& printedOn)
     : m_employee(QLatin1String(kEmployeeSource),
-                 {"MATRICULE", "NOM_COMPLET", "NOM_COMPLET_A", "FONCTION", "FONCTION_A", "ENTREE", "SORTIE", "EDITION"}),
-      m_absences(QLatin1String(kAbsenceSource), {"ANNEE", "MOIS", "CODE", "LIBELLE", "NOMBRE", "TOTAL", "UNITE"}),
-      m_leave(QLatin1String(kLeaveSource), {"PERIODE", "DU", "AU", "REPORT", "DROITS", "PRIS", "SOLDE"}),
-      m_missions(QLatin1String(kMissionSource), {"NUMERO", "DU", "AU", "LIEU", "OBJET"}),
+                 {u"MATRICULE"_s, u"NOM_COMPLET"_s, u"NOM_COMPLET_A"_s, u"FONCTION"_s, u"FONCTION_A"_s, u"ENTREE"_s, u"SORTIE"_s,
+                  u"EDITION"_s}),
+      m_absences(QLatin1String(kAbsenceSource), {u"ANNEE"_s, u"MOIS"_s, u"CODE"_s, u"LIBELLE"_s, u"NOMBRE"_s, u"TOTAL"_s, u"UNITE"_s}),
+      m_leave(QLatin1String(kLeaveSource), {u"PERIODE"_s, u"DU"_s, u"AU"_s, u"REPORT"_s, u"DROITS"_s, u"PRIS"_s, u"SOLDE"_s}),
+      m_missions(QLatin1String(kMissionSource), {u"NUMERO"_s, u"DU"_s, u"AU"_s, u"LIEU"_s, u"OBJET"_s}),
       m_template(buildTemplate()) {
     const EmployeeHistory::Employee& e = h.employee;
     m_employee.add({e.matricule, QStringList({e.nom, e.prenom}).join(u' ').trimmed(), QStringList({e.nomA, e.prenomA}).join(u' ').trimmed(),

@@ -26,8 +26,8 @@ std::vector<Total> compute(Connection& c, int month, int year) {
         const AbsenceNature& n = natures.at(i);
         totals.push_back({n.code, n.label, n.unit, sums[size_t(i)] ? QVariant(*sums[size_t(i)]) : QVariant()});
     }
-    std::sort(totals.begin(), totals.end(), [](const Total& a, const Total& b) {
-        return SqlValue::compareText(a.code.toString(), b.code.toString()) < 0;
+    std::sort(totals.begin(), totals.end(), [](const Total& x, const Total& y) {
+        return SqlValue::compareText(x.code.toString(), y.code.toString()) < 0;
     });
     return totals;
 }

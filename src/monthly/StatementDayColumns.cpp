@@ -39,8 +39,8 @@ TemplateGuard StatementDayColumns::guard(int year, int month, std::vector<Holida
         filled.push_back({StatementTemplate::dayCellName(d), QStringLiteral("case du jour %1 de la ligne d'un salarié").arg(d)});
     for (int d = 29; d <= 31; ++d)
         filled.push_back({StatementTemplate::dayHeadingName(d), QStringLiteral("en-tête du jour %1").arg(d)});
-    filled.push_back({StatementTemplate::kHolidaySampleName, QStringLiteral("teinte de la légende des jours fériés")});
-    filled.push_back({StatementTemplate::kHolidayLegendName, QStringLiteral("légende des jours fériés")});
+    filled.push_back({QLatin1String(StatementTemplate::kHolidaySampleName), QStringLiteral("teinte de la légende des jours fériés")});
+    filled.push_back({QLatin1String(StatementTemplate::kHolidayLegendName), QStringLiteral("légende des jours fériés")});
     return TemplateGuard(std::move(filled), [year, month, holidays = std::move(holidays)] {
         ReportTemplate statement = StatementTemplate::build();
         adjustForMonth(statement, year, month, holidays);

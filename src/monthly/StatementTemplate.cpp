@@ -96,21 +96,21 @@ ReportTemplate StatementTemplate::build() {
         HAlign align;
     };
     std::vector<Column> columns = {
-        {0, 12, "MATR", 9, 3, 73, statementField("MATRICULE"), 9, HAlign::Center},
-        {12, 36.78, "NOM & PRENOM", 9, 4, 74, statementField("NOM") + QLatin1Char(' ') + statementField("PRENOM"), 8, HAlign::Left},
-        {48.78, kDayWidth, "REG", 7, 5, 75, statementField("REGIME"), 7, HAlign::Center},
+        {0, 12, "MATR", 9, 3, 73, statementField(QStringLiteral("MATRICULE")), 9, HAlign::Center},
+        {12, 36.78, "NOM & PRENOM", 9, 4, 74, statementField(QStringLiteral("NOM")) + QLatin1Char(' ') + statementField(QStringLiteral("PRENOM")), 8, HAlign::Left},
+        {48.78, kDayWidth, "REG", 7, 5, 75, statementField(QStringLiteral("REGIME")), 7, HAlign::Center},
     };
     for (int d = 1; d <= 31; ++d)
         columns.push_back({dayLeft(d), kDayWidth, nullptr, 9, d + 5, d + 41, statementField(QStringLiteral("J%1").arg(d)), 7, HAlign::Center});
-    columns.push_back({266.38, kDayWidth, "T/H", 9, 37, 76, statementField("Total_Heures"), 7, HAlign::Center});
-    columns.push_back({273.18, kDayWidth, "T/J", 9, 38, 77, statementField("Total_Jours"), 7, HAlign::Center});
-    columns.push_back({279.98, kDayWidth, "P/T", 9, 39, 78, statementField("PANIER_RESTANT"), 7, HAlign::Center});
+    columns.push_back({266.38, kDayWidth, "T/H", 9, 37, 76, statementField(QStringLiteral("Total_Heures")), 7, HAlign::Center});
+    columns.push_back({273.18, kDayWidth, "T/J", 9, 38, 77, statementField(QStringLiteral("Total_Jours")), 7, HAlign::Center});
+    columns.push_back({279.98, kDayWidth, "P/T", 9, 39, 78, statementField(QStringLiteral("PANIER_RESTANT")), 7, HAlign::Center});
 
     ReportBand header = band(Kind::PageHeader, QStringLiteral("PageHeader1"), 42.25);
     header.objects.push_back(bold(box(1, 15, 3, 268, 10, QStringLiteral("ETAT MENSUEL DE POINTAGE"), 14, HAlign::Center, VAlign::Center), false, true));
-    header.objects.push_back(bold(box(2, 15, 11.65, 268, 5, statementField("ParamMonth") + QStringLiteral("   ") + statementField("ParamYear"), 12,
+    header.objects.push_back(bold(box(2, 15, 11.65, 268, 5, statementField(QStringLiteral("ParamMonth")) + QStringLiteral("   ") + statementField(QStringLiteral("ParamYear")), 12,
                                       HAlign::Center, VAlign::Center)));
-    header.objects.push_back(bold(box(40, 0, 31.25, full, 6, statementField("CENTRE_DE_FRAIS") + QStringLiteral(" - ") + statementField("LIBELLE_CF"), 12,
+    header.objects.push_back(bold(box(40, 0, 31.25, full, 6, statementField(QStringLiteral("CENTRE_DE_FRAIS")) + QStringLiteral(" - ") + statementField(QStringLiteral("LIBELLE_CF")), 12,
                                       HAlign::Left, VAlign::Center)));
     for (int i = 0; i < int(columns.size()); ++i) {
         const Column& c = columns[size_t(i)];
@@ -142,10 +142,10 @@ ReportTemplate StatementTemplate::build() {
 
     ReportBand natures = band(Kind::MasterData, QStringLiteral("MasterData2"), 5);
     natures.dataSource = QString::fromLatin1(kNatureSource);
-    natures.objects = {shrinking(cell(83, 167, 0, 20, 5, natureField("CODE_NA"), 10), false),
-                       shrinking(cell(84, 187, 0, 60, 5, natureField("LIBELLE_NA"), 10, HAlign::Left), false),
-                       shrinking(bold(cell(85, 247, 0, 20, 5, natureField("Total_Absences"), 10)), true),
-                       shrinking(bold(cell(86, 267, 0, 20, 5, natureField("UNITE"), 10)), false)};
+    natures.objects = {shrinking(cell(83, 167, 0, 20, 5, natureField(QStringLiteral("CODE_NA")), 10), false),
+                       shrinking(cell(84, 187, 0, 60, 5, natureField(QStringLiteral("LIBELLE_NA")), 10, HAlign::Left), false),
+                       shrinking(bold(cell(85, 247, 0, 20, 5, natureField(QStringLiteral("Total_Absences")), 10)), true),
+                       shrinking(bold(cell(86, 267, 0, 20, 5, natureField(QStringLiteral("UNITE")), 10)), false)};
 
     ReportBand summary = band(Kind::ReportSummary, QStringLiteral("ReportSummary1"), 12);
     summary.objects.push_back(bold(box(87, 237, 5, 50, 5, QStringLiteral("S/Directeur M.G.X"), 10, HAlign::Center), true, true));

@@ -21,7 +21,7 @@ T* bandIn(Pages& pages, const QString& name) {
 
 } // namespace
 
-ReportText* ReportTemplate::findObject(const QString& name) { return objectIn<ReportText>(pages, name); }
-const ReportText* ReportTemplate::findObject(const QString& name) const { return objectIn<const ReportText>(pages, name); }
-ReportBand* ReportTemplate::findBand(const QString& name) { return bandIn<ReportBand>(pages, name); }
-const ReportBand* ReportTemplate::findBand(const QString& name) const { return bandIn<const ReportBand>(pages, name); }
+ReportText* ReportTemplate::findObject(const QString& objectName) { return objectIn<ReportText>(pages, objectName); }
+const ReportText* ReportTemplate::findObject(const QString& objectName) const { return objectIn<const ReportText>(pages, objectName); }
+ReportBand* ReportTemplate::findBand(const QString& bandName) { return bandIn<ReportBand>(pages, bandName); }
+const ReportBand* ReportTemplate::findBand(const QString& bandName) const { return bandIn<const ReportBand>(pages, bandName); }

@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, AbsenceSearchTest, ::testing::Values(
     SearchCase{"PercentIsLiteral", "%", {}},
     SearchCase{"UnderscoreIsLiteral", "_", {}},
     SearchCase{"BracketIsLiteral", "[", {}}),
-    [](const ::testing::TestParamInfo<SearchCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<SearchCase>& c) { return std::string(c.param.name); });
 
 // Matricules that the program takes as equal (letter case aside, accented letters
 // included) but SQLite's own key does not: an absence of "É7" is listed with each of the

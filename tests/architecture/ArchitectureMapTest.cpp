@@ -24,7 +24,7 @@ struct Tree {
 };
 
 const Tree& tree() {
-    static const Tree t = [] {
+    static const Tree read = [] {
         Tree t;
         static const QRegularExpression word(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*"));
         static const QRegularExpression declares(QStringLiteral("\\b(?:class|struct|namespace)\\s+([A-Za-z_][A-Za-z0-9_]*)"));
@@ -51,7 +51,7 @@ const Tree& tree() {
         }
         return t;
     }();
-    return t;
+    return read;
 }
 
 bool isIdentifier(const QString& s) {

@@ -24,8 +24,8 @@ protected:
     TestDatabase db{TestDatabase::Demo};
     QTemporaryDir out;
     QString pdf() const { return out.filePath("etat.pdf"); }
-    CliRun statement(const QString& db, const QString& file, const QStringList& more = {}) {
-        return cli(QStringList{"statement", "--db", db, "--month", "11", "--year", "2026", "--pdf", file} + more);
+    CliRun statement(const QString& database, const QString& file, const QStringList& more = {}) {
+        return cli(QStringList{"statement", "--db", database, "--month", "11", "--year", "2026", "--pdf", file} + more);
     }
     QStringList folder() const { return QDir(out.path()).entryList(QDir::Files | QDir::Hidden | QDir::System); }
 };

@@ -19,6 +19,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 QTableWidget* grid(QWidget* parent, const char* name, const QString& accessible) {
     auto* t = new QTableWidget(parent);
@@ -157,9 +159,11 @@ void TFormHistorique::LoadHistory() {
     lblSalarie->setText(QStringLiteral("%1 — %2 %3").arg(e.matricule, e.nom, e.prenom).trimmed());
     lblSalarieA->setText(QStringList({e.nomA, e.prenomA}).join(u' ').trimmed());
     m_report = std::make_unique<HistoryReport>(*m_history, Clock::today());
-    fill(gridAbsences, m_report->absences(), {"Année", "Mois", "Nature", "Libellé", "Absences", "Total", "Unité"}, {4, 5});
-    fill(gridConges, m_report->leave(), {"Période", "Du", "Au", "Solde reporté", "Droits acquis", "Jours pris", "Solde"}, {3, 4, 5, 6});
-    fill(gridMissions, m_report->missions(), {"N° de mission", "Du", "Au", "Lieu", "Objet"}, {});
+    fill(gridAbsences, m_report->absences(), {u"Année"_s, u"Mois"_s, u"Nature"_s, u"Libellé"_s, u"Absences"_s, u"Total"_s, u"Unité"_s},
+         {4, 5});
+    fill(gridConges, m_report->leave(),
+         {u"Période"_s, u"Du"_s, u"Au"_s, u"Solde reporté"_s, u"Droits acquis"_s, u"Jours pris"_s, u"Solde"_s}, {3, 4, 5, 6});
+    fill(gridMissions, m_report->missions(), {u"N° de mission"_s, u"Du"_s, u"Au"_s, u"Lieu"_s, u"Objet"_s}, {});
     if (m_history->leaveCounted) {
         const double balance = m_history->leave.empty() ? 0 : m_history->leave.back().closing;
         lblSolde->setText(QStringLiteral("Solde de congé au %1 : %2").arg(Regional::shortDate(Clock::today()),

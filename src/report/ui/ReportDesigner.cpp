@@ -15,6 +15,8 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const int kPercents[] = {50, 75, 100, 125, 150};
@@ -143,7 +145,7 @@ QWidget* ReportDesigner::buildPanel() {
     cbFont = named(new QComboBox(panel), "cbFont");
     cbFont->setEditable(true);
     cbFont->setInsertPolicy(QComboBox::NoInsert);
-    cbFont->addItems({"Arial", "Times New Roman", "Courier New", "Noto Naskh Arabic", "Noto Sans Arabic", "DejaVu Sans"});
+    cbFont->addItems({u"Arial"_s, u"Times New Roman"_s, u"Courier New"_s, u"Noto Naskh Arabic"_s, u"Noto Sans Arabic"_s, u"DejaVu Sans"_s});
     row(QStringLiteral("&Police :"), cbFont);
     spnSize = named(new QDoubleSpinBox(panel), "spnSize");
     spnSize->setRange(1, 200);

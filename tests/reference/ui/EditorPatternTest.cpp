@@ -503,6 +503,6 @@ TEST_P(EditorPattern, ARowCopiedByAClickIntoANewEntryIsADuplicate) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Editors, EditorPattern, ::testing::ValuesIn(editorCases()),
-                         [](const ::testing::TestParamInfo<EditorCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<EditorCase>& c) { return c.param.name; });
 
 } // namespace
