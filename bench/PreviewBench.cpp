@@ -2,6 +2,8 @@
 //   BM_StatementPreviewFirstPage  the statement dialog's last step: the statement computed
 //                                 again for the month, the template adjusted, the preview
 //                                 made and its first page painted (what the clerk waits for)
+//   BM_StatementFromValider       the whole of the dialog's "Valider": both datasets opened,
+//                                 then the preview's step above, to its first page painted
 //   BM_StatementPreviewAllPages   the same, then every page laid out as the preview does
 //                                 while it waits, and the last page shown
 //   BM_StatementPdfCommand        tolve-cli statement --pdf: the statement computed, every
@@ -80,6 +82,19 @@ void BM_StatementPreviewFirstPage(benchmark::State& state) {
     state.counters["rows"] = double(report.statement().recordCount());
 }
 
+void BM_StatementFromValider(benchmark::State& state) {
+    OpenStatement db(int(state.range(0)));
+    const Memory memory;
+    double rows = 0;
+    for (auto _ : state) {
+        StatementReport report(db.c, benchMonth(), benchYear(), 22.0);
+        benchmark::DoNotOptimize(showPreview(report));
+        rows = double(report.statement().recordCount());
+    }
+    memory.report(state);
+    state.counters["rows"] = rows;
+}
+
 void BM_StatementPreviewAllPages(benchmark::State& state) {
     OpenStatement db(int(state.range(0)));
     StatementReport report(db.c, benchMonth(), benchYear(), 22.0);
@@ -116,6 +131,8 @@ void sizes(benchmark::internal::Benchmark* b) {
 } // namespace
 
 BENCHMARK(BM_StatementPreviewFirstPage)->Apply(sizes)->Repetitions(3)->ReportAggregatesOnly(true)
+    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+BENCHMARK(BM_StatementFromValider)->Apply(sizes)->Repetitions(3)->ReportAggregatesOnly(true)
     ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 BENCHMARK(BM_StatementPreviewAllPages)->Apply(sizes)->Iterations(1);
 BENCHMARK(BM_StatementPdfCommand)->Apply(sizes)->Iterations(1);

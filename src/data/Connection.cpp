@@ -69,6 +69,8 @@ Engine& Connection::requireEngine() const {
     return *m_engine;
 }
 
+QString Connection::dataStamp() const { return m_engine ? m_engine->dataStamp() : QString(); }
+
 QString Connection::displayName() const { return m_engine ? m_engine->displayName() : m_server.isEmpty() ? m_path : QString(); }
 
 bool Connection::hasTable(const QString& name) { return requireEngine().hasTable(name); }

@@ -56,6 +56,8 @@ public:
     void begin();
     // True inside a transaction begun by begin() (or a savepoint).
     bool isInTransaction() const;
+    // What the data looked like, as Engine::dataStamp tells it; empty when closed or unknown.
+    QString dataStamp() const;
 
     // How the database set is backed up: by the server's own tools, or null for a file
     // the program copies itself. Works whether or not the database could be opened.

@@ -35,7 +35,8 @@ const RowPage& Dataset::run(int position) const {
     const int number = position / kRunRows;
     auto it = m_runs.find(number);
     if (it == m_runs.end()) {
-        if (int(m_runs.size()) >= kKeptRuns) {
+        const int kept = std::clamp(kKeptValues / (kRunRows * std::max(1, int(m_fields.size()))), kFewestKeptRuns, kKeptRuns);
+        if (int(m_runs.size()) >= kept) {
             // The least recently used run goes, never the current row's.
             const int keep = m_cur >= 0 ? m_cur / kRunRows : -1;
             auto oldest = m_runs.end();

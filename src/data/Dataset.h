@@ -22,7 +22,11 @@ public:
     enum class State { Inactive, Browse, Edit, Insert };
     enum LocateOption { CaseInsensitive = 1, PartialKey = 2 };
     static constexpr int kRunRows = 256;     // rows read at a time
-    static constexpr int kKeptRuns = 64;     // runs kept in memory
+    static constexpr int kKeptRuns = 64;     // runs kept in memory, at most
+    // Runs of wide rows are fewer: a list keeps about as many values whatever its width
+    // (the statement's 81 columns would otherwise keep 30 MB of rows already printed).
+    static constexpr int kKeptValues = kKeptRuns * kRunRows * 16;
+    static constexpr int kFewestKeptRuns = 8;
     // A reading statement left where it stopped holds the file's read lock: after this
     // long without reading it is let go, so other programs can write the file.
     static constexpr int kIdleReleaseMs = 2000;

@@ -102,6 +102,16 @@ public:
     // (the file is locked whole by its write transaction already).
     virtual QString rowLockClause() const = 0;
 
+    // A text that changes whenever what a reading sees may have changed: rows written by
+    // this connection or committed by another, a table made or altered. The same text at
+    // two moments means a reading at either gives the same rows. Empty when that cannot be
+    // told (it then never equals another). Engines made one after another never share one.
+    QString dataStamp();
+
+protected:
+    virtual QString engineDataStamp() = 0;
+
 private:
     std::shared_ptr<StatementCache> m_statements;
+    const quint64 m_serial;
 };

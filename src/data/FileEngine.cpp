@@ -265,6 +265,14 @@ void FileEngine::begin() {
     exec(QStringLiteral("BEGIN IMMEDIATE"));
 }
 
+// Another connection's commit moves data_version, this one's writes its count of changes,
+// a table made, dropped or altered the schema's version.
+QString FileEngine::engineDataStamp() {
+    FileStatement q(m_db, QStringLiteral("SELECT data_version, schema_version FROM pragma_data_version, pragma_schema_version"), true);
+    if (!q.next()) return QString();
+    return QStringLiteral("%1.%2.%3").arg(q.integer(0)).arg(q.integer(1)).arg(sqlite3_total_changes64(m_db));
+}
+
 bool FileEngine::isInTransaction() const { return !sqlite3_get_autocommit(m_db); }
 
 std::unique_ptr<EngineStatement> FileEngine::prepare(const QString& sql) { return std::make_unique<FileStatement>(m_db, sql, true); }

@@ -36,6 +36,7 @@ public:
     QList<FieldDef> describeTable(const QString& table) override;
     Inserted insert(const QString& insertSql, const QVariantList& args, const QString& keyColumnSql) override;
     QString rowLockClause() const override { return QString(); }
+    QString engineDataStamp() override;
 
     sqlite3* handle() const { return m_db; }
     // The readings apart from this connection (lists' first rows and counts); null for a

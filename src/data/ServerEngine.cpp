@@ -74,6 +74,13 @@ void ServerEngine::exec(const QString& sql) { m_server->exec(ServerDialect::tran
 // Row locks are taken where they are needed: nothing is locked at the start.
 void ServerEngine::begin() { m_server->exec(QStringLiteral("BEGIN")); }
 
+// The set of transactions a new statement sees: equal sets, equal rows. Inside a
+// transaction of this connection its own writes would not show in it: unknown then.
+QString ServerEngine::engineDataStamp() {
+    if (isInTransaction()) return QString();
+    return m_server->scalar(QStringLiteral("SELECT pg_catalog.pg_current_snapshot()::text"), {}).toString();
+}
+
 bool ServerEngine::isInTransaction() const { return PQtransactionStatus(m_server->handle()) != PQTRANS_IDLE; }
 
 std::unique_ptr<EngineStatement> ServerEngine::prepare(const QString& sql) {

@@ -46,6 +46,7 @@ public:
     QList<FieldDef> describeTable(const QString& table) override;
     Inserted insert(const QString& insertSql, const QVariantList& args, const QString& keyColumnSql) override;
     QString rowLockClause() const override { return QStringLiteral(" FOR UPDATE"); }
+    QString engineDataStamp() override;
 
     ServerConnection& server() const { return *m_server; }
     const QString& conninfo() const { return m_conninfo; }

@@ -30,8 +30,9 @@ Text list(const JournalFilter& f, bool withValues) {
     if (const QString employee = f.employee.trimmed(); !employee.isEmpty()) {
         // The matricule itself (an employee deleted since is still found), or the employees
         // whose name or first name starts so.
-        where << QStringLiteral("(MATRICULE = CAST(:Employee AS TEXT) OR MATRICULE IN (SELECT MATRICULE FROM SALARIES "
-                                "WHERE NOM LIKE :EmployeeName OR PRENOM LIKE :EmployeeName))");
+        // One list of matricules, so that each is read through the journal's index on it.
+        where << QStringLiteral("MATRICULE IN (SELECT CAST(:Employee AS TEXT) UNION SELECT MATRICULE FROM SALARIES "
+                                "WHERE NOM LIKE :EmployeeName OR PRENOM LIKE :EmployeeName)");
         params.insert(QStringLiteral("Employee"), employee);
         params.insert(QStringLiteral("EmployeeName"), employee + u'%');
     }

@@ -1,5 +1,6 @@
 #include "monthly/StatementDatasets.h"
 #include "data/AppError.h"
+#include "data/Connection.h"
 #include "monthly/MonthlyStatement.h"
 #include "monthly/NatureTotals.h"
 #include "monthly/StatementRowSource.h"
@@ -65,11 +66,55 @@ QueryDataset::Loader statementLoader() {
     };
 }
 
+namespace {
+
+// The statement last computed, kept for one more opening of the same month: the dialog
+// opens the statement and, a moment later, opens it again for its preview. When nothing
+// was written between (the database's stamp, read before computing, is unchanged) the
+// second opening takes the first one's rows instead of computing them again; once
+// taken, nothing is held here any more.
+class LastStatement {
+public:
+    std::shared_ptr<const MonthlyStatement> take(const QString& stamp, int month, int year, std::optional<double> allowance) {
+        std::shared_ptr<const MonthlyStatement> kept = std::move(m_statement);
+        m_statement.reset();
+        const bool same = kept && !stamp.isEmpty() && stamp == m_stamp && month == m_month && year == m_year &&
+                          allowance == m_allowance;
+        return same ? kept : nullptr;
+    }
+    void keep(std::shared_ptr<const MonthlyStatement> statement, const QString& stamp, int month, int year,
+              std::optional<double> allowance) {
+        if (stamp.isEmpty()) return;
+        m_statement = std::move(statement);
+        m_stamp = stamp;
+        m_month = month;
+        m_year = year;
+        m_allowance = allowance;
+    }
+
+private:
+    std::shared_ptr<const MonthlyStatement> m_statement;
+    QString m_stamp;
+    int m_month = 0;
+    int m_year = 0;
+    std::optional<double> m_allowance;
+};
+
+} // namespace
+
 QueryDataset::SourceLoader statementSourceLoader() {
-    return [](Connection& c, const QVariantMap& params) -> std::unique_ptr<RowSource> {
+    auto last = std::make_shared<LastStatement>();
+    return [last](Connection& c, const QVariantMap& params) -> std::unique_ptr<RowSource> {
         const int month = intParam(params, QStringLiteral("Month"));
         const int year = intParam(params, QStringLiteral("Year"));
-        return std::make_unique<StatementRowSource>(MonthlyStatement::compute(c, month, year, realParam(params, QStringLiteral("P_T"))));
+        const std::optional<double> allowance = realParam(params, QStringLiteral("P_T"));
+        const QString stamp = c.dataStamp();   // before reading: a write during the reading changes it
+        std::shared_ptr<const MonthlyStatement> statement = last->take(stamp, month, year, allowance);
+        if (!statement) {
+            statement = std::make_shared<const MonthlyStatement>(MonthlyStatement::compute(c, month, year, allowance));
+            last->keep(statement, stamp, month, year, allowance);
+        }
+        return std::make_unique<StatementRowSource>(std::move(statement));
     };
 }
 

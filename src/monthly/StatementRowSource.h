@@ -1,6 +1,7 @@
 #pragma once
 #include "data/RowSource.h"
 #include "monthly/MonthlyStatement.h"
+#include <memory>
 
 // The statement's rows as a dataset reads them, written out only when a run of them
 // is read: the statement itself keeps a few dozen bytes an employee where its rows
@@ -8,7 +9,7 @@
 // employees printed its statement from 435 MB). The filter is checked in code.
 class StatementRowSource : public RowSource {
 public:
-    explicit StatementRowSource(MonthlyStatement statement);
+    explicit StatementRowSource(std::shared_ptr<const MonthlyStatement> statement);
 
     const QList<FieldDef>& fields() const override { return MonthlyStatement::fields(); }
     void setFilter(const FilterExpression* filter) override;
@@ -21,7 +22,7 @@ public:
 private:
     const MonthlyStatement::Row& rowAt(int position) const;
 
-    MonthlyStatement m_statement;
+    std::shared_ptr<const MonthlyStatement> m_statement;
     bool m_filtered = false;
     std::vector<int> m_visible;   // rows passing the filter, when there is one
 };

@@ -2,6 +2,7 @@
 #include "StatementFixture.h"
 #include "dm/DM.h"
 #include "data/AppError.h"
+#include "monthly/StatementDatasets.h"
 #include "support/FakeMessageService.h"
 #include "support/TestEngines.h"
 
@@ -80,6 +81,44 @@ TEST(StatementDatasets, ReopenWithTheCallersParameters) {
     g->open();
     ASSERT_EQ(g->recordCount(), 1);
     EXPECT_EQ(g->fieldByName("CODE_NA").asString(), "CP");
+}
+
+// The dialog opens the statement and opens it again a moment later: the second opening
+// shows what was written between, by this desk or another, and the same rows otherwise.
+TEST(StatementDatasets, OpenedAgainItShowsWhatWasWrittenMeanwhile) {
+    FakeMessageService messages;
+    StatementFixture f;
+    company(f);
+    TDataModule1& dm = f.database().openDataModule();
+    QueryDataset& statement = *dm.FDQuery_ETAT_MONSIEUL;
+    const auto dayOf = [&](const char* matricule, const char* day) {
+        for (statement.first(); !statement.eof(); statement.next())
+            if (statement.fieldByName("MATRICULE").asString() == QLatin1String(matricule)) return statement.fieldByName(day).asString();
+        return QStringLiteral("(absent)");
+    };
+    StatementDatasets::open(statement, *dm.FDQueryQ_Global_Absences, 1, 2026, 22);
+    ASSERT_EQ(dayOf("1", "J5"), "CP (1)");
+
+    StatementDatasets::reopenStatement(statement, 1, 2026, 22);   // nothing written between
+    EXPECT_EQ(dayOf("1", "J5"), "CP (1)");
+    EXPECT_EQ(dayOf("2", "J6"), "");
+
+    Connection other;   // another desk
+    f.database().openAnother(other);
+    other.exec(QStringLiteral("INSERT INTO ABSSENCES (MATRICULE_SA, [DATE], CODE_NA, ABS) VALUES ('2', '2026-01-06 00:00:00', 'CP', 1)"));
+    StatementDatasets::reopenStatement(statement, 1, 2026, 22);
+    EXPECT_EQ(dayOf("2", "J6"), "CP (1)");
+
+    dm.FDConnection1.exec(QStringLiteral("UPDATE ABSSENCES SET ABS = 0.5 WHERE MATRICULE_SA = '1' AND CODE_NA = 'CP'"));
+    StatementDatasets::reopenStatement(statement, 1, 2026, 22);   // this desk's own write
+    EXPECT_EQ(dayOf("1", "J5"), "CP (0,5)");
+
+    // Another month, or another allowance, is computed for itself.
+    StatementDatasets::reopenStatement(statement, 4, 2026, 22);
+    EXPECT_EQ(dayOf("1", "J6"), "5,5");   // 2.5 hours of absence: 5.5 worked
+    StatementDatasets::reopenStatement(statement, 4, 2026, 30);
+    statement.first();
+    EXPECT_EQ(statement.fieldByName("PANIER_TRANSPORT").asString(), "30");
 }
 
 TEST(StatementDatasets, AParameterThatIsNotANumberFailsTheOpening) {

@@ -3,6 +3,9 @@
 // whose printed file is then read as paper would be looked at.
 #include "../missions/MissionFixture.h"
 #include "dm/DM.h"
+#include "leave/EmployeeHistory.h"
+#include "leave/HistoryReport.h"
+#include "report/ReportLayout.h"
 #include "missions/MissionPrint.h"
 #include "monthly/StatementReport.h"
 #include "data/AppError.h"
@@ -163,6 +166,36 @@ TEST_F(Printing, AMissionOrderPrintsInPortrait) {
     ASSERT_NE(reference, page.end());
     EXPECT_GT(reference->box.width(), 2 * reference->box.height()) << "upright on the sheet";
     EXPECT_TRUE(run("pdftotext", {file, "-"}).contains("Oran"));
+}
+
+TEST_F(Printing, TheIndividualStatementPrintsInPortraitWithItsArabicNames) {
+    TestDatabase db;
+    db.exec("INSERT INTO NATURE_ABS (CODE_NA, LIBELLE_NA, UNITE, EST_VRAI_ABSENCE, DUPLICATE) VALUES "
+            "('MAL', 'Maladie', 'Jours', TRUE, TRUE), ('RET', 'Retard', 'Heures', TRUE, TRUE)");
+    db.exec("INSERT INTO SALARIES (MATRICULE, NOM, PRENOM, NOM_A, PRENOM_A, DATE_ENTREE) VALUES "
+            "('1001', 'BENALI', 'Karim', 'بن علي', 'كريم', '2019-09-16 00:00:00')");
+    db.exec("INSERT INTO ABSSENCES (MATRICULE_SA, [DATE], CODE_NA, ABS) VALUES ('1001', '2025-03-04 00:00:00', 'MAL', 2), "
+            "('1001', '2025-03-11 00:00:00', 'RET', 1.5), ('1001', '2026-01-07 00:00:00', 'MAL', 1)");
+    db.exec("INSERT INTO MISSION_ORDERS (N_MISSION, MATRICULE_SA, DATE_DB, LIEU_MISSION, OBJET_MISSION) VALUES "
+            "('2025/5/2/001', '1001', '2025-05-06 00:00:00', 'Sétif', 'Audit')");
+    const std::optional<EmployeeHistory> history = EmployeeHistory::load(db.connection(), "1001", 2019, QDate(2026, 6, 1));
+    ASSERT_TRUE(history);
+    HistoryReport report(*history, QDate(2026, 6, 1));
+    ReportPreview preview(ReportLayout::prepare(report.reportTemplate(), report.sources()));
+    print(preview, "TolvePdf");
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.messages().join('\n').toStdString();
+
+    const QString file = printedFile();
+    ASSERT_FALSE(file.isEmpty()) << "nothing printed";
+    EXPECT_EQ(pageCount(file), preview.document().pageCount());
+    const QList<Word> first = words(file, 1);
+    const auto title = std::find_if(first.begin(), first.end(), [](const Word& w) { return w.text == QString::fromUtf8("Relevé"); });
+    ASSERT_NE(title, first.end());
+    EXPECT_GT(title->box.width(), title->box.height()) << "upright on the portrait sheet";
+    // The printer's own file keeps the Arabic letters as the shapes printed: read as letters.
+    const QString text = run("pdftotext", {"-enc", "UTF-8", file, "-"}).normalized(QString::NormalizationForm_KC);
+    for (const char* expected : {"Relevé individuel", "BENALI Karim", "Sétif", "Maladie", "بن علي"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.left(600).toStdString();
 }
 
 TEST_F(Printing, APrinterThatFailsSaysWhyInFrench) {

@@ -50,6 +50,13 @@ TEST_F(JournalWindowTest, ListsNewestFirstWithTheTimeFiltersByKeysAndUndoes) {
     WindowDriver::typeKeys(d.edit("edtSalarie"), "Saa\n");
     ASSERT_EQ(d.listRows(), 1) << "by the start of the name";
     EXPECT_TRUE(rows(d).at(0).endsWith("1002 ajout"));
+    d.edit("edtSalarie")->clear();
+    WindowDriver::typeKeys(d.edit("edtSalarie"), "1001\n");
+    ASSERT_EQ(d.listRows(), 1) << "by the matricule";
+    EXPECT_TRUE(rows(d).at(0).endsWith("1001 modification"));
+    d.edit("edtSalarie")->clear();
+    WindowDriver::typeKeys(d.edit("edtSalarie"), "Saa\n");
+    ASSERT_EQ(d.listRows(), 1);
 
     // To the list, the entry shown in full, and undone: the question first.
     QTest::keyClick(&form, Qt::Key_E, Qt::AltModifier);
