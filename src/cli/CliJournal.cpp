@@ -32,6 +32,7 @@ int cliJournal(const QStringList& args, QTextStream& out) {
     std::vector<std::vector<QVariant>> rows;
     while (q.next()) {
         std::vector<QVariant> row;
+        row.reserve(size_t(q.columnCount()));
         for (int i = 0; i < q.columnCount(); ++i) row.push_back(q.value(i));
         row[1] = SqlValue::dateTimeText(row[1]);
         rows.push_back(std::move(row));

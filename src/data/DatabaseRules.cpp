@@ -19,7 +19,7 @@ BrokenRule brokenRule(const AppError& e) {
         if (!s->isUniqueViolation()) return {};
         // "Erreur du serveur : duplicate key value violates ..." : the server's words alone.
         const QString detail = s->text().section(QStringLiteral(" : "), 1);
-        const BrokenRule rule = fromName(s->constraint(), detail);
+        BrokenRule rule = fromName(s->constraint(), detail);
         if (rule.rule != DatabaseRule::None) return rule;
         // A table's key is its primary key, named "<table>_pkey" by the server.
         if (s->constraint().endsWith(QLatin1String("_pkey")))

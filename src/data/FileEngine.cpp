@@ -19,7 +19,7 @@ namespace {
 // SQLite's own texts are English: the user reads the reason in French, the engine's
 // words kept after it for whoever has to look further.
 QString reason(sqlite3* db, int rc) {
-    const QString engine = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    QString engine = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
     QString french;
     switch (rc & 0xff) {
     case SQLITE_NOTADB: french = QStringLiteral("Le fichier n'est pas une base de données."); break;

@@ -32,13 +32,13 @@ QString ServerBackup::autoBackupName(const QDateTime& at) {
 }
 
 QString ServerBackup::tool(const QString& name) {
-    const QString onPath = QStandardPaths::findExecutable(name);
+    QString onPath = QStandardPaths::findExecutable(name);
     if (!onPath.isEmpty()) return onPath;
     // Debian installs the server's own tools by version; the newest reads every older server.
     QStringList versions = QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     std::sort(versions.begin(), versions.end(), [](const QString& a, const QString& b) { return a.toInt() > b.toInt(); });
     for (const QString& v : versions) {
-        const QString path = QStringLiteral("/usr/lib/postgresql/%1/bin/%2").arg(v, name);
+        QString path = QStringLiteral("/usr/lib/postgresql/%1/bin/%2").arg(v, name);
         if (QFileInfo(path).isExecutable()) return path;
     }
     throw AppError(QStringLiteral("L'outil %1 de PostgreSQL est introuvable : installez postgresql-client.").arg(name));

@@ -208,7 +208,8 @@ void ServerConnection::fail(const QString& what, const PGresult* r) {
     // The reason, its detail and its hint; not the server's trace of where it was raised
     // (the function, the statement's line), which tells a clerk nothing.
     QStringList reason;
-    for (int code : {PG_DIAG_MESSAGE_PRIMARY, PG_DIAG_MESSAGE_DETAIL, PG_DIAG_MESSAGE_HINT})
+    static constexpr int kReasonFields[] = {PG_DIAG_MESSAGE_PRIMARY, PG_DIAG_MESSAGE_DETAIL, PG_DIAG_MESSAGE_HINT};
+    for (int code : kReasonFields)
         if (const QString part = field(code).simplified(); !part.isEmpty()) reason << part;
     const QString message = reason.isEmpty() ? serverMessage(PQresultErrorMessage(r)) : reason.join(u' ');
     const QString state = field(PG_DIAG_SQLSTATE);

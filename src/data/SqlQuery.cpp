@@ -56,7 +56,7 @@ QVariant SqlQuery::value(int i) const { return m_stmt->value(i); }
 
 QString SqlQuery::withoutTrailingSemicolons(QString sql) {
     for (;;) {
-        const QString t = sql.trimmed();
+        QString t = sql.trimmed();
         if (!t.endsWith(u';')) return t;
         sql = t.chopped(1);
     }

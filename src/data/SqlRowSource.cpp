@@ -45,10 +45,8 @@ QString withoutFinalOrderBy(const QString& sql) {
             for (++i; i < n && sql[i] != c; ++i) {}
         } else if (c == u'[') {
             for (++i; i < n && sql[i] != u']'; ++i) {}
-        } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+        } else if (i + 1 < n && ((c == u'-' && sql[i + 1] == u'-') || (c == u'/' && sql[i + 1] == u'*'))) {
             return sql;   // a comment: left alone
-        } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
-            return sql;
         } else if (c == u'(') {
             ++depth;
         } else if (c == u')') {

@@ -3,6 +3,7 @@
 #include <QStringView>
 #include <cmath>
 #include <cstdio>
+#include <type_traits>
 
 namespace SqlValue {
 
@@ -125,7 +126,7 @@ namespace {
 template <typename Ch>
 bool plainAscii(const Ch* s, qsizetype n) {
     for (qsizetype i = 0; i < n; ++i) {
-        const unsigned c = unsigned(s[i]);
+        const unsigned c = unsigned(std::make_unsigned_t<Ch>(s[i]));
         if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ')) return false;
     }
     return true;
@@ -134,7 +135,7 @@ template <typename Ch>
 int foldedAscii(const Ch* a, qsizetype na, const Ch* b, qsizetype nb) {
     const qsizetype n = na < nb ? na : nb;
     for (qsizetype i = 0; i < n; ++i) {
-        unsigned x = unsigned(a[i]), y = unsigned(b[i]);
+        unsigned x = unsigned(std::make_unsigned_t<Ch>(a[i])), y = unsigned(std::make_unsigned_t<Ch>(b[i]));
         if (x >= 'A' && x <= 'Z') x += 32;
         if (y >= 'A' && y <= 'Z') y += 32;
         if (x != y) return x < y ? -1 : 1;

@@ -39,7 +39,7 @@ QString sentence(int code, const QString& engine, const QString& where) {
     case SQLITE_CONSTRAINT: text = QStringLiteral("La base de données %1 refuse l'écriture : une de ses règles n'est pas respectée."); break;
     case SQLITE_INTERRUPT: text = QStringLiteral("La lecture de la base de données %1 a été interrompue."); break;
     default:
-        if (const QString missing = missingPart(engine, where); !missing.isEmpty()) return missing;
+        if (QString missing = missingPart(engine, where); !missing.isEmpty()) return missing;
         text = QStringLiteral("Erreur de la base de données %1.");
     }
     return text.arg(where);
@@ -49,7 +49,7 @@ QString sentence(int code, const QString& engine, const QString& where) {
 
 QString message(sqlite3* db) {
     if (!db) return QStringLiteral("La connexion à la base de données est fermée");
-    const QString engine = QString::fromUtf8(sqlite3_errmsg(db));
+    QString engine = QString::fromUtf8(sqlite3_errmsg(db));
     // A trigger's refusal is the program's own message for its rule.
     if (sqlite3_extended_errcode(db) == SQLITE_CONSTRAINT_TRIGGER) return engine;
     const char* file = sqlite3_db_filename(db, "main");

@@ -77,7 +77,7 @@ public:
     QString choice(const char* field, const QStringList& entries) {
         const QString typed = text(field).trimmed();
         if (typed.isEmpty()) return {};
-        const QString entry = listEntry(entries, typed);
+        QString entry = listEntry(entries, typed);
         if (entry.isEmpty())
             keep(QStringLiteral("« %1 » : « %2 » n'est pas dans la liste (%3)").arg(header(field), typed, entries.join(QStringLiteral(", "))));
         return entry;
@@ -147,7 +147,7 @@ QString ImportRun::employee(const SheetRow& row) {
 
     for (const auto& [id, code] : {std::pair{ImportTableId::Centres, r.centreDeFrais}, std::pair{ImportTableId::Fonctions, r.fonction},
                                    std::pair{ImportTableId::Contrats, r.typeContrat}})
-        if (const QString refusal = ensureCode(id, code); !refusal.isEmpty()) return refusal;
+        if (QString refusal = ensureCode(id, code); !refusal.isEmpty()) return refusal;
     EmployeeStore(dataset(ImportTableId::Salaries)).add(r);
     return {};
 }
@@ -160,12 +160,12 @@ QString ImportRun::absence(const SheetRow& row) {
     const std::optional<QDate> date = cells.date("DATE");
     const std::optional<double> amount = cells.number("ABS");
     if (!cells.error().isEmpty()) return cells.error();
-    if (const QString refusal = AbsenceRules::entryRefusal(a.matricule, a.code, amount); !refusal.isEmpty()) return refusal;
+    if (QString refusal = AbsenceRules::entryRefusal(a.matricule, a.code, amount); !refusal.isEmpty()) return refusal;
     if (!date) return AbsenceDate::compose({}, {}, {}).message;
     a.date = *date;
     a.amount = *amount;
     if (m_options.createMissingCodes)
-        if (const QString refusal = ensureCode(ImportTableId::Natures, a.code); !refusal.isEmpty()) return refusal;
+        if (QString refusal = ensureCode(ImportTableId::Natures, a.code); !refusal.isEmpty()) return refusal;
     const AbsenceRules::Verdict v = AbsenceRules(m_conn, m_absenceKeys.get()).check({a.matricule, a.code, a.date, false, {}, {}});
     if (!v.passed()) return v.message;
     AbsenceStore(dataset(ImportTableId::Absences)).add(a);
@@ -203,7 +203,7 @@ QString ImportRun::code(const SheetRow& row) {
                    {QStringLiteral("UNITE"), known}, {QStringLiteral("EST_VRAI_ABSENCE"), cells.yesNo("EST_VRAI_ABSENCE")}};
         if (!cells.error().isEmpty()) return cells.error();
         if (known.isEmpty()) return QStringLiteral("« %1 » : « %2 » n'est ni Jours ni Heures").arg(cells.header("UNITE"), unit);
-        if (const QString e = NatureAbsRules::thresholdError(retire, seuilText); !e.isEmpty()) return e;
+        if (QString e = NatureAbsRules::thresholdError(retire, seuilText); !e.isEmpty()) return e;
     }
     CodeTableStore store(dataset(m_table.id), m_table.table, codeColumn.field);
     if (store.codeExists(code)) return QStringLiteral("Ce code existe déjà") + bang;

@@ -11,10 +11,10 @@ ImportColumn col(const char* field, const QString& header, QStringList captions,
 
 QList<ImportColumn> codeTable(const char* code, const char* label, const char* arabic, const QString& codeCaption,
                               const QString& labelCaption, QStringList codes, QStringList labels, QStringList arabics) {
-    return {col(code, QStringLiteral("Code"), {codeCaption, QStringLiteral("CODE :")}, K::Text, true, codes),
-            col(label, QStringLiteral("Libellé"), {labelCaption, QStringLiteral("LIBELLE :")}, K::Text, true, labels),
+    return {col(code, QStringLiteral("Code"), {codeCaption, QStringLiteral("CODE :")}, K::Text, true, std::move(codes)),
+            col(label, QStringLiteral("Libellé"), {labelCaption, QStringLiteral("LIBELLE :")}, K::Text, true, std::move(labels)),
             col(arabic, QStringLiteral("التسمية"), {QStringLiteral("Libellé arabe"), QStringLiteral("Libellé (arabe)")}, K::Text,
-                false, arabics)};
+                false, std::move(arabics))};
 }
 }
 

@@ -36,7 +36,7 @@ void writeRefused(const QString& target, const SheetData& sheet, const QList<Imp
 
 QList<int> mappingFor(const ImportTable& table, const SheetData& sheet, const std::optional<QList<int>>& corrected) {
     if (sheet.rows.isEmpty()) throw AppError(QStringLiteral("La feuille « %1 » est vide.").arg(sheet.name));
-    const QList<int> mapping = corrected ? *corrected : ColumnMatch::match(table, sheet.rows.first().cells);
+    QList<int> mapping = corrected ? *corrected : ColumnMatch::match(table, sheet.rows.first().cells);
     const QStringList missing = ColumnMatch::missingRequired(table, mapping);
     if (!missing.isEmpty())
         throw AppError(QStringLiteral("Aucune colonne de la feuille « %1 » ne correspond à : %2. La première ligne doit porter "

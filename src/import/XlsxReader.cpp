@@ -261,7 +261,7 @@ SheetData XlsxReader::read(const QString& sheetName, ImportProgress* progress) {
         const double d = value.trimmed().toDouble(&ok);
         if (!ok) return value;
         if (style >= 0 && style < m_dateStyles.size() && m_dateStyles[style]) {
-            const QVariant date = dateFromSerial(d, m_1904);
+            QVariant date = dateFromSerial(d, m_1904);
             if (date.isValid()) return date;
         }
         return d;
@@ -309,10 +309,7 @@ SheetData XlsxReader::read(const QString& sheetName, ImportProgress* progress) {
                     if (row.cells.size() == column) row.cells.append(v);
                     else row.cells[column] = v;
                 }
-            } else if (n == u"row") {
-                endRow();
-                row = SheetRow();
-            } else if (n == u"sheetData") {
+            } else if (n == u"row" || n == u"sheetData") {
                 endRow();
                 row = SheetRow();
             }

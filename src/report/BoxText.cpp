@@ -34,7 +34,7 @@ QString withLineSeparators(QString text) {
 
 // The text broken into lines of the box's width, in one face.
 struct Lines {
-    Lines(const QString& text, const QFont& font, QPaintDevice* device, QTextOption option, double width)
+    Lines(const QString& text, const QFont& font, QPaintDevice* device, const QTextOption& option, double width)
         : layout(withLineSeparators(text), font, device) {
         layout.setTextOption(option);
         layout.beginLayout();

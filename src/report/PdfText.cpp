@@ -279,19 +279,15 @@ std::map<QString, std::vector<quint16>> shownCodes(const QByteArray& content) {
     const qsizetype n = content.size();
     for (qsizetype i = 0; i < n;) {
         const char c = content[i];
-        if (QChar::fromLatin1(c).isSpace()) {
-            ++i;
-        } else if (c == '%') {
+        if (c == '%') {
             while (i < n && content[i] != '\n') ++i;
         } else if (c == '/') {
             qsizetype j = i + 1;
             while (j < n && !QChar::fromLatin1(content[j]).isSpace() && !strchr("/<>[]()", content[j])) ++j;
             lastName = content.mid(i + 1, j - i - 1);
             i = j;
-        } else if (c == '<' && i + 1 < n && content[i + 1] == '<') {
-            i += 2;
-        } else if (c == '>' && i + 1 < n && content[i + 1] == '>') {
-            i += 2;
+        } else if ((c == '<' || c == '>') && i + 1 < n && content[i + 1] == c) {
+            i += 2;   // << or >>, a dictionary's bounds
         } else if (c == '<') {
             const qsizetype j = content.indexOf('>', i);
             lastHex = content.mid(i + 1, j - i - 1);
@@ -323,7 +319,7 @@ std::map<QString, std::vector<quint16>> shownCodes(const QByteArray& content) {
             }
             i = j;
         } else {
-            ++i;
+            ++i;   // white space, or what no text is made of
         }
     }
     return codes;

@@ -223,7 +223,7 @@ PreparedReport fromJson(const QByteArray& json, const QString& source) {
         report.reportTemplate = ReportTemplateFile::fromJsonObject(r.object(root.value(QLatin1String("template")), QStringLiteral("modèle")), source);
     } catch (const AppError& e) {
         // The template's own reason, without its file name a second time.
-        const QString reason = e.text();
+        const QString& reason = e.text();
         const qsizetype cut = reason.indexOf(QStringLiteral(" est illisible : "));
         r.fail(QStringLiteral("modèle : ") + (cut < 0 ? reason : reason.mid(cut + 17)));
     }

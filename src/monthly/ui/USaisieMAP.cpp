@@ -181,7 +181,7 @@ void TFormSaisieMAP::ShadeWeekendColumns() {
 
 std::vector<Holiday> TFormSaisieMAP::ShadeHolidays() {
     const QDate first(YearValue, MonthValue, 1);
-    const std::vector<Holiday> holidays = HolidayStore(DataModule1->FDConnection1).between(first, first.addMonths(1).addDays(-1));
+    std::vector<Holiday> holidays = HolidayStore(DataModule1->FDConnection1).between(first, first.addMonths(1).addDays(-1));
     StatementDayColumns::shadeHolidays(DataModule1->frxReport_etat_monseuel, YearValue, MonthValue, holidays);
     return holidays;
 }

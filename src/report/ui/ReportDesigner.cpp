@@ -105,7 +105,7 @@ void ReportDesigner::buildLayout() {
     connect(btnRestore, &QPushButton::clicked, this, &ReportDesigner::restoreOriginal);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
     connect(cbZoom, &QComboBox::currentIndexChanged, this, [this](int i) { canvas->setZoom(kPercents[i] / 100.0); });
-    auto shortcut = [this](QKeySequence keys, void (ReportDesigner::*slot)()) {
+    auto shortcut = [this](const QKeySequence& keys, void (ReportDesigner::*slot)()) {
         connect(new QShortcut(keys, this), &QShortcut::activated, this, slot);
     };
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), &ReportDesigner::undo);

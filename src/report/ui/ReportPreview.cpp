@@ -147,7 +147,7 @@ void ReportPreview::buildLayout() {
         else setZoom(Zoom::Percent, kPercents[index - 2]);
     });
 
-    auto shortcut = [this](QKeySequence keys, auto slot) {
+    auto shortcut = [this](const QKeySequence& keys, auto slot) {
         auto* s = new QShortcut(keys, this);
         connect(s, &QShortcut::activated, this, slot);
     };
