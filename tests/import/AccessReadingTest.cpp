@@ -18,6 +18,10 @@ QString samplesFolder() {
 // The table as mdb-export writes it, dates as yyyy-MM-dd HH:mm:ss, read back as CSV.
 SheetData exported(const QString& file, const QString& table) {
     QProcess p;
+    // mdb-export names tables and writes text in the locale's character set: UTF-8 whatever the machine's.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", "C.UTF-8");
+    p.setProcessEnvironment(env);
     p.start("mdb-export", {"-D", "%Y-%m-%d %H:%M:%S", "-T", "%Y-%m-%d %H:%M:%S", file, table});
     if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
     return CsvReader::parse(QString::fromUtf8(p.readAllStandardOutput()), table);
