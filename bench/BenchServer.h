@@ -39,11 +39,8 @@ private:
     QString m_dir;
 };
 
-// The generated company at `path`, copied once to a server database of its own.
-inline QString serverCopyOf(const QString& path) {
-    static QMap<QString, QString> copies;
-    if (copies.contains(path)) return copies[path];
-    const QString name = QStringLiteral("copy_%1").arg(copies.size() + 1);
+// The generated company at `path` copied to a new server database `name`; its connection text.
+inline QString copyToServer(const QString& path, const QString& name) {
     const QString target = BenchServer::instance().fresh(name);
     Connection file;
     file.setDatabase(path);
@@ -51,6 +48,13 @@ inline QString serverCopyOf(const QString& path) {
     ServerConnection server(target);
     DataTransfer::fileToServer(file, server, false);
     server.exec(QStringLiteral("ANALYZE"));
-    return copies[path] = target;
+    return target;
+}
+
+// The generated company at `path`, copied once to a server database of its own.
+inline QString serverCopyOf(const QString& path) {
+    static QMap<QString, QString> copies;
+    if (copies.contains(path)) return copies[path];
+    return copies[path] = copyToServer(path, QStringLiteral("copy_%1").arg(copies.size() + 1));
 }
 

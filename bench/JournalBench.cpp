@@ -36,13 +36,7 @@ struct OwnCopy {
             QFile::copy(source, path);
             return;
         }
-        server = BenchServer::instance().fresh(name);
-        Connection file;
-        file.setDatabase(source);
-        file.open();
-        ServerConnection target(server);
-        DataTransfer::fileToServer(file, target, false);
-        target.exec(QStringLiteral("ANALYZE"));
+        server = copyToServer(source, name);
     }
     void open(Connection& c) const {
         if (server.isEmpty()) {

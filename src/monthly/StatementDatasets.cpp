@@ -76,8 +76,7 @@ namespace {
 class LastStatement {
 public:
     std::shared_ptr<const MonthlyStatement> take(const QString& stamp, int month, int year, std::optional<double> allowance) {
-        std::shared_ptr<const MonthlyStatement> kept = std::move(m_statement);
-        m_statement.reset();
+        std::shared_ptr<const MonthlyStatement> kept = std::move(m_statement);   // leaves nothing held here
         const bool same = kept && !stamp.isEmpty() && stamp == m_stamp && month == m_month && year == m_year &&
                           allowance == m_allowance;
         return same ? kept : nullptr;

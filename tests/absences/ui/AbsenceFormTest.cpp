@@ -167,23 +167,37 @@ TEST_F(AbsenceFormTest, AFailedWriteIsReportedAndKeepsTheEntry) {
     EXPECT_EQ(absenceCount(), 5);
 }
 
+// The test database's server stopping for this program as a crash stops it: new
+// connections refused, those open ended; it comes back at end() or when the test ends.
+class ServerOutage {
+public:
+    ServerOutage()
+        : m_admin(TestServer::clusterConninfo("postgres")), m_name(DataModule1->FDConnection1.server()->databaseName()) {}
+    ~ServerOutage() { allow(true); }
+    ServerOutage(const ServerOutage&) = delete;
+    ServerOutage& operator=(const ServerOutage&) = delete;
+    void begin() {
+        allow(false);
+        m_admin.query("SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity WHERE datname = $1 AND pid <> pg_backend_pid()",
+                      {m_name});
+    }
+    void end() { allow(true); }
+
+private:
+    void allow(bool on) {
+        m_admin.exec(QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS %2").arg(m_name, on ? "true" : "false"));
+    }
+    ServerConnection m_admin;
+    QString m_name;
+};
+
 // The server stops while an absence is typed: the save says once, in French, that the
 // server does not answer, and keeps the entry; once the server is back, F12 saves it, once.
 TEST_F(AbsenceFormTest, ASaveTypedDuringAnOutageIsKeptAndSavedOnceTheServerIsBack) {
     if (!TestDatabase::onServer()) GTEST_SKIP() << "a server stopped under the window";
-    ServerConnection admin(TestServer::clusterConninfo("postgres"));
-    const QString name = DataModule1->FDConnection1.server()->databaseName();
-    const auto allow = [&](bool on) {
-        admin.exec(QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS %2").arg(name, on ? "true" : "false"));
-    };
-    struct Back {
-        std::function<void()> fn;
-        ~Back() { fn(); }
-    } back{[&] { allow(true); }};
+    ServerOutage outage;
     AbsenceFormDriver ui;
-    allow(false);
-    admin.query("SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity WHERE datname = $1 AND pid <> pg_backend_pid()",
-                {name});
+    outage.begin();
     const qsizetype before = messages.texts().size();
     ui.enterAbsence("1001", "20", "3", "2025", "MAL", "1");
     ASSERT_EQ(messages.texts().size(), before + 1) << messages.texts().join('\n').toStdString();
@@ -194,7 +208,7 @@ TEST_F(AbsenceFormTest, ASaveTypedDuringAnOutageIsKeptAndSavedOnceTheServerIsBac
     EXPECT_EQ(ui.text("edtABS"), "1");
     EXPECT_EQ(ui.listRows(), 4);   // the list as it was, never emptied
 
-    allow(true);
+    outage.end();
     ui.key(Qt::Key_F12);
     EXPECT_EQ(messages.last(), kSaved);
     EXPECT_EQ(absenceCount(), 5);
@@ -206,20 +220,10 @@ TEST_F(AbsenceFormTest, ASaveTypedDuringAnOutageIsKeptAndSavedOnceTheServerIsBac
 // once the server is back, the next search is read.
 TEST_F(AbsenceFormTest, ASearchTypedDuringAnOutageSaysSoOnceAndKeepsTheList) {
     if (!TestDatabase::onServer()) GTEST_SKIP() << "a server stopped under the window";
-    ServerConnection admin(TestServer::clusterConninfo("postgres"));
-    const QString name = DataModule1->FDConnection1.server()->databaseName();
-    const auto allow = [&](bool on) {
-        admin.exec(QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS %2").arg(name, on ? "true" : "false"));
-    };
-    struct Back {
-        std::function<void()> fn;
-        ~Back() { fn(); }
-    } back{[&] { allow(true); }};
+    ServerOutage outage;
     TFormABS hidden;
     AbsenceFormDriver ui;
-    allow(false);
-    admin.query("SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity WHERE datname = $1 AND pid <> pg_backend_pid()",
-                {name});
+    outage.begin();
     const qsizetype before = messages.texts().size();
     ui.typeInto("edtSearch", "O'");
     ui.searchDone();
@@ -228,7 +232,7 @@ TEST_F(AbsenceFormTest, ASearchTypedDuringAnOutageSaysSoOnceAndKeepsTheList) {
     EXPECT_TRUE(messages.last().contains("Le serveur de la base de données ne répond pas")) << messages.last().toStdString();
     EXPECT_EQ(ui.listRows(), 4);
 
-    allow(true);
+    outage.end();
     ui.type("N");
     ui.searchDone();
     EXPECT_EQ(messages.texts().size(), before + 1) << messages.last().toStdString();
