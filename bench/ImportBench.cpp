@@ -1,6 +1,7 @@
 // The import of absences measured on 50 000 rows for 1 000 employees (50 days each):
-//   BM_ImportAbsences   the rows checked by the absence rules and written through the
-//                       store, in one transaction, into a copy of an empty company, on
+//   BM_ImportAbsences   the rows checked by the absence rules (from what the import holds
+//                       in memory) and written many to a statement, in one transaction,
+//                       into a copy of an empty company, on
 //                       the file (server:0) or on the bench's server (server:1)
 //   BM_ReadAbsencesXlsx the same rows read back from the workbook a spreadsheet holds them in
 #include "data/Connection.h"

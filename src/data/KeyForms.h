@@ -33,6 +33,8 @@ public:
     KeyCondition equals(const QString& name, const QString& text) const;
     // A value written since the reading.
     void add(const QString& written);
+    // Whether the column holds a value equal to text (as the program compares text).
+    bool holds(const QString& text) const { return m_classes.find(text) != m_classes.end(); }
 
     // The same condition read by the table itself: "column = :name COLLATE FRENCH_NOCASE".
     static KeyCondition plainEquals(const QString& column, const QString& name, const QString& text);

@@ -5,6 +5,9 @@
 #include "absences/AbsenceKeys.h"
 #include "absences/AbsenceRules.h"
 #include "absences/AbsenceStore.h"
+#include "absences/KnownAbsences.h"
+#include "data/AppError.h"
+#include "data/BatchInsert.h"
 #include "data/Clock.h"
 #include "data/Connection.h"
 #include "data/TableDataset.h"
@@ -152,25 +155,57 @@ QString ImportRun::employee(const SheetRow& row) {
     return {};
 }
 
-QString ImportRun::absence(const SheetRow& row) {
+struct ImportRun::ReadAbsence {
+    AbsenceStore::Absence absence;
+    QString refusal;   // by the cells and the entry's own checks, before any look-up
+};
+
+ImportRun::ReadAbsence ImportRun::readAbsence(const SheetRow& row) const {
     RowCells cells(m_table, m_mapping, m_headings, [&](int c) -> const QVariant& { return cell(row, c); });
-    AbsenceStore::Absence a;
+    ReadAbsence r;
+    AbsenceStore::Absence& a = r.absence;
     a.matricule = cells.text("MATRICULE_SA").trimmed();
     a.code = cells.text("CODE_NA").trimmed();
     const std::optional<QDate> date = cells.date("DATE");
     const std::optional<double> amount = cells.number("ABS");
-    if (!cells.error().isEmpty()) return cells.error();
-    if (QString refusal = AbsenceRules::entryRefusal(a.matricule, a.code, amount); !refusal.isEmpty()) return refusal;
-    if (!date) return AbsenceDate::compose({}, {}, {}).message;
-    a.date = *date;
-    a.amount = *amount;
+    if (!cells.error().isEmpty()) r.refusal = cells.error();
+    else if (QString refusal = AbsenceRules::entryRefusal(a.matricule, a.code, amount); !refusal.isEmpty()) r.refusal = refusal;
+    else if (!date) r.refusal = AbsenceDate::compose({}, {}, {}).message;
+    else {
+        a.date = *date;
+        a.amount = *amount;
+    }
+    return r;
+}
+
+QString ImportRun::absence(const SheetRow& row) {
+    const ReadAbsence read = readAbsence(row);
+    if (!read.refusal.isEmpty()) return read.refusal;
+    const AbsenceStore::Absence& a = read.absence;
     if (m_options.createMissingCodes)
         if (QString refusal = ensureCode(ImportTableId::Natures, a.code); !refusal.isEmpty()) return refusal;
     const AbsenceRules::Verdict v = AbsenceRules(m_conn, m_absenceKeys.get()).check({a.matricule, a.code, a.date, false, {}, {}});
     if (!v.passed()) return v.message;
     AbsenceStore(dataset(ImportTableId::Absences)).add(a);
     if (m_absenceKeys) m_absenceKeys->absenceWritten(a.matricule);
+    if (m_known) m_known->written(a.matricule, a.code, a.date);
     return {};
+}
+
+std::optional<QString> ImportRun::absenceAtHand(const SheetRow& row, int index) {
+    const ReadAbsence read = readAbsence(row);
+    if (!read.refusal.isEmpty()) return read.refusal;
+    const AbsenceStore::Absence& a = read.absence;
+    if (!m_known->surelyPasses(a.matricule, a.code, a.date)) return std::nullopt;
+    try {
+        m_batch->add({a.matricule, a.code, QDateTime(a.date, QTime(0, 0)), a.amount});
+    } catch (const AppError& e) {
+        return e.text();   // a value its column cannot hold
+    }
+    m_queued << index;
+    m_absenceKeys->absenceWritten(a.matricule);
+    m_known->written(a.matricule, a.code, a.date);
+    return QString();
 }
 
 QString ImportRun::code(const SheetRow& row) {

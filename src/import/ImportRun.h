@@ -4,8 +4,11 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
+class BatchInsert;
 class Connection;
+class KnownAbsences;
 class TableDataset;
 struct AbsenceKeys;
 
@@ -14,7 +17,9 @@ struct AbsenceKeys;
 // the whole import: committed only when asked and when nothing failed, rolled back on a
 // cancel, an error or a trial, so the database is either as it was or holds every row
 // that passed. A row whose write the database refuses is undone alone (a savepoint) and
-// counted as refused with the database's reason.
+// counted as refused with the database's reason. Absences the rules surely pass (see
+// KnownAbsences) are written a few hundred to a statement, their batch undone and its rows
+// taken one by one when the database refuses it.
 class ImportRun {
 public:
     struct Options {
@@ -47,7 +52,15 @@ public:
 private:
     QString importRow(const SheetRow& row);
     QString employee(const SheetRow& row);
+    struct ReadAbsence;
+    ReadAbsence readAbsence(const SheetRow& row) const;
     QString absence(const SheetRow& row);
+    // The verdict of an absence that needs no savepoint of its own: refused by its cells
+    // alone, or surely passed and queued (empty); nothing when the row must be imported alone.
+    std::optional<QString> absenceAtHand(const SheetRow& row, int index);
+    // Writes the queued absences; when the database refuses them, each row alone.
+    void writeQueued(const SheetData& sheet, Result& r);
+    void forgetAbsences();   // what an import of absences holds for its transaction
     QString code(const SheetRow& row);
     // The code exists, or is created when that was chosen; else the reason.
     QString ensureCode(ImportTableId id, const QString& code);
@@ -62,6 +75,10 @@ private:
     std::map<ImportTableId, std::unique_ptr<TableDataset>> m_datasets;
     // Read once the transaction holds the database, so each absence's checks are index look-ups.
     std::unique_ptr<AbsenceKeys> m_absenceKeys;
+    std::unique_ptr<KnownAbsences> m_known;
+    std::unique_ptr<BatchInsert> m_batch;
+    QList<int> m_queued;   // the data rows in m_batch
     QStringList m_created;
     QStringList m_createdInRow;
+    QStringList m_naturesCreatedInRow;
 };

@@ -2,6 +2,7 @@
 #include "absences/AbsenceKeys.h"
 #include "absences/AbsenceLookup.h"
 #include "absences/AbsenceRules.h"
+#include "absences/KnownAbsences.h"
 #include "support/TestEngines.h"
 #include <gtest/gtest.h>
 
@@ -152,6 +153,52 @@ TEST_F(AbsenceRulesTest, TheKeysReadOnceGiveTheSameVerdicts) {
         AbsenceFixture::insert(c, "INSERT INTO NATURE_ABS (CODE_NA, LIBELLE_NA, DUPLICATE) VALUES (?, ?, ?)", {"FOR", "Formation", 1});
         keys.natureWritten("FOR");
         EXPECT_EQ(expectSame("1001", "for", QDate(2025, 7, 3)), Refusal::None);
+    });
+}
+
+// What an import holds in memory passes an absence exactly where the rules do, whatever form
+// the keys are written in; it doubts (leaves to the rules) a day holding an absence at
+// another hour than midnight, which the rules do not count as that day's.
+TEST_F(AbsenceRulesTest, WhatIsKnownPassesOnlyWhatTheRulesPass) {
+    Connection& c = db.connection();
+    AbsenceFixture::insert(c, "INSERT INTO SALARIES (MATRICULE, NOM) VALUES (?, ?)", {QString::fromUtf8("É10"), "ÉLIE"});
+    AbsenceFixture::addAbsence(c, QString::fromUtf8("é10"), "2025-05-03", "mat", 1);
+    AbsenceFixture::insert(c, "INSERT INTO ABSSENCES (MATRICULE_SA, [DATE], CODE_NA, ABS) VALUES (?, ?, ?, ?)",
+                           {"2001", "2025-06-09 08:30:00", "RET", 1});
+    struct Case {
+        const char* matricule;
+        const char* code;
+        QDate date;
+        bool known;   // passed from memory
+    };
+    const QList<Case> cases = {
+        {"1001", "MAL", QDate(2025, 3, 20), true},   {"1001", "mal", QDate(2025, 3, 21), true},
+        {"9999", "MAL", QDate(2025, 3, 20), false},  {"1001", "XYZ", QDate(2025, 3, 20), false},
+        {"1002", "CP", QDate(2025, 3, 7), false},    {"1001", "MAT", QDate(2025, 4, 10), false},
+        {"1002", "MAT", QDate(2025, 4, 10), true},   {"É10", "CP", QDate(2025, 5, 3), false},
+        {"é10", "Mat", QDate(2025, 6, 1), false},    {"e10", "CP", QDate(2025, 6, 1), false},
+        {"É10", "CP", QDate(2025, 5, 4), true},      {"2001", "CP", QDate(2025, 6, 9), false},   // 08:30 that day
+    };
+    inTransaction(c, [&] {
+        AbsenceKeys keys(c);
+        KnownAbsences known(c, keys);
+        for (const Case& k : cases) {
+            const QString m = QString::fromUtf8(k.matricule), code = QString::fromUtf8(k.code);
+            const bool rulesPass = check(m, code, k.date).passed();
+            EXPECT_EQ(known.surelyPasses(m, code, k.date), k.known) << k.matricule << " " << k.code;
+            if (k.known) EXPECT_TRUE(rulesPass) << k.matricule << " " << k.code;
+            if (!k.known && k.date != QDate(2025, 6, 9)) EXPECT_FALSE(rulesPass) << k.matricule << " " << k.code;
+        }
+        EXPECT_TRUE(check("2001", "CP", QDate(2025, 6, 9)).passed());   // the rules see no absence at midnight
+
+        // Told of what is written since: the day, and the nature held once.
+        known.written("1002", "MAT", QDate(2025, 4, 10));
+        EXPECT_FALSE(known.surelyPasses("1002", "CP", QDate(2025, 4, 10)));
+        EXPECT_FALSE(known.surelyPasses("1002", "mat", QDate(2025, 4, 11)));
+        EXPECT_TRUE(known.surelyPasses("1002", "CP", QDate(2025, 4, 11)));
+        EXPECT_FALSE(known.surelyPasses("1001", "FOR", QDate(2025, 7, 3)));
+        known.natureCreated("FOR");
+        EXPECT_TRUE(known.surelyPasses("1001", "for", QDate(2025, 7, 3)));
     });
 }
 

@@ -163,6 +163,91 @@ TEST(SpreadsheetImport, ACancelOrAFailureLeavesTheDatabaseAsItWas) {
     EXPECT_FALSE(c.isInTransaction());
 }
 
+// Absences are written a few hundred to a statement: when the database refuses one of
+// them (a rule of its own here), that statement's rows are taken one by one, so the
+// others are written and only the row at fault is refused, with the database's reason.
+TEST(SpreadsheetImport, ARowTheDatabaseRefusesInABatchIsRefusedAlone) {
+    TestDatabase db;
+    AbsenceFixture::fill(db);
+    Connection& c = db.connection();
+    TestDatabase::refuseWrites(c, "sept_jours", "INSERT", "ABSSENCES", "Pas de sept jours", "NEW.ABS = 7");
+    QList<QVariantList> rows{{"Matricule", "Date", "Code NA", "Jours"}};
+    const QList<int> faulty{10, 260, 599};   // in the first, second and last statement
+    for (int d = 0; d < 600; ++d)
+        rows << QVariantList{d % 2 ? "1001" : "2001", QDate(2028, 1, 1).addDays(d), "MAL", faulty.contains(d) ? 7.0 : 1.0};
+    const qlonglong before = count(c, "SELECT COUNT(*) FROM ABSSENCES");
+    QTemporaryDir dir;
+    const auto o = SpreadsheetImport::run(c, nullptr, dir.filePath("lot.xlsx"), sheetOf(rows), request(ImportTableId::Absences));
+    EXPECT_EQ(o.result.imported, 597);
+    ASSERT_EQ(o.result.refused.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(o.result.refused[i].row, faulty[i] + 1);
+        EXPECT_TRUE(o.result.refused[i].motif.contains("Pas de sept jours")) << o.result.refused[i].motif.toStdString();
+    }
+    EXPECT_EQ(count(c, "SELECT COUNT(*) FROM ABSSENCES"), before + 597);
+    EXPECT_EQ(count(c, "SELECT COUNT(*) FROM ABSSENCES WHERE ABS = 7"), 0);
+    // Each day once, as the sheet gave it.
+    EXPECT_EQ(count(c, "SELECT COUNT(*) FROM ABSSENCES WHERE [DATE] >= '2028-01-01' AND MATRICULE_SA = '1001' AND ABS = 1"), 299);
+}
+
+// A nature the clerk chose to create is created with the first row that needs it and
+// kept only if that row is: the next rows naming it meet it, whatever its letter case.
+TEST(SpreadsheetImport, AbsencesCreateTheNaturesTheyNameWithTheirRows) {
+    TestDatabase db;
+    AbsenceFixture::fill(db);
+    Connection& c = db.connection();
+    SpreadsheetImport::Request create = request(ImportTableId::Absences);
+    create.createMissingCodes = true;
+    const SheetData sheet = sheetOf({{"Matricule", "Date", "Code NA", "Jours"},
+                                     {"1001", "02/02/2028", "FORM", 1.0},
+                                     {"1002", "02/02/2028", "form", 1.0},
+                                     {"9999", "03/02/2028", "STAGE", 1.0},    // refused: STAGE is not kept
+                                     {"1001", "04/02/2028", "STAGE", 1.0},    // created here
+                                     {"1001", "02/02/2028", "STAGE", 1.0}});  // the same day as the first row
+    QTemporaryDir dir;
+    const auto o = SpreadsheetImport::run(c, nullptr, dir.filePath("n.xlsx"), sheet, create);
+    EXPECT_EQ(o.result.verdicts, QStringList({{}, {}, AbsenceRules::unknownEmployeeMessage(), {},
+                                              AbsenceRules::sameDayMessage(QDate(2028, 2, 2), "1001", "FORM")}));
+    EXPECT_EQ(o.result.createdCodes, QStringList({"La nature d'absence « FORM »", "La nature d'absence « STAGE »"}));
+    EXPECT_EQ(count(c, "SELECT COUNT(*) FROM NATURE_ABS WHERE CODE_NA IN ('FORM', 'form', 'STAGE')"), 2);
+    EXPECT_EQ(count(c, "SELECT COUNT(*) FROM ABSSENCES WHERE [DATE] >= '2028-01-01'"), 3);
+}
+
+// Another desk saves an absence while the import runs: the database's own rule refuses the
+// import's row of the same employee and day, in the rule's words, and the others are written.
+TEST(SpreadsheetImport, AnAbsenceAnotherDeskSavesMeanwhileRefusesTheImportsRow) {
+    TestDatabase db;
+    if (!TestDatabase::onServer()) GTEST_SKIP() << "the file admits one desk writing at a time: it waits for the import";
+    AbsenceFixture::fill(db);
+    Connection& c = db.connection();
+    QList<QVariantList> rows{{"Matricule", "Date", "Code NA", "Jours"}};
+    for (int d = 0; d < 200; ++d) rows << QVariantList{"1001", QDate(2028, 1, 1).addDays(d), "MAL", 1.0};
+    rows << QVariantList{"1002", QDate(2028, 1, 1), "MAL", 1.0};   // the day the other desk takes meanwhile
+    // Once the import has read 2028-01-01's absences, the other desk saves one that day.
+    class OtherDesk : public ImportProgress {
+    public:
+        explicit OtherDesk(TestDatabase& db) : m_db(db) {}
+        void rowsRead(qint64) override {}
+        void rowsChecked(qint64 done, qint64) override {
+            if (done != 100) return;
+            Connection other;
+            m_db.openAnother(other);
+            AbsenceFixture::addAbsence(other, "1002", "2028-01-01", "CP", 1);
+        }
+        bool cancelled() override { return false; }
+
+    private:
+        TestDatabase& m_db;
+    } otherDesk(db);
+    QTemporaryDir dir;
+    const auto o = SpreadsheetImport::run(c, nullptr, dir.filePath("a.xlsx"), sheetOf(rows), request(ImportTableId::Absences), &otherDesk);
+    EXPECT_EQ(o.result.imported, 200);
+    ASSERT_EQ(o.result.refused.size(), 1);
+    EXPECT_EQ(o.result.refused[0].row, 201);
+    EXPECT_EQ(o.result.refused[0].motif, AbsenceRules::sameDayMessage(QDate(2028, 1, 1), "1002", "CP"));
+    EXPECT_EQ(count(c, "SELECT COUNT(*) FROM ABSSENCES WHERE [DATE] >= '2028-01-01'"), 201);
+}
+
 // The register's rules: required fields, the windows' lists, codes that exist (or are
 // created when chosen), one matricule once; Arabic texts are kept exactly.
 TEST(SpreadsheetImport, EmployeesByTheRegistersRules) {

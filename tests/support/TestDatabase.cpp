@@ -121,18 +121,19 @@ void TestDatabase::takeAway() {
 }
 
 void TestDatabase::refuseWrites(Connection& c, const QString& name, const QString& event, const QString& table,
-                                const QString& reason) {
+                                const QString& reason, const QString& when) {
     QString quoted = reason;
     quoted.replace(u'\'', QLatin1String("''"));
+    const QString condition = when.isEmpty() ? QStringLiteral("TRUE") : when;
     if (c.isServer()) {
         c.exec(QStringLiteral("CREATE FUNCTION %1_fn() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-                              "RAISE EXCEPTION USING MESSAGE = '%2'; END $$; "
+                              "IF %5 THEN RAISE EXCEPTION USING MESSAGE = '%2'; END IF; RETURN NEW; END $$; "
                               "CREATE TRIGGER %1 BEFORE %3 ON %4 FOR EACH ROW EXECUTE FUNCTION %1_fn()")
-                   .arg(name, quoted, event, table));
+                   .arg(name, quoted, event, table, condition));
         return;
     }
-    c.exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 BEGIN SELECT RAISE(ABORT, '%4'); END")
-               .arg(name, event, table, quoted));
+    c.exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW WHEN %5 BEGIN SELECT RAISE(ABORT, '%4'); END")
+               .arg(name, event, table, quoted, condition));
 }
 
 void TestDatabase::allowWrites(Connection& c, const QString& name, const QString& table) {

@@ -50,9 +50,10 @@ public:
     // Opens the fixture's connection again, on the same database.
     void reopen();
     // Makes the database refuse every INSERT or UPDATE (event) on a table with a reason of
-    // its own, as a full disk or another program's rule would; allowWrites lifts it.
+    // its own, as a full disk or another program's rule would; allowWrites lifts it. With a
+    // condition on the row (`NEW.ABS = 7`, read alike by both engines), only the rows it holds for.
     static void refuseWrites(Connection& c, const QString& name, const QString& event, const QString& table,
-                             const QString& reason);
+                             const QString& reason, const QString& when = QString());
     static void allowWrites(Connection& c, const QString& name, const QString& table);
     // Another desk saves the same key first: each row added to the table is preceded, in
     // the same statement, by one of the same key (label "autre poste"), so the database
