@@ -186,8 +186,11 @@ TEST_F(AbsenceRulesTest, WhatIsKnownPassesOnlyWhatTheRulesPass) {
             const QString m = QString::fromUtf8(k.matricule), code = QString::fromUtf8(k.code);
             const bool rulesPass = check(m, code, k.date).passed();
             EXPECT_EQ(known.surelyPasses(m, code, k.date), k.known) << k.matricule << " " << k.code;
-            if (k.known) EXPECT_TRUE(rulesPass) << k.matricule << " " << k.code;
-            if (!k.known && k.date != QDate(2025, 6, 9)) EXPECT_FALSE(rulesPass) << k.matricule << " " << k.code;
+            if (k.known) {
+                EXPECT_TRUE(rulesPass) << k.matricule << " " << k.code;
+            } else if (k.date != QDate(2025, 6, 9)) {
+                EXPECT_FALSE(rulesPass) << k.matricule << " " << k.code;
+            }
         }
         EXPECT_TRUE(check("2001", "CP", QDate(2025, 6, 9)).passed());   // the rules see no absence at midnight
 
