@@ -103,6 +103,12 @@ void ServerConnection::configureSession() {
           {JournalIdentity::person().left(255), JournalIdentity::desk().left(255)});
 }
 
+ServerUnreachableError ServerConnection::transactionLost() const {
+    return ServerUnreachableError(QStringLiteral("La connexion au serveur de la base de données a été perdue pendant une écriture "
+                                                 "(%1) : rien de ce qu'elle écrivait n'a été enregistré. Réessayez quand le "
+                                                 "serveur sera de nouveau disponible.").arg(describe()));
+}
+
 ServerUnreachableError ServerConnection::unreachable() const {
     const QString why = serverMessage(PQerrorMessage(m_conn));
     return ServerUnreachableError(QStringLiteral("Le serveur de la base de données ne répond pas (%1). Ce qui est affiché et ce "
@@ -110,9 +116,21 @@ ServerUnreachableError ServerConnection::unreachable() const {
                                                  "disponible.").arg(describe()) + serverDetail(why));
 }
 
-void ServerConnection::ensureOpen() {
-    // Inside a transaction a connection made again would lose its work: the statement fails instead.
+namespace {
+bool is(QStringView statement, const char* word) { return statement.compare(QLatin1String(word), Qt::CaseInsensitive) == 0; }
+}
+
+void ServerConnection::ensureOpen(const QString& statement) {
+    const QStringView text = QStringView(statement).trimmed();
+    const bool commits = is(text, "COMMIT") || is(text, "END");
+    const bool startsAfresh = is(text, "ROLLBACK") || is(text, "BEGIN");
     const auto transaction = PQtransactionStatus(m_conn);
+    if (transaction == PQTRANS_IDLE) m_transactionUnderWay = false;
+    if (transaction == PQTRANS_INTRANS || transaction == PQTRANS_INERROR) m_transactionUnderWay = true;
+    const bool underWay = m_transactionUnderWay;
+    // Once this is sent the program holds no transaction, whatever the answer.
+    if (commits || startsAfresh) m_transactionUnderWay = false;
+    // Inside a transaction a connection made again would lose its work: the statement fails instead.
     if (transaction != PQTRANS_IDLE && transaction != PQTRANS_UNKNOWN) return;
     // A connection the server ended while it was idle is seen without sending anything:
     // its last words and the end of the stream are waiting to be read.
@@ -122,6 +140,10 @@ void ServerConnection::ensureOpen() {
         if (!PQconsumeInput(m_conn)) break;
     }
     if (PQstatus(m_conn) == CONNECTION_OK) return;
+    // Made again, the connection would run the rest of a lost transaction's statements one
+    // by one, each kept, and its COMMIT would succeed: they fail until the program ends
+    // that transaction (its COMMIT failing too).
+    if (underWay && !startsAfresh) throw transactionLost();
     PQreset(m_conn);
     if (PQstatus(m_conn) != CONNECTION_OK) throw unreachable();
     ++m_generation;
@@ -233,7 +255,7 @@ void ServerConnection::throwFor(const QString& what, PGresult* failed) {
 }
 
 void ServerConnection::exec(const QString& sql) {
-    ensureOpen();
+    ensureOpen(sql);
     ResultPtr r(PQexec(m_conn, sql.toUtf8().constData()));
     const auto status = PQresultStatus(r.get());
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return;
@@ -271,7 +293,7 @@ struct ParamArrays {
 }
 
 PGresult* ServerConnection::execParams(const QString& sql, const QVariantList& params, const std::vector<unsigned>& types) {
-    ensureOpen();
+    ensureOpen(sql);
     const ParamArrays p(params);
     const Oid* typeNumbers = types.size() == size_t(p.count()) ? types.data() : nullptr;
     PGresult* r = PQexecParams(m_conn, sql.toUtf8().constData(), p.count(), typeNumbers, p.values.data(), nullptr, nullptr, 0);

@@ -88,8 +88,11 @@ public:
 
     // Connects again, before a statement, when the server ended the connection while no
     // transaction was under way (a restart): the program goes on without being restarted.
-    // Throws ServerUnreachableError when the server still cannot be reached.
-    void ensureOpen();
+    // Throws ServerUnreachableError when the server still cannot be reached. When a
+    // transaction was under way, its writes are gone with it: every statement then fails
+    // until the program ends that transaction (COMMIT failing too) or begins another
+    // (statement: the text about to be sent, which says so).
+    void ensureOpen(const QString& statement = QString());
     // Counts the times the connection was made again: what the server held for the
     // connection before (cursors, prepared statements) is gone.
     int generation() const { return m_generation; }
@@ -128,10 +131,14 @@ public:
 private:
     void configureSession();
     ServerUnreachableError unreachable() const;
+    ServerUnreachableError transactionLost() const;
     void sendCopyData(const QByteArray& bytes);
     static void keepNotice(void* connection, const pg_result* notice);
     pg_conn* m_conn = nullptr;
     int m_generation = 0;
+    // A transaction was under way when the last statement was sent: a connection lost
+    // since lost that transaction.
+    bool m_transactionUnderWay = false;
     QStringList m_notices;
 };
 
