@@ -6,6 +6,7 @@
 #include "export/SheetWorkbook.h"
 #include "import/ColumnMatch.h"
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace SpreadsheetImport {
@@ -58,12 +59,18 @@ Outcome run(Connection& connection, BackupBackend* backend, const QString& sourc
     options.createMissingCodes = request.createMissingCodes;
     options.commit = !request.dryRun;
     ImportRun importer(connection, *request.table, mapping, options);
-    outcome.result = importer.run(sheet, progress, [&](const ImportRun::Result& r) {
-        // Inside the transaction: a workbook that cannot be written leaves the database as it was.
-        if (request.dryRun || r.refused.isEmpty()) return;
-        outcome.refusedWorkbook = refusedWorkbookPath(source);
-        writeRefused(outcome.refusedWorkbook, sheet, r.refused);
-    });
+    try {
+        outcome.result = importer.run(sheet, progress, [&](const ImportRun::Result& r) {
+            // Inside the transaction: a workbook that cannot be written leaves the database as it was.
+            if (request.dryRun || r.refused.isEmpty()) return;
+            outcome.refusedWorkbook = refusedWorkbookPath(source);
+            writeRefused(outcome.refusedWorkbook, sheet, r.refused);
+        });
+    } catch (...) {
+        // Nothing was imported (the commit failed): the rows it lists would mislead.
+        if (!outcome.refusedWorkbook.isEmpty()) QFile::remove(outcome.refusedWorkbook);
+        throw;
+    }
     return outcome;
 }
 

@@ -1,6 +1,7 @@
 #include "../absences/AbsenceFixture.h"
 #include "absences/AbsenceRules.h"
 #include "data/AppError.h"
+#include "data/ServerConnection.h"
 #include "data/SqlQuery.h"
 #include "import/ImportCancelled.h"
 #include "import/SpreadsheetFile.h"
@@ -10,6 +11,7 @@
 #include "support/QStringPrinter.h"
 #include "support/TestDatabase.h"
 #include "support/TestEngines.h"
+#include "support/TestServer.h"
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -246,6 +248,50 @@ TEST(SpreadsheetImport, AnAbsenceAnotherDeskSavesMeanwhileRefusesTheImportsRow) 
     EXPECT_EQ(o.result.refused[0].row, 201);
     EXPECT_EQ(o.result.refused[0].motif, AbsenceRules::sameDayMessage(QDate(2028, 1, 1), "1002", "CP"));
     EXPECT_EQ(count(c, "SELECT COUNT(*) FROM ABSSENCES WHERE [DATE] >= '2028-01-01'"), 201);
+}
+
+// The server ends the import's connection halfway (a restart): the import fails whole, in
+// French, and the database holds none of its rows, not even those sent once the server was
+// back; no refused rows' workbook is left to mislead.
+TEST(SpreadsheetImport, AnImportWhoseServerConnectionEndsHalfwayImportsNothing) {
+    TestDatabase db;
+    if (!TestDatabase::onServer()) GTEST_SKIP() << "a server ending the connection";
+    AbsenceFixture::fill(db);
+    Connection& c = db.connection();
+    // Every day is met in the first rows: the rows after the restart need no reading.
+    QList<QVariantList> rows{{"Matricule", "Date", "Code NA", "Jours"}};
+    for (int e = 0; e < 30; ++e) {
+        const QString matricule = QStringLiteral("E%1").arg(e);
+        AbsenceFixture::insert(c, "INSERT INTO SALARIES (MATRICULE, NOM) VALUES (?, ?)", {matricule, matricule});
+        for (int d = 0; d < 40; ++d) rows << QVariantList{matricule, QDate(2028, 1, 1).addDays(d), "MAL", 1.0};
+    }
+    rows << QVariantList{"9999", "01/01/2028", "MAL", 1.0};   // refused
+    class ServerRestart : public ImportProgress {
+    public:
+        explicit ServerRestart(QString database) : m_database(std::move(database)) {}
+        void rowsRead(qint64) override {}
+        void rowsChecked(qint64 done, qint64) override {
+            if (done != 600) return;
+            ServerConnection admin(TestServer::clusterConninfo("postgres"));
+            admin.query("SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity WHERE datname = $1 AND pid <> pg_backend_pid()",
+                        {m_database});
+        }
+        bool cancelled() override { return false; }
+
+    private:
+        QString m_database;
+    } restart(c.server()->databaseName());
+    const qlonglong before = count(c, "SELECT COUNT(*) FROM ABSSENCES");
+    QTemporaryDir dir;
+    try {
+        SpreadsheetImport::run(c, nullptr, dir.filePath("a.xlsx"), sheetOf(rows), request(ImportTableId::Absences), &restart);
+        ADD_FAILURE() << "the import said it succeeded";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.text().contains("perdue")) << e.text().toStdString();
+    }
+    EXPECT_FALSE(c.isInTransaction());
+    EXPECT_EQ(count(c, "SELECT COUNT(*) FROM ABSSENCES"), before);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("a_refus.xlsx")));
 }
 
 // The register's rules: required fields, the windows' lists, codes that exist (or are
