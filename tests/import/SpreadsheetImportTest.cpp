@@ -14,6 +14,7 @@
 #include "support/TestServer.h"
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -32,6 +33,21 @@ SpreadsheetImport::Request request(ImportTableId id) {
     r.table = &ImportTables::of(id);
     return r;
 }
+
+// Does something once the import has checked `at` rows (another desk writes, the server restarts).
+class WhenChecked : public ImportProgress {
+public:
+    WhenChecked(qint64 at, std::function<void()> what) : m_at(at), m_what(std::move(what)) {}
+    void rowsRead(qint64) override {}
+    void rowsChecked(qint64 done, qint64) override {
+        if (done == m_at) m_what();
+    }
+    bool cancelled() override { return false; }
+
+private:
+    qint64 m_at;
+    std::function<void()> m_what;
+};
 
 // Stops the import once it has checked `after` rows.
 class CancelAfter : public ImportProgress {
@@ -226,21 +242,11 @@ TEST(SpreadsheetImport, AnAbsenceAnotherDeskSavesMeanwhileRefusesTheImportsRow) 
     for (int d = 0; d < 200; ++d) rows << QVariantList{"1001", QDate(2028, 1, 1).addDays(d), "MAL", 1.0};
     rows << QVariantList{"1002", QDate(2028, 1, 1), "MAL", 1.0};   // the day the other desk takes meanwhile
     // Once the import has read 2028-01-01's absences, the other desk saves one that day.
-    class OtherDesk : public ImportProgress {
-    public:
-        explicit OtherDesk(TestDatabase& db) : m_db(db) {}
-        void rowsRead(qint64) override {}
-        void rowsChecked(qint64 done, qint64) override {
-            if (done != 100) return;
-            Connection other;
-            m_db.openAnother(other);
-            AbsenceFixture::addAbsence(other, "1002", "2028-01-01", "CP", 1);
-        }
-        bool cancelled() override { return false; }
-
-    private:
-        TestDatabase& m_db;
-    } otherDesk(db);
+    WhenChecked otherDesk(100, [&] {
+        Connection other;
+        db.openAnother(other);
+        AbsenceFixture::addAbsence(other, "1002", "2028-01-01", "CP", 1);
+    });
     QTemporaryDir dir;
     const auto o = SpreadsheetImport::run(c, nullptr, dir.filePath("a.xlsx"), sheetOf(rows), request(ImportTableId::Absences), &otherDesk);
     EXPECT_EQ(o.result.imported, 200);
@@ -266,21 +272,8 @@ TEST(SpreadsheetImport, AnImportWhoseServerConnectionEndsHalfwayImportsNothing) 
         for (int d = 0; d < 40; ++d) rows << QVariantList{matricule, QDate(2028, 1, 1).addDays(d), "MAL", 1.0};
     }
     rows << QVariantList{"9999", "01/01/2028", "MAL", 1.0};   // refused
-    class ServerRestart : public ImportProgress {
-    public:
-        explicit ServerRestart(QString database) : m_database(std::move(database)) {}
-        void rowsRead(qint64) override {}
-        void rowsChecked(qint64 done, qint64) override {
-            if (done != 600) return;
-            ServerConnection admin(TestServer::clusterConninfo("postgres"));
-            admin.query("SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity WHERE datname = $1 AND pid <> pg_backend_pid()",
-                        {m_database});
-        }
-        bool cancelled() override { return false; }
-
-    private:
-        QString m_database;
-    } restart(c.server()->databaseName());
+    const QString database = c.server()->databaseName();
+    WhenChecked restart(600, [&] { TestServer::endConnections(database); });
     const qlonglong before = count(c, "SELECT COUNT(*) FROM ABSSENCES");
     QTemporaryDir dir;
     try {

@@ -164,9 +164,7 @@ TEST(ServerLists, AConnectionTheServerEndedIsMadeAgainAndTheListReadsOn) {
     ASSERT_EQ(model.rowCount(), 2000);
     EXPECT_EQ(model.data(model.index(0, 0)).toString(), "1");
 
-    ServerConnection admin(TestServer::clusterConninfo("postgres"));
-    admin.query("SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity WHERE datname = $1 AND pid <> pg_backend_pid()",
-                {server.name()});
+    TestServer::endConnections(server.name());
     EXPECT_EQ(model.data(model.index(1500, 0)).toString(), "1501");
     EXPECT_EQ(model.rowCount(), 2000);
     EXPECT_EQ(said.count(), 0) << said.value(0).value(0).toString().toStdString();

@@ -31,9 +31,7 @@ TEST(ServerTransactions, ATransactionTheServerEndedIsNeverCarriedOnOutsideIt) {
     c.openServer(server.conninfo());
     c.begin();
     addNature(c, "A");
-    ServerConnection admin(TestServer::clusterConninfo("postgres"));
-    admin.query("SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity WHERE datname = $1 AND pid <> pg_backend_pid()",
-                {server.name()});
+    TestServer::endConnections(server.name());
 
     // Each write after the loss fails, savepoint or not: the server is back, but the
     // transaction they belonged to is not.
@@ -53,8 +51,7 @@ TEST(ServerTransactions, ATransactionTheServerEndedIsNeverCarriedOnOutsideIt) {
     // A transaction begun anew after a loss nobody rolled back starts clean.
     c.begin();
     addNature(c, "F");
-    admin.query("SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity WHERE datname = $1 AND pid <> pg_backend_pid()",
-                {server.name()});
+    TestServer::endConnections(server.name());
     EXPECT_THROW(c.exec("COMMIT"), AppError);
     inTransaction(c, [&] { addNature(c, "G"); });
     EXPECT_EQ(SqlQuery::scalar(c, "SELECT COUNT(*) FROM NATURE_ABS WHERE CODE_NA IN ('E', 'G')").toLongLong(), 2);

@@ -18,6 +18,13 @@ QString TestServer::clusterConninfo(const QString& database) {
     return QStringLiteral("%1 dbname=%2").arg(clusterAddress(), database);
 }
 
+void TestServer::endConnections(const QString& database) {
+    ServerConnection admin(clusterConninfo(QStringLiteral("postgres")));
+    admin.query(QStringLiteral("SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity "
+                               "WHERE datname = $1 AND pid <> pg_backend_pid()"),
+                {database});
+}
+
 TestServer::TestServer() {
     static std::atomic<int> counter{0};
     const QString name = QStringLiteral("t_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);

@@ -27,6 +27,8 @@ public:
     }
     // The cluster's own connection text, with another database named.
     static QString clusterConninfo(const QString& database);
+    // Ends every connection to a database of the cluster, as a restart of the server does.
+    static void endConnections(const QString& database);
 
 private:
     QString m_name;

@@ -178,8 +178,7 @@ public:
     ServerOutage& operator=(const ServerOutage&) = delete;
     void begin() {
         allow(false);
-        m_admin.query("SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity WHERE datname = $1 AND pid <> pg_backend_pid()",
-                      {m_name});
+        TestServer::endConnections(m_name);
     }
     void end() { allow(true); }
 
