@@ -19,11 +19,18 @@ protected:
 TESTS_ON_BOTH_ENGINES(DataStamp);
 
 TEST_F(DataStamp, ReadingsKeepItAndEveryWriteChangesIt) {
-    const QString before = stamp();
-    ASSERT_FALSE(before.isEmpty());
-    SqlQuery::scalar(db.connection(), QStringLiteral("SELECT count(*) FROM SALARIES"));
-    SqlQuery::scalar(other, QStringLiteral("SELECT count(*) FROM SALARIES"));
-    EXPECT_EQ(stamp(), before) << "a reading is no write";
+    // The server's stamp also moves with any other database's commits on the same cluster
+    // (the tests share one): readings must leave it as it was at least once in a few tries.
+    QString before;
+    bool kept = false;
+    for (int attempt = 0; attempt < 20 && !kept; ++attempt) {
+        before = stamp();
+        ASSERT_FALSE(before.isEmpty());
+        SqlQuery::scalar(db.connection(), QStringLiteral("SELECT count(*) FROM SALARIES"));
+        SqlQuery::scalar(other, QStringLiteral("SELECT count(*) FROM SALARIES"));
+        kept = stamp() == before;
+    }
+    EXPECT_TRUE(kept) << "a reading is no write";
 
     const struct {
         const char* what;
